@@ -1,0 +1,56 @@
+// Frame time of the running loop: scaled and unscaled delta, time scale, frame count,
+// real time since start, fixed step and target frame rate. One process-wide clock
+// state, written only by the frame loop (FrameLoop) and read by everyone.
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+class Time {
+ public:
+  /// Scaled seconds of the current frame (0 while the time scale is 0).
+  static float deltaTime() { return s_.deltaTime; }
+  static float unscaledDeltaTime() { return s_.unscaledDeltaTime; }
+  /// Scaled seconds since the loop started.
+  static double time() { return s_.time; }
+  static double unscaledTime() { return s_.unscaledTime; }
+  /// Seconds of the real (or virtual, headless) clock since the loop started.
+  static double realtimeSinceStartup() { return s_.realtime; }
+  static float timeScale() { return s_.timeScale; }
+  static void setTimeScale(float scale) { s_.timeScale = scale < 0.0f ? 0.0f : scale; }
+  static int64_t frameCount() { return s_.frameCount; }
+  /// Length of one physics step in seconds (scaled time).
+  static float fixedDeltaTime() { return s_.fixedDeltaTime; }
+  static void setFixedDeltaTime(float seconds) { s_.fixedDeltaTime = seconds; }
+  /// Scaled time at the current fixed step.
+  static double fixedTime() { return s_.fixedTime; }
+  static int targetFrameRate() { return s_.targetFrameRate; }
+  static void setTargetFrameRate(int fps) { s_.targetFrameRate = fps; }
+  /// Largest scaled delta a single frame may consume, in seconds.
+  static float maximumDeltaTime() { return s_.maximumDeltaTime; }
+  static bool inFixedStep() { return s_.inFixedStep; }
+
+  /// Back to a fresh clock (tests, new runs). Keeps nothing.
+  static void Reset() { s_ = State{}; }
+
+ private:
+  friend class FrameLoop;
+  struct State {
+    float deltaTime = 0.0f;
+    float unscaledDeltaTime = 0.0f;
+    double time = 0.0;
+    double unscaledTime = 0.0;
+    double realtime = 0.0;
+    float timeScale = 1.0f;
+    int64_t frameCount = 0;
+    float fixedDeltaTime = 0.02f;
+    double fixedTime = 0.0;
+    int targetFrameRate = 60;
+    float maximumDeltaTime = 0.3333333f;
+    bool inFixedStep = false;
+  };
+  static inline State s_{};
+};
+
+}  // namespace engine
