@@ -7,6 +7,21 @@
 
 namespace engine {
 
+struct TimeState {
+  float deltaTime = 0.0f;
+  float unscaledDeltaTime = 0.0f;
+  double time = 0.0;
+  double unscaledTime = 0.0;
+  double realtime = 0.0;
+  float timeScale = 1.0f;
+  int64_t frameCount = 0;
+  float fixedDeltaTime = 0.02f;
+  double fixedTime = 0.0;
+  int targetFrameRate = 60;
+  float maximumDeltaTime = 0.3333333f;
+  bool inFixedStep = false;
+};
+
 class Time {
  public:
   /// Scaled seconds of the current frame (0 while the time scale is 0).
@@ -36,20 +51,7 @@ class Time {
 
  private:
   friend class FrameLoop;
-  struct State {
-    float deltaTime = 0.0f;
-    float unscaledDeltaTime = 0.0f;
-    double time = 0.0;
-    double unscaledTime = 0.0;
-    double realtime = 0.0;
-    float timeScale = 1.0f;
-    int64_t frameCount = 0;
-    float fixedDeltaTime = 0.02f;
-    double fixedTime = 0.0;
-    int targetFrameRate = 60;
-    float maximumDeltaTime = 0.3333333f;
-    bool inFixedStep = false;
-  };
+  using State = TimeState;
   static inline State s_{};
 };
 

@@ -1,0 +1,41 @@
+#include "engine/scene/component.h"
+
+#include "engine/core/log.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+Component::~Component() { MarkDead(); }
+
+Transform& Component::transform() const { return gameObject_->transform(); }
+
+Scene& Component::scene() const { return gameObject_->scene(); }
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && !destroyRequested_ && gameObject_ && gameObject_->activeInHierarchy();
+}
+
+void Component::SetEnabled(bool value) {
+  if (enabled_ == value) return;
+  enabled_ = value;
+  if (!gameObject_->activeInHierarchy() || gameObject_->scene_->batchDepth_ > 0) return;
+  if (value) {
+    scene().ActivateComponent(this);
+  } else {
+    scene().DeactivateComponent(this);
+  }
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+  if (!running_) {
+    Log::Warning("Routine not started: {} on '{}' is not active", typeName_, gameObject_->name());
+    return {};
+  }
+  return scene().routines().Start(this, std::move(routine));
+}
+
+void Component::StopRoutine(RoutineHandle handle) { scene().routines().Stop(handle); }
+
+void Component::StopAllRoutines() { scene().routines().StopAllOf(this); }
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+// Base of all behaviour attached to a GameObject. The scene calls the virtual steps
+// in this order: Awake (once, when the object is first active), OnEnable, Start (once,
+// before the first FixedUpdate or Update), then per physics step FixedUpdate and the
+// contact callbacks, per frame Update and LateUpdate; OnDisable when the component or
+// its object stops being active; OnDestroy once at the end. Override the steps as
+// public members: the scene skips Update/FixedUpdate/LateUpdate for components whose
+// type does not override them, so an idle component costs nothing per frame.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <string>
+
+#include "engine/scene/object.h"
+#include "engine/scene/routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Scene;
+class Collision2D;
+class Collider2D;
+
+class Component : public Object {
+ public:
+  ~Component() override;
+
+  GameObject& gameObject() const { return *gameObject_; }
+  Transform& transform() const;
+  Scene& scene() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool value);
+  /// Enabled and its object active in the hierarchy.
+  bool isActiveAndEnabled() const;
+
+  template <typename T>
+  T* GetComponent() const;
+
+  /// Starts a routine owned by this component; it runs at once up to its first wait.
+  /// Returns an invalid handle when the component is not active and enabled.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopAllRoutines();
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+
+  // Contacts, dispatched after the physics step to every component of both objects.
+  virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
+  virtual void OnCollisionStay2D(const Collision2D& /*collision*/) {}
+  virtual void OnCollisionExit2D(const Collision2D& /*collision*/) {}
+  virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+  virtual void OnTriggerStay2D(Collider2D& /*other*/) {}
+  virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
+
+  /// The registered type name (templates) or the C++ name when unregistered.
+  const std::string& typeName() const { return typeName_; }
+
+  // Which per-frame steps the concrete type overrides (bit set of kCallback*).
+  static constexpr uint32_t kCallbackUpdate = 1u << 0;
+  static constexpr uint32_t kCallbackFixedUpdate = 1u << 1;
+  static constexpr uint32_t kCallbackLateUpdate = 1u << 2;
+  uint32_t callbackMask() const { return callbackMask_; }
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  GameObject* gameObject_ = nullptr;
+  std::string typeName_;
+  uint32_t callbackMask_ = 0;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool running_ = false;  // OnEnable ran and OnDisable has not
+  bool destroyRequested_ = false;
+  int routineCount_ = 0;
+  int listSlots_[3] = {-1, -1, -1};
+  friend class RoutineScheduler;
+};
+
+/// Which per-frame steps T overrides, found at compile time: a member pointer taken
+/// through T has the base's type exactly when T does not declare its own.
+template <typename T>
+constexpr uint32_t CallbackMaskOf() {
+  uint32_t mask = 0;
+  if constexpr (!requires { { &T::Update } -> std::same_as<void (Component::*)()>; }) mask |= Component::kCallbackUpdate;
+  if constexpr (!requires { { &T::FixedUpdate } -> std::same_as<void (Component::*)()>; })
+    mask |= Component::kCallbackFixedUpdate;
+  if constexpr (!requires { { &T::LateUpdate } -> std::same_as<void (Component::*)()>; })
+    mask |= Component::kCallbackLateUpdate;
+  return mask;
+}
+
+}  // namespace engine
+
+#include "engine/scene/game_object.h"
+
+namespace engine {
+template <typename T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+}  // namespace engine

@@ -1,0 +1,31 @@
+// A subsystem that lives in a Scene and joins the frame at fixed points: physics
+// steps in OnFixedStep, tweens run in OnLateFrame, renderers draw in OnRender.
+// The FrameLoop calls every system's hook for a stage in ascending order().
+#pragma once
+
+namespace engine {
+
+class Scene;
+
+class SceneSystem {
+ public:
+  virtual ~SceneSystem() = default;
+  /// Lower runs first within a stage.
+  virtual int order() const { return 0; }
+  /// Start of the frame, before asset completions (input polling).
+  virtual void OnFrameBegin() {}
+  /// After asset completions, before the fixed steps (HTTP, native messages).
+  virtual void OnPoll() {}
+  /// One physics step of dt scaled seconds, after every FixedUpdate.
+  virtual void OnFixedStep(float /*dt*/) {}
+  /// After Update and the update-phase routines, before LateUpdate.
+  virtual void OnAfterUpdate() {}
+  /// After LateUpdate (tweens).
+  virtual void OnLateFrame() {}
+  /// Drawing; never changes the scene.
+  virtual void OnRender() {}
+  /// The scene is going away or is being cleared.
+  virtual void OnSceneClear() {}
+};
+
+}  // namespace engine
