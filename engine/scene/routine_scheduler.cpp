@@ -89,12 +89,14 @@ bool RoutineScheduler::Ready(const Entry& e, RoutineWait::Kind phase) const {
         w.kind != RoutineWait::Kind::Predicate)
       return false;
   }
+  // Time waits allow 10 µs of float drift: frame deltas are floats summed into a
+  // double clock, and a wait of exactly five frames must end on the fifth.
   switch (w.kind) {
     case RoutineWait::Kind::NextFrame: return Time::frameCount() >= w.notBeforeFrame;
     case RoutineWait::Kind::ScaledSeconds:
-      return Time::frameCount() >= w.notBeforeFrame && Time::time() + 1e-9 >= w.until;
+      return Time::frameCount() >= w.notBeforeFrame && Time::time() + 1e-5 >= w.until;
     case RoutineWait::Kind::RealSeconds:
-      return Time::frameCount() >= w.notBeforeFrame && Time::realtimeSinceStartup() + 1e-9 >= w.until;
+      return Time::frameCount() >= w.notBeforeFrame && Time::realtimeSinceStartup() + 1e-5 >= w.until;
     case RoutineWait::Kind::Predicate: return Time::frameCount() >= w.notBeforeFrame && w.predicate && w.predicate();
     case RoutineWait::Kind::FixedStep: return fixedSteps_ >= w.afterFixedStep;
     case RoutineWait::Kind::EndOfFrame: return Time::frameCount() >= w.notBeforeFrame;
