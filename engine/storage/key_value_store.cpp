@@ -184,7 +184,6 @@ OpenResult TryOpen(const std::filesystem::path& file) {
   if (!schemaError.empty()) return Fail(result, Classify(rc), schemaError);
 
   // Only now that the file is known to be ours (or empty) does anything write to it.
-
   std::string mode;
   rc = QueryOne(result.db, "PRAGMA journal_mode = WAL", [&](sqlite3_stmt* s) {
     const unsigned char* text = sqlite3_column_text(s, 0);
