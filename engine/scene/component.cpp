@@ -1,11 +1,23 @@
 #include "engine/scene/component.h"
 
+#include <mutex>
+#include <set>
+
 #include "engine/core/log.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
 
 Component::~Component() { MarkDead(); }
+
+const std::string* Component::InternTypeName(std::string_view name) {
+  static std::mutex mutex;
+  static std::set<std::string, std::less<>> names;
+  std::lock_guard lock(mutex);
+  auto it = names.find(name);
+  if (it == names.end()) it = names.emplace(name).first;
+  return &*it;
+}
 
 Transform& Component::transform() const { return gameObject_->transform(); }
 
@@ -28,7 +40,7 @@ void Component::SetEnabled(bool value) {
 
 RoutineHandle Component::StartRoutine(Routine routine) {
   if (!running_) {
-    Log::Warning("Routine not started: {} on '{}' is not active", typeName_, gameObject_->name());
+    Log::Warning("Routine not started: {} on '{}' is not active", *typeName_, gameObject_->name());
     return {};
   }
   return scene().routines().Start(this, std::move(routine));

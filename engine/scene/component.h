@@ -10,6 +10,7 @@
 #include <concepts>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/scene/object.h"
 #include "engine/scene/routine.h"
@@ -63,8 +64,10 @@ class Component : public Object {
   virtual void OnTriggerStay2D(Collider2D& /*other*/) {}
   virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
 
+  /// One shared copy of a type name, alive for the whole run.
+  static const std::string* InternTypeName(std::string_view name);
   /// The registered type name (templates) or the C++ name when unregistered.
-  const std::string& typeName() const { return typeName_; }
+  const std::string& typeName() const { return *typeName_; }
 
   // Which per-frame steps the concrete type overrides (bit set of kCallback*).
   static constexpr uint32_t kCallbackUpdate = 1u << 0;
@@ -76,7 +79,7 @@ class Component : public Object {
   friend class GameObject;
   friend class Scene;
   GameObject* gameObject_ = nullptr;
-  std::string typeName_;
+  const std::string* typeName_ = nullptr;  // interned: one copy per type name
   uint32_t callbackMask_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;

@@ -38,7 +38,7 @@ Component* GameObject::AddComponentInstance(std::unique_ptr<Component> component
                                             uint32_t callbackMask) {
   Component* raw = component.get();
   raw->gameObject_ = this;
-  raw->typeName_ = typeName.empty() ? std::string("Component") : std::move(typeName);
+  raw->typeName_ = Component::InternTypeName(typeName.empty() ? std::string_view("Component") : typeName);
   raw->callbackMask_ = callbackMask;
   components_.push_back(std::move(component));
   Attach(raw);

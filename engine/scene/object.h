@@ -13,23 +13,35 @@ struct LifeToken {
 
 class Object {
  public:
-  Object() : token_(std::make_shared<LifeToken>()) {}
-  virtual ~Object() { token_->alive = false; }
+  Object() = default;
+  virtual ~Object() { MarkDead(); }
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
   /// False once the object is destroyed (or its destruction has run).
-  bool IsAlive() const { return token_->alive; }
-  const std::shared_ptr<LifeToken>& LifeTokenPtr() const { return token_; }
+  bool IsAlive() const { return alive_; }
+  /// The token is made on first use: most objects are never watched, and keeping
+  /// them free of an extra allocation keeps per-frame passes dense in memory.
+  const std::shared_ptr<LifeToken>& LifeTokenPtr() const {
+    if (!token_) {
+      token_ = std::make_shared<LifeToken>();
+      token_->alive = alive_;
+    }
+    return token_;
+  }
 
  protected:
   friend class Scene;
   /// Marks the object dead before its memory goes, so that Refs read empty even
   /// from callbacks that run during its destruction.
-  void MarkDead() { token_->alive = false; }
+  void MarkDead() {
+    alive_ = false;
+    if (token_) token_->alive = false;
+  }
 
  private:
-  std::shared_ptr<LifeToken> token_;
+  mutable std::shared_ptr<LifeToken> token_;
+  bool alive_ = true;
 };
 
 }  // namespace engine

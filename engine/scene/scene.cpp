@@ -65,9 +65,11 @@ void Scene::ActivateComponent(Component* c) {
   }
   if (c->enabled_ && !c->running_ && !c->destroyRequested_) {
     c->running_ = true;
-    Register(c);
+    // Per-frame lists take a component only once it has started, so their passes
+    // need no per-component check.
+    if (c->started_) Register(c);
     c->OnEnable();
-    if (!c->started_) pendingStarts_.emplace_back(c);
+    if (!c->started_) pendingStarts_.push_back(c);
   }
 }
 
@@ -112,32 +114,37 @@ void Scene::CompactList(int which) {
   holes_[which] = 0;
 }
 
-void Scene::RunList(int which, void (Component::*step)()) {
+template <int Which>
+void Scene::RunList() {
   ++iterating_;
-  auto& list = lists_[which];
+  auto& list = lists_[Which];
   const size_t count = list.size();  // components added during the pass wait a frame
   for (size_t i = 0; i < count; ++i) {
     Component* c = list[i];
-    if (c && c->started_) (c->*step)();
+    if (!c) continue;
+    if constexpr (Which == kUpdateList) c->Update();
+    if constexpr (Which == kFixedList) c->FixedUpdate();
+    if constexpr (Which == kLateList) c->LateUpdate();
   }
   --iterating_;
-  if (iterating_ == 0 && holes_[which] > 0) CompactList(which);
+  if (iterating_ == 0 && holes_[Which] > 0) CompactList(Which);
 }
 
 void Scene::RunStarts() {
   // Start may enable further components; they start in this same pass.
   for (size_t i = 0; i < pendingStarts_.size(); ++i) {
-    Component* c = pendingStarts_[i].Get();
+    Component* c = pendingStarts_[i];
     if (!c || c->started_ || !c->running_) continue;
     c->started_ = true;
     c->Start();
+    if (c->running_) Register(c);
   }
   pendingStarts_.clear();
 }
 
-void Scene::RunFixedUpdate() { RunList(kFixedList, &Component::FixedUpdate); }
-void Scene::RunUpdate() { RunList(kUpdateList, &Component::Update); }
-void Scene::RunLateUpdate() { RunList(kLateList, &Component::LateUpdate); }
+void Scene::RunFixedUpdate() { RunList<kFixedList>(); }
+void Scene::RunUpdate() { RunList<kUpdateList>(); }
+void Scene::RunLateUpdate() { RunList<kLateList>(); }
 
 void Scene::Destroy(GameObject* go) {
   if (!go || go->destroyRequested_) return;
@@ -173,6 +180,7 @@ void Scene::DestroyImmediate(Component* c) {
   if (c->awoken_) c->OnDestroy();
   routines_.StopAllOf(c);
   Unregister(c);
+  ForgetPendingStart(c);
   auto& comps = go->components_;
   auto it = std::find_if(comps.begin(), comps.end(), [c](const auto& p) { return p.get() == c; });
   if (it != comps.end()) comps.erase(it);
@@ -180,6 +188,13 @@ void Scene::DestroyImmediate(Component* c) {
     for (int i = 0; i < 3; ++i) {
       if (holes_[i] > 0) CompactList(i);
     }
+  }
+}
+
+void Scene::ForgetPendingStart(Component* c) {
+  if (c->started_) return;
+  for (Component*& p : pendingStarts_) {
+    if (p == c) p = nullptr;
   }
 }
 
@@ -192,6 +207,7 @@ void Scene::DestroySubtree(GameObject* go) {
     if (c->awoken_) c->OnDestroy();
     routines_.StopAllOf(c);
     Unregister(c);
+    ForgetPendingStart(c);
   }
   auto children = go->transform().children();
   for (Transform* child : children) DestroySubtree(&child->gameObject());

@@ -90,9 +90,11 @@ class Scene {
   void DeactivateComponent(Component* c);
   void Register(Component* c);
   void Unregister(Component* c);
-  void RunList(int which, void (Component::*step)());
+  template <int Which>
+  void RunList();
   void CompactList(int which);
   void DestroySubtree(GameObject* go);
+  void ForgetPendingStart(Component* c);
   void DisposeSubtree(GameObject* go);
   void RemoveRoot(GameObject* go);
   void AddRoot(GameObject* go);
@@ -107,7 +109,7 @@ class Scene {
   int holes_[3] = {0, 0, 0};
   int iterating_ = 0;
   int batchDepth_ = 0;
-  std::vector<Ref<Component>> pendingStarts_;
+  std::vector<Component*> pendingStarts_;  // destroyed ones are nulled out
   std::vector<Ref<GameObject>> pendingDestroyObjects_;
   std::vector<Ref<Component>> pendingDestroyComponents_;
   RoutineScheduler routines_;

@@ -1,0 +1,52 @@
+#include "app/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+namespace bathline {
+
+std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
+  CLI::App app{"bathline: draw one line, bring the water home.\n"
+               "Without a mode it opens the game window; without a display it runs headless."};
+  app.set_version_flag("--version", std::string("bathline ") + BATHLINE_VERSION);
+  app.add_option("--data-dir", out.dataDir, "Folder for the store, logs and recordings")->type_name("DIR");
+  app.add_option("--seed", out.seed, "Seed for the random generator (headless runs repeat exactly)")
+      ->each([&out](const std::string&) { out.seedGiven = true; });
+  app.add_option("--lang", out.lang, "Interface language")->check(CLI::IsMember({"en", "cn"}));
+  bool headless = false;
+  app.add_flag("--headless", headless, "Run without a window (virtual clock)");
+
+  CLI::App* smoke = app.add_subcommand("smoke", "Run the engine's windowless smoke scene and print its result");
+  smoke->add_option("--frames", out.frames, "Frames to run")->check(CLI::PositiveNumber);
+
+  CLI::App* shot = app.add_subcommand("screenshot", "Render a scene headless into a PNG file");
+  shot->add_option("--scene", out.scene, "Scene to render")->check(CLI::IsMember({"showcase"}));
+  shot->add_option("--out", out.out, "PNG file to write")->required();
+  shot->add_option("--width", out.width, "Width in pixels")->check(CLI::Range(16, 8192));
+  shot->add_option("--height", out.height, "Height in pixels")->check(CLI::Range(16, 8192));
+  app.require_subcommand(0, 1);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "bathline: " << e.what() << "\n" << "Run 'bathline --help' for the options.\n";
+    return 2;
+  }
+  if (smoke->parsed()) {
+    out.mode = CommandLine::Mode::Smoke;
+  } else if (shot->parsed()) {
+    out.mode = CommandLine::Mode::Screenshot;
+  } else if (headless) {
+    out.mode = CommandLine::Mode::Headless;
+  }
+  return std::nullopt;
+}
+
+}  // namespace bathline

@@ -1,0 +1,28 @@
+// What the bathline executable was asked to do, parsed from its arguments.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace bathline {
+
+struct CommandLine {
+  enum class Mode { Window, Headless, Smoke, Screenshot };
+  Mode mode = Mode::Window;
+  std::string dataDir;
+  uint32_t seed = 1;
+  bool seedGiven = false;
+  std::string lang;
+  int frames = 300;
+  std::string scene = "showcase";
+  std::string out;
+  int width = 540;
+  int height = 960;
+};
+
+/// Parses argv. On --help/--version or an error it prints what it must and returns
+/// the process exit code to use (0 for help/version, 2 for a refused option).
+std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out);
+
+}  // namespace bathline

@@ -1,0 +1,20 @@
+// A windowless scene that exercises the core (objects, components, routines, the
+// fixed-step loop, deferred destroy) for a number of frames and reports a hash of
+// the final poses. `bathline smoke` and the start-up check run it; two runs with
+// the same seed give the same hash.
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+struct SmokeResult {
+  int frames = 0;
+  int liveObjects = 0;
+  int spawned = 0;
+  uint64_t poseHash = 0;
+};
+
+SmokeResult RunSmokeScene(int frames, uint32_t seed);
+
+}  // namespace engine
