@@ -17,8 +17,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   bool headless = false;
   app.add_flag("--headless", headless, "Run without a window (virtual clock)");
 
+  app.fallthrough();  // global options may also follow the mode
   CLI::App* smoke = app.add_subcommand("smoke", "Run the engine's windowless smoke scene and print its result");
-  smoke->add_option("--frames", out.frames, "Frames to run")->check(CLI::PositiveNumber);
+  smoke->add_option("--frames", out.frames, "Frames to run")->check(CLI::Range(1, 10000000));
 
   CLI::App* shot = app.add_subcommand("screenshot", "Render a scene headless into a PNG file");
   shot->add_option("--scene", out.scene, "Scene to render")->check(CLI::IsMember({"showcase"}));
@@ -33,8 +34,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {
     return app.exit(e);
-  } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
+  } catch (const CLI::CallForVersion&) {
+    std::cout << "bathline " << BATHLINE_VERSION << "\n";
+    return 0;
   } catch (const CLI::ParseError& e) {
     std::cerr << "bathline: " << e.what() << "\n" << "Run 'bathline --help' for the options.\n";
     return 2;
