@@ -1,0 +1,44 @@
+#include "engine/render/draw_list.h"
+
+#include <algorithm>
+
+namespace engine {
+
+DrawBatch& DrawList::Batch(const std::shared_ptr<Texture>& texture) {
+  if (!batches_.empty()) {
+    DrawBatch& last = batches_.back();
+    if (last.texture == texture && last.space == space_ && last.blend == blend_ && last.key == key_) return last;
+  }
+  DrawBatch& b = batches_.emplace_back();
+  b.texture = texture;
+  b.space = space_;
+  b.blend = blend_;
+  b.key = key_;
+  return b;
+}
+
+void DrawList::SetKey(int layer, int order) {
+  key_.layer = layer;
+  key_.order = order;
+  key_.sequence = ++sequence_;
+}
+
+void DrawList::Sort() {
+  std::stable_sort(batches_.begin(), batches_.end(), [](const DrawBatch& a, const DrawBatch& b) { return a.key < b.key; });
+}
+
+void DrawList::Clear() {
+  batches_.clear();
+  key_ = {};
+  sequence_ = 0;
+  space_ = DrawSpace::World;
+  blend_ = BlendMode::Alpha;
+}
+
+int DrawList::triangleCount() const {
+  int n = 0;
+  for (const auto& b : batches_) n += b.triangleCount();
+  return n;
+}
+
+}  // namespace engine

@@ -1,0 +1,126 @@
+#include "engine/render/render_device.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+std::vector<uint32_t>& LiveIds() {
+  static std::vector<uint32_t> ids;
+  return ids;
+}
+uint32_t NextId() {
+  static uint32_t next = 0;
+  return ++next;
+}
+}  // namespace
+
+std::unique_ptr<RenderDevice> RenderDevice::CreateHeadless(int width, int height) {
+  std::unique_ptr<RenderDevice> d(new RenderDevice());
+  d->surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!d->surface_) {
+    Log::Error("headless surface {}x{}: {}", width, height, SDL_GetError());
+    return nullptr;
+  }
+  d->renderer_ = SDL_CreateSoftwareRenderer(d->surface_);
+  if (!d->renderer_) {
+    Log::Error("software renderer: {}", SDL_GetError());
+    SDL_FreeSurface(d->surface_);
+    d->surface_ = nullptr;
+    return nullptr;
+  }
+  SDL_SetRenderDrawBlendMode(d->renderer_, SDL_BLENDMODE_BLEND);
+  d->id_ = NextId();
+  LiveIds().push_back(d->id_);
+  return d;
+}
+
+std::unique_ptr<RenderDevice> RenderDevice::CreateForWindow(SDL_Window* window, bool vsync) {
+  std::unique_ptr<RenderDevice> d(new RenderDevice());
+  Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+  if (vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+  d->renderer_ = SDL_CreateRenderer(window, -1, flags);
+  if (!d->renderer_) d->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (!d->renderer_) {
+    Log::Error("window renderer: {}", SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetRenderDrawBlendMode(d->renderer_, SDL_BLENDMODE_BLEND);
+  d->window_ = window;
+  d->id_ = NextId();
+  LiveIds().push_back(d->id_);
+  return d;
+}
+
+RenderDevice::~RenderDevice() {
+  auto& ids = LiveIds();
+  ids.erase(std::remove(ids.begin(), ids.end(), id_), ids.end());
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+bool RenderDevice::IsAlive(uint32_t id) {
+  const auto& ids = LiveIds();
+  return id != 0 && std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+int RenderDevice::width() const {
+  if (surface_) return surface_->w;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return w;
+}
+
+int RenderDevice::height() const {
+  if (surface_) return surface_->h;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return h;
+}
+
+void RenderDevice::ResizeHeadless(int width, int height) {
+  if (!surface_ || (surface_->w == width && surface_->h == height)) return;
+  // A software renderer is bound to its surface: make a new pair and keep the id
+  // retired so textures of the old renderer are recreated.
+  auto& ids = LiveIds();
+  ids.erase(std::remove(ids.begin(), ids.end(), id_), ids.end());
+  SDL_DestroyRenderer(renderer_);
+  SDL_FreeSurface(surface_);
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_ARGB8888);
+  renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  id_ = NextId();
+  ids.push_back(id_);
+}
+
+void RenderDevice::SetTarget(SDL_Texture* target) { SDL_SetRenderTarget(renderer_, target); }
+
+bool RenderDevice::ReadPixels(Image& out) {
+  int w = 0, h = 0;
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  if (target) {
+    SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
+  } else {
+    w = width();
+    h = height();
+  }
+  std::vector<uint8_t> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), w * 3) != 0) {
+    Log::Error("read pixels: {}", SDL_GetError());
+    return false;
+  }
+  out.width = w;
+  out.height = h;
+  out.pixels = std::move(rgb);
+  return true;
+}
+
+void RenderDevice::Present() {
+  if (window_) SDL_RenderPresent(renderer_);
+}
+
+}  // namespace engine

@@ -1,0 +1,221 @@
+#include "engine/render/render_system.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+#include "engine/render/screen.h"
+#include "engine/render/texture.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+RenderSystem::~RenderSystem() = default;
+
+RenderSystem& RenderSystem::Of(Scene& scene) {
+  if (auto* rs = scene.GetSystem<RenderSystem>()) return *rs;
+  return *scene.AddSystem(std::make_unique<RenderSystem>());
+}
+
+void RenderSystem::OnSceneClear() {}
+
+RenderDevice& RenderSystem::UseHeadlessDevice(int width, int height) {
+  if (!ownedDevice_) {
+    ownedDevice_ = RenderDevice::CreateHeadless(width, height);
+  } else {
+    ownedDevice_->ResizeHeadless(width, height);
+  }
+  device_ = ownedDevice_.get();
+  return *device_;
+}
+
+void RenderSystem::Register(Renderer* renderer) {
+  if (std::find(renderers_.begin(), renderers_.end(), renderer) == renderers_.end()) renderers_.push_back(renderer);
+}
+
+void RenderSystem::Unregister(Renderer* renderer) {
+  renderers_.erase(std::remove(renderers_.begin(), renderers_.end(), renderer), renderers_.end());
+}
+
+void RenderSystem::Register(Camera* camera) {
+  if (std::find(cameras_.begin(), cameras_.end(), camera) == cameras_.end()) cameras_.push_back(camera);
+}
+
+void RenderSystem::Unregister(Camera* camera) {
+  cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), camera), cameras_.end());
+}
+
+std::vector<Camera*> RenderSystem::cameras() const {
+  std::vector<Camera*> sorted = cameras_;
+  std::stable_sort(sorted.begin(), sorted.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
+  return sorted;
+}
+
+Camera* RenderSystem::mainCamera() const {
+  for (Camera* c : cameras_) {
+    if (c->gameObject().CompareTag("MainCamera")) return c;
+  }
+  auto sorted = cameras();
+  return sorted.empty() ? nullptr : sorted.front();
+}
+
+void RenderSystem::BuildDrawList(const Camera& camera, DrawList& out) const {
+  out.Clear();
+  out.SetWorldPixelSize(camera.worldUnitsPerPixel());
+  for (Renderer* r : renderers_) {
+    if (!r->isActiveAndEnabled() || !r->VisibleTo(camera)) continue;
+    out.SetSpace(DrawSpace::World);
+    out.SetBlend(BlendMode::Alpha);
+    out.SetKey(r->sortingLayerValue(), r->sortingOrder());
+    r->Draw(out, camera);
+  }
+  out.Sort();
+}
+
+int RenderSystem::Submit(const DrawList& list, const Camera& camera, int targetHeightPixels) {
+  SDL_Renderer* sdl = device_->sdl();
+  const Matrix2D toPixels = camera.WorldToTargetPixels();
+  const float th = static_cast<float>(targetHeightPixels);
+  std::vector<SDL_Vertex> verts;
+  std::vector<int> indices;
+  int calls = 0;
+  const auto& batches = list.batches();
+  size_t i = 0;
+  while (i < batches.size()) {
+    // Consecutive batches with the same texture and blend go out as one call.
+    const DrawBatch& first = batches[i];
+    verts.clear();
+    indices.clear();
+    size_t j = i;
+    for (; j < batches.size(); ++j) {
+      const DrawBatch& b = batches[j];
+      if (b.texture != first.texture || b.blend != first.blend) break;
+      const int base = static_cast<int>(verts.size());
+      for (const DrawVertex& v : b.vertices) {
+        Vector2 p = b.space == DrawSpace::World ? toPixels.MultiplyPoint(v.position)
+                                                : Vector2{v.position.x, th - v.position.y};
+        SDL_Vertex sv;
+        sv.position = {p.x, p.y};
+        sv.color = {v.color.R8(), v.color.G8(), v.color.B8(), v.color.A8()};
+        sv.tex_coord = {v.uv.x, v.uv.y};
+        verts.push_back(sv);
+      }
+      for (int idx : b.indices) indices.push_back(base + idx);
+    }
+    i = j;
+    if (indices.empty()) continue;
+    SDL_BlendMode mode = first.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    SDL_Texture* tex = nullptr;
+    if (first.texture) {
+      tex = first.texture->Acquire(*device_);
+      if (tex) SDL_SetTextureBlendMode(tex, mode);
+    }
+    SDL_SetRenderDrawBlendMode(sdl, mode);
+    if (SDL_RenderGeometry(sdl, tex, verts.data(), static_cast<int>(verts.size()), indices.data(),
+                           static_cast<int>(indices.size())) != 0) {
+      Log::Warning("render geometry: {}", SDL_GetError());
+    }
+    ++calls;
+    lastTriangles_ += static_cast<int>(indices.size() / 3);
+  }
+  SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+  return calls;
+}
+
+void RenderSystem::DrawCameraOnCurrentTarget(Camera& camera, int targetWidth, int targetHeight) {
+  SDL_Renderer* sdl = device_->sdl();
+  Rect r = camera.pixelRect();
+  SDL_Rect clip{static_cast<int>(r.x), targetHeight - static_cast<int>(r.y + r.height), static_cast<int>(r.width),
+                static_cast<int>(r.height)};
+  bool full = clip.x <= 0 && clip.y <= 0 && clip.w >= targetWidth && clip.h >= targetHeight;
+  if (full) {
+    SDL_RenderSetClipRect(sdl, nullptr);
+  } else {
+    SDL_RenderSetClipRect(sdl, &clip);
+  }
+  if (camera.clearFlags() == CameraClearFlags::SolidColor) {
+    Color bg = camera.backgroundColor();
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl, bg.R8(), bg.G8(), bg.B8(), bg.A8());
+    if (full) {
+      SDL_RenderClear(sdl);
+    } else {
+      SDL_RenderFillRect(sdl, &clip);
+    }
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+  }
+  BuildDrawList(camera, scratch_);
+  lastDrawCalls_ += Submit(scratch_, camera, targetHeight);
+  SDL_RenderSetClipRect(sdl, nullptr);
+}
+
+void RenderSystem::RenderCamera(Camera& camera) {
+  if (!device_) return;
+  if (camera.targetTexture()) {
+    RenderCameraInto(camera, *camera.targetTexture());
+    return;
+  }
+  device_->SetTarget(nullptr);
+  DrawCameraOnCurrentTarget(camera, device_->width(), device_->height());
+}
+
+void RenderSystem::RenderCameraInto(Camera& camera, RenderTexture& target) {
+  if (!device_) return;
+  SDL_Texture* tex = target.Acquire(*device_);
+  if (!tex) return;
+  // The camera measures itself against its own target: lend it this one for the draw.
+  std::shared_ptr<RenderTexture> saved = camera.targetTexture();
+  std::shared_ptr<RenderTexture> lent(std::shared_ptr<RenderTexture>{}, &target);
+  camera.SetTargetTexture(lent);
+  device_->SetTarget(tex);
+  DrawCameraOnCurrentTarget(camera, target.width(), target.height());
+  device_->SetTarget(nullptr);
+  camera.SetTargetTexture(saved);
+}
+
+void RenderSystem::DrawAllCameras() {
+  lastDrawCalls_ = 0;
+  lastTriangles_ = 0;
+  Screen::SetSize(device_->width(), device_->height());
+  auto sorted = cameras();
+  bool anyToBackBuffer = false;
+  for (Camera* c : sorted) {
+    if (!c->isActiveAndEnabled()) continue;
+    if (!c->targetTexture()) anyToBackBuffer = true;
+    RenderCamera(*c);
+  }
+  if (!anyToBackBuffer) {
+    // Nothing draws on the back buffer: show black rather than stale pixels.
+    device_->SetTarget(nullptr);
+    SDL_SetRenderDrawColor(device_->sdl(), 0, 0, 0, 255);
+    SDL_RenderClear(device_->sdl());
+  }
+  device_->SetTarget(nullptr);
+}
+
+void RenderSystem::OnRender() {
+  if (!device_) return;
+  DrawAllCameras();
+  device_->Present();
+}
+
+bool RenderSystem::RenderToImage(Image& out) {
+  if (!device_) UseHeadlessDevice(Screen::width(), Screen::height());
+  DrawAllCameras();
+  return device_->ReadPixels(out);
+}
+
+bool RenderSystem::RenderCameraToImage(Camera& camera, int width, int height, Image& out) {
+  if (!device_) UseHeadlessDevice(width, height);
+  lastDrawCalls_ = 0;
+  lastTriangles_ = 0;
+  RenderTexture target(width, height);
+  RenderCameraInto(camera, target);
+  return target.ReadPixels(*device_, out);
+}
+
+}  // namespace engine

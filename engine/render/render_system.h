@@ -1,0 +1,89 @@
+// Draws a Scene. Renderers and cameras register here while active (Renderer and
+// Camera do it in OnEnable), so a frame never scans components. OnRender draws every
+// camera in ascending depth: into its targetTexture, or into the device's back buffer
+// (the window, or a headless software surface), then presents. Any camera can also be
+// drawn into a RenderTexture or straight into an RGB Image (screenshots, level
+// pictures, golden-image tests).
+//
+// Without a device OnRender does nothing; RenderToImage and RenderCameraToImage make a
+// headless device on first use, so a test needs no window.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/render/draw_list.h"
+#include "engine/render/image.h"
+#include "engine/render/render_device.h"
+#include "engine/scene/scene_system.h"
+
+namespace engine {
+
+class Camera;
+class Renderer;
+class RenderTexture;
+class Scene;
+
+class RenderSystem : public SceneSystem {
+ public:
+  /// device may be null (set later) and is not owned.
+  explicit RenderSystem(RenderDevice* device = nullptr) : device_(device) {}
+  ~RenderSystem() override;
+
+  /// The scene's render system, added (without a device) when it has none.
+  static RenderSystem& Of(Scene& scene);
+
+  int order() const override { return 1000; }
+  void OnRender() override;
+  void OnSceneClear() override;
+
+  RenderDevice* device() const { return device_; }
+  void SetDevice(RenderDevice* device) { device_ = device; }
+  /// Makes (once) and uses an owned headless device of this size; resizes it when
+  /// it exists already and is owned.
+  RenderDevice& UseHeadlessDevice(int width, int height);
+
+  void Register(Renderer* renderer);
+  void Unregister(Renderer* renderer);
+  void Register(Camera* camera);
+  void Unregister(Camera* camera);
+  /// Cameras by ascending depth (stable by registration).
+  std::vector<Camera*> cameras() const;
+  const std::vector<Renderer*>& renderers() const { return renderers_; }
+  /// The enabled camera tagged "MainCamera", else the first camera by depth, else null.
+  Camera* mainCamera() const;
+
+  /// Fills out with what camera sees, sorted, ready to submit.
+  void BuildDrawList(const Camera& camera, DrawList& out) const;
+  /// Draws one camera into its target texture (or the back buffer), clearing per its flags.
+  void RenderCamera(Camera& camera);
+  /// Draws one camera into target regardless of its own targetTexture.
+  void RenderCameraInto(Camera& camera, RenderTexture& target);
+  /// Draws all cameras into the back buffer without presenting, then reads it back.
+  bool RenderToImage(Image& out);
+  /// Draws camera alone into a width x height picture.
+  bool RenderCameraToImage(Camera& camera, int width, int height, Image& out);
+
+  /// Submits a sorted list to the current target of the device; the transform takes
+  /// world units to target pixels (y down). Returns the number of SDL draw calls.
+  int Submit(const DrawList& list, const Camera& camera, int targetHeightPixels);
+
+  /// Statistics of the last OnRender / RenderToImage.
+  int lastDrawCalls() const { return lastDrawCalls_; }
+  int lastTriangles() const { return lastTriangles_; }
+
+ private:
+  void DrawAllCameras();
+  void DrawCameraOnCurrentTarget(Camera& camera, int targetWidth, int targetHeight);
+
+  RenderDevice* device_ = nullptr;
+  std::unique_ptr<RenderDevice> ownedDevice_;
+  std::vector<Renderer*> renderers_;
+  std::vector<Camera*> cameras_;
+  mutable DrawList scratch_;
+  int lastDrawCalls_ = 0;
+  int lastTriangles_ = 0;
+};
+
+}  // namespace engine

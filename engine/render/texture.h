@@ -1,0 +1,80 @@
+// Pictures that batches can sample: Texture is the common face (size, filtering,
+// the SDL texture on a given device), Texture2D holds RGBA pixels made and filled at
+// run time (glyph atlases, generated art), RenderTexture is a target that cameras
+// draw into and that can be read back. Shared through std::shared_ptr; the SDL side
+// is made lazily on the device that draws it and rebuilt if that device changes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/math/color.h"
+#include "engine/render/image.h"
+
+struct SDL_Texture;
+
+namespace engine {
+
+class RenderDevice;
+
+class Texture {
+ public:
+  Texture(int width, int height) : width_(width), height_(height) {}
+  virtual ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  /// Linear filtering (default) or nearest.
+  bool smooth() const { return smooth_; }
+  void SetSmooth(bool value);
+
+  /// The SDL texture on device, created or refreshed as needed; null on failure.
+  virtual SDL_Texture* Acquire(RenderDevice& device) = 0;
+
+ protected:
+  /// Frees the SDL side if its device is still alive.
+  void Release();
+  SDL_Texture* sdl_ = nullptr;
+  uint32_t deviceId_ = 0;
+  int width_;
+  int height_;
+  bool smooth_ = true;
+};
+
+class Texture2D final : public Texture {
+ public:
+  /// Transparent black pixels.
+  Texture2D(int width, int height);
+
+  Color GetPixel(int x, int y) const;
+  /// (0, 0) is the top-left texel. Changes reach the GPU on the next Acquire.
+  void SetPixel(int x, int y, Color c);
+  void Fill(Color c);
+  /// RGBA bytes, row-major from the top; mark changes with MarkDirty.
+  std::vector<uint8_t>& pixels() { return pixels_; }
+  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  void MarkDirty() { dirty_ = true; }
+  /// Copies a w x h RGBA block to (x, y).
+  void Blit(int x, int y, int w, int h, const uint8_t* rgba, int pitchBytes);
+
+  SDL_Texture* Acquire(RenderDevice& device) override;
+
+ private:
+  std::vector<uint8_t> pixels_;
+  bool dirty_ = true;
+};
+
+class RenderTexture final : public Texture {
+ public:
+  RenderTexture(int width, int height) : Texture(width, height) {}
+  /// Changes the size; the contents are lost.
+  void Resize(int width, int height);
+  SDL_Texture* Acquire(RenderDevice& device) override;
+  /// Reads the contents back as RGB through device (the device it was drawn on).
+  bool ReadPixels(RenderDevice& device, Image& out);
+};
+
+}  // namespace engine

@@ -1,0 +1,558 @@
+#include "engine/render/vector_art.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+// ---- Paint ----------------------------------------------------------------------
+
+Paint Paint::Linear(Vector2 from, Vector2 to, Color c0, Color c1) {
+  Paint p;
+  p.kind = Kind::Linear;
+  p.color0 = c0;
+  p.color1 = c1;
+  p.point0 = from;
+  p.point1 = to;
+  return p;
+}
+
+Paint Paint::Radial(Vector2 centre, float radius, Color inner, Color outer) {
+  return Radial(centre, Vector2{radius, radius}, inner, outer);
+}
+
+Paint Paint::Radial(Vector2 centre, Vector2 radii, Color inner, Color outer) {
+  Paint p;
+  p.kind = Kind::Radial;
+  p.color0 = inner;
+  p.color1 = outer;
+  p.point0 = centre;
+  p.point1 = radii;
+  return p;
+}
+
+Color Paint::At(Vector2 local) const {
+  switch (kind) {
+    case Kind::Solid:
+      return color0;
+    case Kind::Linear: {
+      Vector2 d = point1 - point0;
+      float len2 = d.SqrMagnitude();
+      float t = len2 > 1e-12f ? Vector2::Dot(local - point0, d) / len2 : 0.0f;
+      return Color::Lerp(color0, color1, t);
+    }
+    case Kind::Radial: {
+      Vector2 q = local - point0;
+      float rx = std::max(point1.x, 1e-6f), ry = std::max(point1.y, 1e-6f);
+      float t = std::sqrt((q.x / rx) * (q.x / rx) + (q.y / ry) * (q.y / ry));
+      return Color::Lerp(color0, color1, t);
+    }
+  }
+  return color0;
+}
+
+Paint Paint::Tinted(Color tint) const {
+  Paint p = *this;
+  p.color0 = color0 * tint;
+  p.color1 = color1 * tint;
+  return p;
+}
+
+// ---- geometry helpers -------------------------------------------------------------
+
+namespace {
+
+constexpr float kMaxMiter = 3.0f;
+
+float ScaleOf(const Matrix2D& m) { return std::sqrt(std::fabs(m.Determinant())); }
+
+float SignedArea(std::span<const Vector2> p) {
+  float a = 0.0f;
+  for (size_t i = 0, n = p.size(); i < n; ++i) a += Vector2::Cross(p[i], p[(i + 1) % n]);
+  return a * 0.5f;
+}
+
+/// Drops consecutive duplicates (and a closing duplicate of the first point).
+template <typename T>
+void Dedupe(std::vector<Vector2>& pts, std::vector<T>* extra, bool closed, float eps) {
+  if (pts.empty()) return;
+  std::vector<Vector2> p;
+  std::vector<T> e;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    if (!p.empty() && Vector2::Distance(p.back(), pts[i]) <= eps) continue;
+    p.push_back(pts[i]);
+    if (extra) e.push_back((*extra)[i]);
+  }
+  if (closed && p.size() > 1 && Vector2::Distance(p.front(), p.back()) <= eps) {
+    p.pop_back();
+    if (extra) e.pop_back();
+  }
+  pts = std::move(p);
+  if (extra) *extra = std::move(e);
+}
+
+/// Outward vertex normals of a counter-clockwise closed outline, lengthened for
+/// miters (clamped) so offsets keep edge distances.
+std::vector<Vector2> OutlineNormals(std::span<const Vector2> p) {
+  const size_t n = p.size();
+  std::vector<Vector2> normals(n);
+  for (size_t i = 0; i < n; ++i) {
+    Vector2 prev = p[(i + n - 1) % n], cur = p[i], next = p[(i + 1) % n];
+    Vector2 e0 = (cur - prev).Normalized(), e1 = (next - cur).Normalized();
+    Vector2 n0{e0.y, -e0.x}, n1{e1.y, -e1.x};
+    Vector2 nv = (n0 + n1).Normalized();
+    if (nv.SqrMagnitude() < 1e-12f) nv = n0;
+    float d = Vector2::Dot(nv, n0);
+    float miter = d > 1e-3f ? std::min(1.0f / d, kMaxMiter) : kMaxMiter;
+    normals[i] = nv * miter;
+  }
+  return normals;
+}
+
+struct FringeRing {
+  float offset;  // fraction of the fringe width
+  float alpha;   // fraction of the vertex alpha
+};
+const FringeRing kFeather[] = {{1.0f, 0.0f}};
+const FringeRing kSoft[] = {{0.25f, 0.84f}, {0.5f, 0.5f}, {0.75f, 0.16f}, {1.0f, 0.0f}};
+
+/// Rings of fading colour outside a counter-clockwise outline whose vertices are
+/// base..base+n-1 in b.
+void EmitFringe(DrawBatch& b, int base, std::span<const Vector2> p, std::span<const Color> cols, float width,
+                std::span<const FringeRing> rings) {
+  const int n = static_cast<int>(p.size());
+  std::vector<Vector2> normals = OutlineNormals(p);
+  int inner = base;
+  for (const FringeRing& ring : rings) {
+    int outer = static_cast<int>(b.vertices.size());
+    for (int i = 0; i < n; ++i) {
+      Color c = cols[static_cast<size_t>(i)];
+      b.AddVertex(p[static_cast<size_t>(i)] + normals[static_cast<size_t>(i)] * (width * ring.offset), c.WithAlpha(c.a * ring.alpha));
+    }
+    for (int i = 0; i < n; ++i) {
+      int j = (i + 1) % n;
+      b.AddTriangle(inner + i, inner + j, outer + j);
+      b.AddTriangle(inner + i, outer + j, outer + i);
+    }
+    inner = outer;
+  }
+}
+
+/// Fills a closed outline given in output space with per-vertex colours.
+void EmitFill(DrawList& out, std::vector<Vector2> p, std::vector<Color> cols, bool convex, float fringe,
+              std::span<const FringeRing> rings) {
+  Dedupe(p, &cols, true, 1e-6f);
+  if (p.size() < 3) return;
+  if (SignedArea(p) < 0.0f) {
+    std::reverse(p.begin(), p.end());
+    std::reverse(cols.begin(), cols.end());
+  }
+  DrawBatch& b = out.Batch();
+  const int base = static_cast<int>(b.vertices.size());
+  for (size_t i = 0; i < p.size(); ++i) b.AddVertex(p[i], cols[i]);
+  if (convex) {
+    for (int i = 1; i + 1 < static_cast<int>(p.size()); ++i) b.AddTriangle(base, base + i, base + i + 1);
+  } else {
+    for (int idx : VectorArt::Triangulate(p)) b.indices.push_back(base + idx);
+  }
+  if (fringe > 0.0f) EmitFringe(b, base, p, cols, fringe, rings);
+}
+
+/// A convex shape with a radial paint: rings towards the paint centre so the
+/// gradient stays round.
+void EmitRadialFill(DrawList& out, const Matrix2D& m, std::span<const Vector2> local, const Paint& paint,
+                    float fringe) {
+  constexpr int kRings = 10;
+  std::vector<Vector2> loc(local.begin(), local.end());
+  std::vector<Color> dummy(loc.size());
+  Dedupe(loc, &dummy, true, 1e-6f);
+  if (loc.size() < 3) return;
+  if (SignedArea(loc) < 0.0f) std::reverse(loc.begin(), loc.end());
+  Vector2 c = paint.point0;
+  const int n = static_cast<int>(loc.size());
+  DrawBatch& b = out.Batch();
+  const int centre = b.AddVertex(m.MultiplyPoint(c), paint.At(c));
+  int prevRing = -1;
+  std::vector<Vector2> outer(loc.size());
+  std::vector<Color> outerCols(loc.size());
+  for (int k = 1; k <= kRings; ++k) {
+    float t = static_cast<float>(k) / kRings;
+    int ring = static_cast<int>(b.vertices.size());
+    for (int i = 0; i < n; ++i) {
+      Vector2 q = c + (loc[static_cast<size_t>(i)] - c) * t;
+      Color col = paint.At(q);
+      Vector2 w = m.MultiplyPoint(q);
+      b.AddVertex(w, col);
+      if (k == kRings) {
+        outer[static_cast<size_t>(i)] = w;
+        outerCols[static_cast<size_t>(i)] = col;
+      }
+    }
+    for (int i = 0; i < n; ++i) {
+      int j = (i + 1) % n;
+      if (prevRing < 0) {
+        b.AddTriangle(centre, ring + i, ring + j);
+      } else {
+        b.AddTriangle(prevRing + i, ring + i, ring + j);
+        b.AddTriangle(prevRing + i, ring + j, prevRing + j);
+      }
+    }
+    prevRing = ring;
+  }
+  // The matrix may mirror: the fringe wants a counter-clockwise outline in output space.
+  if (fringe > 0.0f) {
+    if (SignedArea(outer) < 0.0f) {
+      // Rebuild reversed copies with their own vertices.
+      std::reverse(outer.begin(), outer.end());
+      std::reverse(outerCols.begin(), outerCols.end());
+      int base = static_cast<int>(b.vertices.size());
+      for (size_t i = 0; i < outer.size(); ++i) b.AddVertex(outer[i], outerCols[i]);
+      EmitFringe(b, base, outer, outerCols, fringe, kFeather);
+    } else {
+      EmitFringe(b, prevRing, outer, outerCols, fringe, kFeather);
+    }
+  }
+}
+
+void FillLocal(DrawList& out, const Matrix2D& m, std::span<const Vector2> local, const Paint& paint, bool convex) {
+  const float fringe = out.pixelSize();
+  if (paint.kind == Paint::Kind::Radial && convex) {
+    EmitRadialFill(out, m, local, paint, fringe);
+    return;
+  }
+  std::vector<Vector2> p(local.size());
+  std::vector<Color> cols(local.size());
+  for (size_t i = 0; i < local.size(); ++i) {
+    p[i] = m.MultiplyPoint(local[i]);
+    cols[i] = paint.At(local[i]);
+  }
+  EmitFill(out, std::move(p), std::move(cols), convex, fringe, kFeather);
+}
+
+/// A closed stroke of width (output units) centred on an outline in output space.
+void EmitRing(DrawList& out, std::vector<Vector2> p, float width, Color color) {
+  Dedupe<int>(p, nullptr, true, 1e-6f);
+  if (p.size() < 2) return;
+  if (SignedArea(p) < 0.0f) std::reverse(p.begin(), p.end());
+  const float f = out.pixelSize();
+  const float half = std::max(width * 0.5f, f * 0.25f);
+  std::vector<Vector2> normals = OutlineNormals(p);
+  DrawBatch& b = out.Batch();
+  const int base = static_cast<int>(b.vertices.size());
+  const int n = static_cast<int>(p.size());
+  const Color clear = color.WithAlpha(0.0f);
+  for (int i = 0; i < n; ++i) {
+    Vector2 nv = normals[static_cast<size_t>(i)];
+    Vector2 q = p[static_cast<size_t>(i)];
+    b.AddVertex(q - nv * (half + f), clear);
+    b.AddVertex(q - nv * half, color);
+    b.AddVertex(q + nv * half, color);
+    b.AddVertex(q + nv * (half + f), clear);
+  }
+  for (int i = 0; i < n; ++i) {
+    int a = base + i * 4, c = base + ((i + 1) % n) * 4;
+    for (int k = 0; k < 3; ++k) {
+      b.AddTriangle(a + k, c + k, c + k + 1);
+      b.AddTriangle(a + k, c + k + 1, a + k + 1);
+    }
+  }
+}
+
+/// A disc in output space with a feathered rim (round joins and caps).
+void EmitDisc(DrawList& out, Vector2 c, float radius, Color color, int segments) {
+  const float f = out.pixelSize();
+  if (segments <= 0) segments = VectorArt::SegmentsFor(radius / f);
+  std::vector<Vector2> p = VectorArt::EllipsePoints(c, {radius, radius}, 0.0f, segments);
+  DrawBatch& b = out.Batch();
+  const int centre = b.AddVertex(c, color);
+  const int base = static_cast<int>(b.vertices.size());
+  const int n = static_cast<int>(p.size());
+  for (const Vector2& q : p) b.AddVertex(q, color);
+  for (int i = 0; i < n; ++i) b.AddTriangle(centre, base + i, base + (i + 1) % n);
+  std::vector<Color> cols(p.size(), color);
+  EmitFringe(b, base, p, cols, f, kFeather);
+}
+
+}  // namespace
+
+// ---- outlines -----------------------------------------------------------------------
+
+int VectorArt::SegmentsFor(float radiusPixels) {
+  float r = std::max(radiusPixels, 0.5f);
+  int n = static_cast<int>(std::ceil(Mathf::kPi * std::sqrt(2.0f * r))) + 4;
+  return std::clamp(n, 8, 256);
+}
+
+std::vector<Vector2> VectorArt::EllipsePoints(Vector2 centre, Vector2 radii, float degrees, int segments) {
+  segments = std::max(segments, 3);
+  std::vector<Vector2> p;
+  p.reserve(static_cast<size_t>(segments));
+  const float rot = degrees * Mathf::kDeg2Rad;
+  const float cr = std::cos(rot), sr = std::sin(rot);
+  for (int i = 0; i < segments; ++i) {
+    float a = 2.0f * Mathf::kPi * static_cast<float>(i) / static_cast<float>(segments);
+    float x = std::cos(a) * radii.x, y = std::sin(a) * radii.y;
+    p.push_back({centre.x + x * cr - y * sr, centre.y + x * sr + y * cr});
+  }
+  return p;
+}
+
+std::vector<Vector2> VectorArt::RoundedRectPoints(Rect rect, float radius, int segmentsPerCorner) {
+  float r = std::clamp(radius, 0.0f, std::min(rect.width, rect.height) * 0.5f);
+  if (r <= 1e-6f) {
+    return {{rect.x, rect.y}, {rect.x + rect.width, rect.y}, {rect.x + rect.width, rect.y + rect.height},
+            {rect.x, rect.y + rect.height}};
+  }
+  segmentsPerCorner = std::max(segmentsPerCorner, 1);
+  const Vector2 centres[4] = {{rect.x + rect.width - r, rect.y + r},
+                              {rect.x + rect.width - r, rect.y + rect.height - r},
+                              {rect.x + r, rect.y + rect.height - r},
+                              {rect.x + r, rect.y + r}};
+  const float starts[4] = {-90.0f, 0.0f, 90.0f, 180.0f};
+  std::vector<Vector2> p;
+  for (int c = 0; c < 4; ++c) {
+    for (int i = 0; i <= segmentsPerCorner; ++i) {
+      float a = (starts[c] + 90.0f * static_cast<float>(i) / static_cast<float>(segmentsPerCorner)) * Mathf::kDeg2Rad;
+      p.push_back({centres[c].x + std::cos(a) * r, centres[c].y + std::sin(a) * r});
+    }
+  }
+  return p;
+}
+
+bool VectorArt::IsConvex(std::span<const Vector2> p) {
+  const size_t n = p.size();
+  if (n < 3) return false;
+  int sign = 0;
+  for (size_t i = 0; i < n; ++i) {
+    float c = Vector2::Cross(p[(i + 1) % n] - p[i], p[(i + 2) % n] - p[(i + 1) % n]);
+    if (std::fabs(c) < 1e-9f) continue;
+    int s = c > 0 ? 1 : -1;
+    if (sign == 0) {
+      sign = s;
+    } else if (s != sign) {
+      return false;
+    }
+  }
+  return sign != 0;
+}
+
+std::vector<int> VectorArt::Triangulate(std::span<const Vector2> points) {
+  std::vector<int> result;
+  const int n = static_cast<int>(points.size());
+  if (n < 3) return result;
+  float area = SignedArea(points);
+  if (std::fabs(area) < 1e-12f) return result;
+  std::vector<int> v(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) v[static_cast<size_t>(i)] = area > 0 ? i : n - 1 - i;  // counter-clockwise order
+  auto inside = [](Vector2 p, Vector2 a, Vector2 b, Vector2 c) {
+    float d1 = Vector2::Cross(b - a, p - a), d2 = Vector2::Cross(c - b, p - b), d3 = Vector2::Cross(a - c, p - c);
+    return d1 >= 0 && d2 >= 0 && d3 >= 0;
+  };
+  int guard = n * n + 8;
+  while (v.size() > 3 && guard-- > 0) {
+    const size_t m = v.size();
+    bool clipped = false;
+    for (size_t i = 0; i < m; ++i) {
+      int ia = v[(i + m - 1) % m], ib = v[i], ic = v[(i + 1) % m];
+      Vector2 a = points[static_cast<size_t>(ia)], b = points[static_cast<size_t>(ib)], c = points[static_cast<size_t>(ic)];
+      if (Vector2::Cross(b - a, c - b) <= 1e-12f) continue;  // reflex or flat
+      bool ear = true;
+      for (size_t k = 0; k < m && ear; ++k) {
+        int ik = v[k];
+        if (ik == ia || ik == ib || ik == ic) continue;
+        if (inside(points[static_cast<size_t>(ik)], a, b, c)) ear = false;
+      }
+      if (!ear) continue;
+      result.insert(result.end(), {ia, ib, ic});
+      v.erase(v.begin() + static_cast<long>(i));
+      clipped = true;
+      break;
+    }
+    if (!clipped) {
+      // Degenerate input (touching edges): drop a flat vertex and go on.
+      v.erase(v.begin());
+    }
+  }
+  if (v.size() == 3) result.insert(result.end(), {v[0], v[1], v[2]});
+  return result;
+}
+
+// ---- fills and strokes ---------------------------------------------------------------
+
+void VectorArt::FillCircle(DrawList& out, const Matrix2D& m, Vector2 centre, float radius, const Paint& paint) {
+  FillEllipse(out, m, centre, {radius, radius}, paint);
+}
+
+void VectorArt::StrokeCircle(DrawList& out, const Matrix2D& m, Vector2 centre, float radius, float width,
+                             Color color) {
+  StrokeEllipse(out, m, centre, {radius, radius}, width, color);
+}
+
+void VectorArt::FillEllipse(DrawList& out, const Matrix2D& m, Vector2 centre, Vector2 radii, const Paint& paint,
+                            float degrees) {
+  if (radii.x <= 0.0f || radii.y <= 0.0f) return;
+  float px = std::max(radii.x, radii.y) * ScaleOf(m) / out.pixelSize();
+  auto pts = EllipsePoints(centre, radii, degrees, SegmentsFor(px));
+  FillLocal(out, m, pts, paint, true);
+}
+
+void VectorArt::StrokeEllipse(DrawList& out, const Matrix2D& m, Vector2 centre, Vector2 radii, float width,
+                              Color color, float degrees) {
+  if (radii.x <= 0.0f || radii.y <= 0.0f) return;
+  float s = ScaleOf(m);
+  auto pts = EllipsePoints(centre, radii, degrees, SegmentsFor(std::max(radii.x, radii.y) * s / out.pixelSize()));
+  for (auto& p : pts) p = m.MultiplyPoint(p);
+  EmitRing(out, std::move(pts), width * s, color);
+}
+
+void VectorArt::FillRoundedRect(DrawList& out, const Matrix2D& m, Rect rect, float radius, const Paint& paint) {
+  if (rect.width <= 0.0f || rect.height <= 0.0f) return;
+  float r = std::clamp(radius, 0.0f, std::min(rect.width, rect.height) * 0.5f);
+  int segs = std::max(2, SegmentsFor(r * ScaleOf(m) / out.pixelSize()) / 4);
+  auto pts = RoundedRectPoints(rect, r, segs);
+  FillLocal(out, m, pts, paint, true);
+}
+
+void VectorArt::StrokeRoundedRect(DrawList& out, const Matrix2D& m, Rect rect, float radius, float width,
+                                  Color color) {
+  if (rect.width <= 0.0f || rect.height <= 0.0f) return;
+  float s = ScaleOf(m);
+  float r = std::clamp(radius, 0.0f, std::min(rect.width, rect.height) * 0.5f);
+  auto pts = RoundedRectPoints(rect, r, std::max(2, SegmentsFor(r * s / out.pixelSize()) / 4));
+  for (auto& p : pts) p = m.MultiplyPoint(p);
+  EmitRing(out, std::move(pts), width * s, color);
+}
+
+void VectorArt::FillPolygon(DrawList& out, const Matrix2D& m, std::span<const Vector2> points, const Paint& paint) {
+  if (points.size() < 3) return;
+  FillLocal(out, m, points, paint, IsConvex(points));
+}
+
+void VectorArt::StrokePolygon(DrawList& out, const Matrix2D& m, std::span<const Vector2> points, float width,
+                              Color color) {
+  if (points.size() < 2) return;
+  std::vector<Vector2> p(points.size());
+  for (size_t i = 0; i < points.size(); ++i) p[i] = m.MultiplyPoint(points[i]);
+  EmitRing(out, std::move(p), width * ScaleOf(m), color);
+}
+
+void VectorArt::Polyline(DrawList& out, const Matrix2D& m, std::span<const Vector2> points, const StrokeStyle& style,
+                         Color color, bool closed) {
+  std::vector<Color> colors(points.size(), color);
+  Polyline(out, m, points, style, colors, {}, closed);
+}
+
+void VectorArt::Polyline(DrawList& out, const Matrix2D& m, std::span<const Vector2> points, const StrokeStyle& style,
+                         std::span<const Color> colors, std::span<const float> widths, bool closed) {
+  if (points.empty()) return;
+  const float s = ScaleOf(m);
+  const float f = out.pixelSize();
+  struct P {
+    Vector2 pos;
+    Color color;
+    float half;
+  };
+  std::vector<Vector2> pos;
+  std::vector<P> info;
+  for (size_t i = 0; i < points.size(); ++i) {
+    Color c = i < colors.size() ? colors[i] : (colors.empty() ? Color::White() : colors.back());
+    float w = style.width * s * (i < widths.size() ? widths[i] : (widths.empty() ? 1.0f : widths.back()));
+    pos.push_back(m.MultiplyPoint(points[i]));
+    info.push_back({pos.back(), c, std::max(w * 0.5f, f * 0.25f)});
+  }
+  Dedupe(pos, &info, closed, f * 0.05f);
+  const size_t n = info.size();
+  auto segmentsFor = [&](float half) { return style.roundSegments > 0 ? style.roundSegments * 2 : SegmentsFor(half / f); };
+  if (n == 1) {
+    if (style.cap == LineCap::Round) EmitDisc(out, info[0].pos, info[0].half, info[0].color, segmentsFor(info[0].half));
+    return;
+  }
+  const size_t segCount = closed ? n : n - 1;
+  std::vector<Vector2> normals(segCount);
+  for (size_t i = 0; i < segCount; ++i) {
+    Vector2 d = (info[(i + 1) % n].pos - info[i].pos).Normalized();
+    normals[i] = {-d.y, d.x};
+  }
+  // Joins first, so segment bodies cover their inner halves cleanly.
+  for (size_t i = 0; i < n; ++i) {
+    bool endPoint = !closed && (i == 0 || i == n - 1);
+    if (endPoint) {
+      if (style.cap == LineCap::Round) EmitDisc(out, info[i].pos, info[i].half, info[i].color, segmentsFor(info[i].half));
+      continue;
+    }
+    const P& p = info[i];
+    Vector2 n0 = normals[(i + segCount - 1) % segCount], n1 = normals[i % segCount];
+    if (style.join == LineJoin::Round) {
+      EmitDisc(out, p.pos, p.half, p.color, segmentsFor(p.half));
+      continue;
+    }
+    float turn = Vector2::Cross(n0, n1);  // > 0: turning left, the outer side is the right (-normal)
+    float side = turn > 0 ? -1.0f : 1.0f;
+    DrawBatch& b = out.Batch();
+    int c = b.AddVertex(p.pos, p.color);
+    int a = b.AddVertex(p.pos + n0 * (p.half * side), p.color);
+    int e = b.AddVertex(p.pos + n1 * (p.half * side), p.color);
+    if (style.join == LineJoin::Miter) {
+      Vector2 bis = (n0 + n1).Normalized();
+      float d = Vector2::Dot(bis, n0);
+      if (d > 1.0f / kMaxMiter) {
+        int mi = b.AddVertex(p.pos + bis * (p.half * side / d), p.color);
+        b.AddTriangle(c, a, mi);
+        b.AddTriangle(c, mi, e);
+        continue;
+      }
+    }
+    b.AddTriangle(c, a, e);
+  }
+  DrawBatch& b = out.Batch();
+  for (size_t i = 0; i < segCount; ++i) {
+    const P& p0 = info[i];
+    const P& p1 = info[(i + 1) % n];
+    Vector2 nv = normals[i];
+    Vector2 a = p0.pos, e = p1.pos;
+    Vector2 dir{nv.y, -nv.x};
+    if (!closed && style.cap == LineCap::Square) {
+      if (i == 0) a -= dir * p0.half;
+      if (i == segCount - 1) e += dir * p1.half;
+    }
+    const int base = static_cast<int>(b.vertices.size());
+    for (const auto& [q, c, h] : {std::tuple{a, p0.color, p0.half}, std::tuple{e, p1.color, p1.half}}) {
+      b.AddVertex(q + nv * (h + f), c.WithAlpha(0.0f));
+      b.AddVertex(q + nv * h, c);
+      b.AddVertex(q - nv * h, c);
+      b.AddVertex(q - nv * (h + f), c.WithAlpha(0.0f));
+    }
+    for (int k = 0; k < 3; ++k) {
+      b.AddTriangle(base + k, base + 4 + k, base + 5 + k);
+      b.AddTriangle(base + k, base + 5 + k, base + k + 1);
+    }
+  }
+}
+
+void VectorArt::SoftShadow(DrawList& out, const Matrix2D& m, Rect rect, float radius, float blur, Color color) {
+  float half = blur * 0.5f;
+  Rect inner{rect.x + half, rect.y + half, std::max(rect.width - blur, 1e-4f), std::max(rect.height - blur, 1e-4f)};
+  float r = std::clamp(radius - half, 0.0f, std::min(inner.width, inner.height) * 0.5f);
+  float s = ScaleOf(m);
+  auto pts = RoundedRectPoints(inner, r, std::max(2, SegmentsFor((r + blur) * s / out.pixelSize()) / 4));
+  std::vector<Vector2> p(pts.size());
+  for (size_t i = 0; i < pts.size(); ++i) p[i] = m.MultiplyPoint(pts[i]);
+  EmitFill(out, std::move(p), std::vector<Color>(pts.size(), color), true, blur * s, kSoft);
+}
+
+void VectorArt::SoftCircle(DrawList& out, const Matrix2D& m, Vector2 centre, float radius, float blur, Color color) {
+  SoftEllipse(out, m, centre, {radius, radius}, blur, color);
+}
+
+void VectorArt::SoftEllipse(DrawList& out, const Matrix2D& m, Vector2 centre, Vector2 radii, float blur,
+                            Color color) {
+  float half = blur * 0.5f;
+  Vector2 inner{std::max(radii.x - half, 1e-4f), std::max(radii.y - half, 1e-4f)};
+  float s = ScaleOf(m);
+  auto pts = EllipsePoints(centre, inner, 0.0f, SegmentsFor((std::max(radii.x, radii.y) + half) * s / out.pixelSize()));
+  std::vector<Vector2> p(pts.size());
+  for (size_t i = 0; i < pts.size(); ++i) p[i] = m.MultiplyPoint(pts[i]);
+  EmitFill(out, std::move(p), std::vector<Color>(pts.size(), color), true, blur * s, kSoft);
+}
+
+}  // namespace engine
