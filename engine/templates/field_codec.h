@@ -1,0 +1,246 @@
+// How a template's JSON value becomes a C++ field value: FieldCodec<V>::Read for every
+// kind a component may expose to templates, and FieldCodec<V>::Kind() naming the kind
+// for error messages and listings. Kinds and their JSON forms:
+//   bool                  true / false
+//   integers              whole numbers (2 or 2.0), range-checked
+//   float, double         numbers
+//   std::string           strings
+//   Vector2               [x, y] or {"x": .., "y": ..}
+//   Vector3               [x, y] (z = 0), [x, y, z] or {"x", "y", "z"} (z optional)
+//   Color                 "#RRGGBB", "#RRGGBBAA", [r, g, b] or [r, g, b, a] in 0..1
+//   enums                 their integer value, or a name given by EnumNames<E>::Define
+//   std::vector<V>        an array of V
+//   Ref<GameObject>, Ref<Transform>, Ref<SomeComponent>
+//                         {"ref": "Child/Leaf"}: an object of the same template by name
+//                         path from its root ("" or "." for the root), null for none
+//   TemplateRef           an address string (or {"template": address}), null for none
+// Add a kind by specialising FieldCodec in namespace engine.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "engine/math/color.h"
+#include "engine/math/vector2.h"
+#include "engine/math/vector3.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/transform.h"
+#include "engine/templates/field_reader.h"
+#include "engine/templates/template_ref.h"
+
+namespace engine {
+
+/// Names an enum's values for templates: EnumNames<Side>::Define({{"Left", Side::Left}}).
+template <typename E>
+struct EnumNames {
+  static std::vector<std::pair<std::string, int64_t>>& Table() {
+    static std::vector<std::pair<std::string, int64_t>> table;
+    return table;
+  }
+  static void Define(std::initializer_list<std::pair<const char*, E>> names) {
+    auto& table = Table();
+    table.clear();
+    for (const auto& [name, value] : names) table.emplace_back(name, static_cast<int64_t>(value));
+  }
+};
+
+/// The name templates use for a component type; registered names come from the
+/// ComponentRegistry (defined there).
+std::string ComponentTypeNameOf(const std::type_info& type);
+
+template <typename V, typename Enable = void>
+struct FieldCodec;  // no codec: the type cannot be a template field
+
+template <>
+struct FieldCodec<bool> {
+  static std::string Kind() { return "bool"; }
+  static bool Read(const nlohmann::json& j, bool& out, FieldReader& r) {
+    if (!j.is_boolean()) return r.Expected("a boolean", j);
+    out = j.get<bool>();
+    return true;
+  }
+};
+
+template <typename V>
+struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
+  static std::string Kind() { return "int"; }
+  static bool Read(const nlohmann::json& j, V& out, FieldReader& r) {
+    if (!j.is_number()) return r.Expected("an integer", j);
+    if (j.is_number_float()) {
+      const double d = j.get<double>();
+      if (std::trunc(d) != d) return r.Expected("an integer", j);
+      if (d < static_cast<double>(std::numeric_limits<V>::min()) || d > static_cast<double>(std::numeric_limits<V>::max()))
+        return r.Fail(fmt::format("{} is out of range", d));
+      out = static_cast<V>(d);
+      return true;
+    }
+    if (j.is_number_unsigned()) {
+      const uint64_t u = j.get<uint64_t>();
+      if (u > static_cast<uint64_t>(std::numeric_limits<V>::max())) return r.Fail(fmt::format("{} is out of range", u));
+      out = static_cast<V>(u);
+      return true;
+    }
+    const int64_t i = j.get<int64_t>();
+    if constexpr (std::is_unsigned_v<V>) {
+      if (i < 0) return r.Fail(fmt::format("{} is out of range (expected a value of 0 or more)", i));
+    } else {
+      if (i < static_cast<int64_t>(std::numeric_limits<V>::min()) || i > static_cast<int64_t>(std::numeric_limits<V>::max()))
+        return r.Fail(fmt::format("{} is out of range", i));
+    }
+    out = static_cast<V>(i);
+    return true;
+  }
+};
+
+template <typename V>
+struct FieldCodec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
+  static std::string Kind() { return "float"; }
+  static bool Read(const nlohmann::json& j, V& out, FieldReader& r) {
+    if (!j.is_number()) return r.Expected("a number", j);
+    out = j.get<V>();
+    return true;
+  }
+};
+
+template <>
+struct FieldCodec<std::string> {
+  static std::string Kind() { return "string"; }
+  static bool Read(const nlohmann::json& j, std::string& out, FieldReader& r) {
+    if (!j.is_string()) return r.Expected("a string", j);
+    out = j.get<std::string>();
+    return true;
+  }
+};
+
+namespace detail {
+/// Reads 2..maxCount numbers from [a, b, ...] or {"x", "y", ...} into out.
+bool ReadNumbers(const nlohmann::json& j, FieldReader& r, const char* const* keys, int minCount, int maxCount,
+                 float* out, std::string_view what);
+}  // namespace detail
+
+template <>
+struct FieldCodec<Vector2> {
+  static std::string Kind() { return "Vector2"; }
+  static bool Read(const nlohmann::json& j, Vector2& out, FieldReader& r) {
+    static const char* const keys[] = {"x", "y"};
+    float v[2] = {out.x, out.y};
+    if (!detail::ReadNumbers(j, r, keys, 2, 2, v, "a Vector2 ([x, y] or {\"x\", \"y\"})")) return false;
+    out = {v[0], v[1]};
+    return true;
+  }
+};
+
+template <>
+struct FieldCodec<Vector3> {
+  static std::string Kind() { return "Vector3"; }
+  static bool Read(const nlohmann::json& j, Vector3& out, FieldReader& r) {
+    static const char* const keys[] = {"x", "y", "z"};
+    float v[3] = {0.0f, 0.0f, 0.0f};
+    if (!detail::ReadNumbers(j, r, keys, 2, 3, v, "a Vector3 ([x, y, z] or {\"x\", \"y\", \"z\"})")) return false;
+    out = {v[0], v[1], v[2]};
+    return true;
+  }
+};
+
+template <>
+struct FieldCodec<Color> {
+  static std::string Kind() { return "Color"; }
+  static bool Read(const nlohmann::json& j, Color& out, FieldReader& r);
+};
+
+template <typename E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static std::string Kind() { return "enum"; }
+  static bool Read(const nlohmann::json& j, E& out, FieldReader& r) {
+    const auto& names = EnumNames<E>::Table();
+    if (j.is_string()) {
+      const std::string text = j.get<std::string>();
+      std::string known;
+      for (const auto& [name, value] : names) {
+        if (name == text) {
+          out = static_cast<E>(value);
+          return true;
+        }
+        known += (known.empty() ? "" : ", ") + name;
+      }
+      return r.Fail(known.empty() ? fmt::format("'{}' is not a value of this enum (it takes integers only)", text)
+                                  : fmt::format("'{}' is not one of {}", text, known));
+    }
+    if (!j.is_number_integer()) return r.Expected("an enum name or integer", j);
+    out = static_cast<E>(j.get<int64_t>());
+    return true;
+  }
+};
+
+template <typename V>
+struct FieldCodec<std::vector<V>, std::void_t<decltype(FieldCodec<V>::Kind())>> {
+  static std::string Kind() { return "list of " + FieldCodec<V>::Kind(); }
+  static bool Read(const nlohmann::json& j, std::vector<V>& out, FieldReader& r) {
+    if (!j.is_array()) return r.Expected("an array", j);
+    // Filled in place: deferred references keep the address of their element, which
+    // stays put because nothing resizes the list until the references are resolved.
+    out.clear();
+    out.resize(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+      FieldReader::Scope scope(r, i);
+      V& element = out[i];
+      if (!FieldCodec<V>::Read(j[i], element, r)) return false;
+    }
+    return true;
+  }
+};
+
+namespace detail {
+/// Reads {"ref": "path"} (or null) and defers the lookup; `take` turns the found object
+/// into the field value and returns an error text or "".
+bool ReadReference(const nlohmann::json& j, FieldReader& r, std::function<std::string(GameObject&)> take,
+                   std::function<void()> clear);
+}  // namespace detail
+
+template <typename T>
+struct FieldCodec<Ref<T>> {
+  static std::string Kind() {
+    if constexpr (std::is_same_v<T, GameObject>) {
+      return "reference to GameObject";
+    } else if constexpr (std::is_same_v<T, Transform>) {
+      return "reference to Transform";
+    } else {
+      return "reference to " + ComponentTypeNameOf(typeid(T));
+    }
+  }
+  static bool Read(const nlohmann::json& j, Ref<T>& out, FieldReader& r) {
+    Ref<T>* field = &out;
+    return detail::ReadReference(
+        j, r,
+        [field](GameObject& go) -> std::string {
+          if constexpr (std::is_same_v<T, GameObject>) {
+            *field = Ref<T>(&go);
+          } else if constexpr (std::is_same_v<T, Transform>) {
+            *field = Ref<T>(&go.transform());
+          } else {
+            T* component = go.GetComponent<T>();
+            if (!component) return fmt::format("has no {} component", ComponentTypeNameOf(typeid(T)));
+            *field = Ref<T>(component);
+          }
+          return {};
+        },
+        [field] { field->Reset(); });
+  }
+};
+
+template <>
+struct FieldCodec<TemplateRef> {
+  static std::string Kind() { return "template address"; }
+  static bool Read(const nlohmann::json& j, TemplateRef& out, FieldReader& r);
+};
+
+}  // namespace engine

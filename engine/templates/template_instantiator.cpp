@@ -1,0 +1,306 @@
+#include "engine/templates/template_instantiator.h"
+
+#include <algorithm>
+
+#include "engine/assets/asset_loader.h"
+#include "engine/core/log.h"
+#include "engine/scene/layers.h"
+#include "engine/scene/scene.h"
+#include "engine/templates/component_registry.h"
+#include "engine/templates/field_codec.h"
+#include "engine/templates/template_ref.h"
+
+namespace engine {
+
+namespace {
+using nlohmann::json;
+
+bool IsComment(const std::string& key) { return !key.empty() && key[0] == '_'; }
+}  // namespace
+
+GameObject* TemplateInstantiator::Run(const json& tree, const std::string& file, const std::string& address,
+                                      Transform* parent, std::optional<Vector3> worldPosition) {
+  stack_.push_back({address, file, {}, nullptr});
+  SetPath("");
+  scene_.BeginBatch();
+  GameObject* root = BuildNode(tree, parent);
+  if (!root || failed()) CaptureError();
+  if (error_.empty()) ResolveReferences();
+  if (!error_.empty()) {
+    // Nothing was awoken yet, so removing the tree runs no component code.
+    if (createdRoot_) scene_.DestroyImmediate(createdRoot_);
+    scene_.EndBatch(nullptr);
+    Log::Error(error_);
+    return nullptr;
+  }
+  if (worldPosition) root->transform().SetPosition(*worldPosition);
+  scene_.EndBatch(root);
+  return root;
+}
+
+void TemplateInstantiator::CaptureError() {
+  if (!error_.empty() || !failed()) return;
+  const Frame& top = stack_.back();
+  error_ = fmt::format("{}: {}: {}{}", top.file, errorPath().empty() ? "/" : errorPath(), errorMessage(), top.context);
+}
+
+GameObject* TemplateInstantiator::CreateObject(std::string name, Transform* parent) {
+  GameObject* go = scene_.CreateGameObject(std::move(name), parent);
+  if (!createdRoot_) createdRoot_ = go;
+  if (!stack_.back().root) stack_.back().root = go;
+  return go;
+}
+
+bool TemplateInstantiator::CheckKeys(const json& node, bool nested) {
+  static const std::vector<std::string> plain = {"name",     "tag",   "layer",      "active",  "position",
+                                                 "rotation", "scale", "components", "children"};
+  for (const auto& [key, value] : node.items()) {
+    if (IsComment(key) || std::find(plain.begin(), plain.end(), key) != plain.end()) continue;
+    if (nested && key == "template") continue;
+    Scope scope(*this, key);
+    return Fail(fmt::format("unknown key '{}'", key));
+  }
+  return true;
+}
+
+GameObject* TemplateInstantiator::BuildNode(const json& node, Transform* parent) {
+  if (!node.is_object()) {
+    Expected("an object", node);
+    return nullptr;
+  }
+  if (node.contains("template")) return BuildNested(node, parent);
+  if (!CheckKeys(node, false)) return nullptr;
+  std::string name = "GameObject";
+  if (auto it = node.find("name"); it != node.end()) {
+    Scope scope(*this, "name");
+    if (!FieldCodec<std::string>::Read(*it, name, *this)) return nullptr;
+  }
+  GameObject* go = CreateObject(std::move(name), parent);
+  if (!ApplyObjectKeys(node, *go) || !AddComponents(node, *go) || !BuildChildren(node, *go)) return nullptr;
+  return go;
+}
+
+GameObject* TemplateInstantiator::BuildNested(const json& node, Transform* parent) {
+  if (!CheckKeys(node, true)) return nullptr;
+  const json& addressValue = node["template"];
+  std::string address;
+  {
+    Scope scope(*this, "template");
+    if (!FieldCodec<std::string>::Read(addressValue, address, *this)) return nullptr;
+    for (const Frame& f : stack_) {
+      if (!f.address.empty() && f.address == address) {
+        std::string chain;
+        for (const Frame& g : stack_) {
+          if (!g.address.empty()) chain += g.address + " -> ";
+        }
+        Fail(fmt::format("template '{}' nests itself ({}{})", address, chain, address));
+        return nullptr;
+      }
+    }
+  }
+  std::shared_ptr<const Asset> asset;
+  {
+    Scope scope(*this, "template");
+    asset = LoadTemplate(address);
+    if (!asset) return nullptr;
+  }
+
+  const std::string outerPath = path();
+  const Frame& outer = stack_.back();
+  stack_.push_back({address, asset->file,
+                    fmt::format(" (in template '{}' at {}: {}){}", address, outer.file, outerPath.empty() ? "/" : outerPath,
+                                outer.context),
+                    nullptr});
+  SetPath("");
+  GameObject* go = BuildNode(asset->json, parent);
+  if (!go || failed()) {
+    CaptureError();
+    return nullptr;
+  }
+  stack_.pop_back();
+  SetPath(outerPath);
+
+  // The outer template's overrides and additions, in its own scope.
+  if (auto it = node.find("name"); it != node.end()) {
+    Scope scope(*this, "name");
+    std::string name;
+    if (!FieldCodec<std::string>::Read(*it, name, *this)) return nullptr;
+    go->SetName(std::move(name));
+  }
+  if (!ApplyObjectKeys(node, *go) || !AddComponents(node, *go) || !BuildChildren(node, *go)) return nullptr;
+  return go;
+}
+
+std::shared_ptr<const Asset> TemplateInstantiator::LoadTemplate(const std::string& address) {
+  if (auto it = loaded_.find(address); it != loaded_.end()) return it->second;
+  std::string error;
+  auto asset = AssetLoader::Instance().LoadNow(address, error);
+  if (!asset) {
+    Fail(fmt::format("unknown template '{}': {}", address, error));
+    return nullptr;
+  }
+  if (asset->kind != AssetKind::Json) {
+    // A text asset used as a template is parsed here.
+    auto copy = std::make_shared<Asset>(*asset);
+    copy->json = json::parse(copy->text, nullptr, false);
+    if (copy->json.is_discarded()) {
+      Fail(fmt::format("template '{}': {} is not valid JSON", address, asset->file));
+      return nullptr;
+    }
+    asset = std::move(copy);
+  }
+  loaded_.emplace(address, asset);
+  return asset;
+}
+
+bool TemplateInstantiator::ApplyObjectKeys(const json& node, GameObject& go) {
+  Transform& t = go.transform();
+  if (auto it = node.find("tag"); it != node.end()) {
+    Scope scope(*this, "tag");
+    std::string tag;
+    if (!FieldCodec<std::string>::Read(*it, tag, *this)) return false;
+    go.SetTag(std::move(tag));
+  }
+  if (auto it = node.find("layer"); it != node.end()) {
+    Scope scope(*this, "layer");
+    int layer = -1;
+    if (it->is_string()) {
+      layer = Layers::NameToLayer(it->get<std::string>());
+      if (layer < 0) return Fail(fmt::format("unknown layer '{}'", it->get<std::string>()));
+    } else if (it->is_number_integer()) {
+      layer = it->get<int>();
+      if (layer < 0 || layer >= Layers::kCount) return Fail(fmt::format("layer {} is out of range 0..31", layer));
+    } else {
+      return Expected("a layer name or index", *it);
+    }
+    go.SetLayer(layer);
+  }
+  if (auto it = node.find("position"); it != node.end()) {
+    Scope scope(*this, "position");
+    Vector3 p;
+    if (!FieldCodec<Vector3>::Read(*it, p, *this)) return false;
+    t.SetLocalPosition(p);
+  }
+  if (auto it = node.find("rotation"); it != node.end()) {
+    Scope scope(*this, "rotation");
+    float degrees = 0.0f;
+    if (!FieldCodec<float>::Read(*it, degrees, *this)) return false;
+    t.SetLocalRotation(degrees);
+  }
+  if (auto it = node.find("scale"); it != node.end()) {
+    Scope scope(*this, "scale");
+    Vector3 s{1.0f, 1.0f, 1.0f};
+    if (it->is_number()) {
+      const float k = it->get<float>();
+      s = {k, k, k};
+    } else {
+      static const char* const keys[] = {"x", "y", "z"};
+      float v[3] = {1.0f, 1.0f, 1.0f};
+      if (!detail::ReadNumbers(*it, *this, keys, 2, 3, v, "a scale ([x, y], [x, y, z] or a number)")) return false;
+      s = {v[0], v[1], v[2]};
+    }
+    t.SetLocalScale(s);
+  }
+  if (auto it = node.find("active"); it != node.end()) {
+    Scope scope(*this, "active");
+    bool active = true;
+    if (!FieldCodec<bool>::Read(*it, active, *this)) return false;
+    go.SetActive(active);
+  }
+  return true;
+}
+
+bool TemplateInstantiator::AddComponents(const json& node, GameObject& go) {
+  auto list = node.find("components");
+  if (list == node.end()) return true;
+  Scope listScope(*this, "components");
+  if (!list->is_array()) return Expected("an array of components", *list);
+  for (size_t i = 0; i < list->size(); ++i) {
+    Scope itemScope(*this, i);
+    const json& item = (*list)[i];
+    if (!item.is_object()) return Expected("a component object {\"type\": ..., \"fields\": {...}}", item);
+    for (const auto& [key, value] : item.items()) {
+      if (IsComment(key) || key == "type" || key == "enabled" || key == "fields") continue;
+      Scope scope(*this, key);
+      return Fail(fmt::format("unknown key '{}' (a component takes \"type\", \"enabled\" and \"fields\")", key));
+    }
+    auto typeIt = item.find("type");
+    if (typeIt == item.end()) return Fail("a component needs a \"type\"");
+    const ComponentType* type = nullptr;
+    {
+      Scope scope(*this, "type");
+      if (!typeIt->is_string()) return Expected("a component type name", *typeIt);
+      type = ComponentRegistry::Find(typeIt->get<std::string>());
+      if (!type) return Fail(fmt::format("unknown component type '{}'", typeIt->get<std::string>()));
+    }
+    // Added inside the batch: nothing runs until the whole tree exists.
+    Component& c = *go.AddComponentInstance(type->create(), type->name, type->callbackMask);
+    if (auto enabled = item.find("enabled"); enabled != item.end()) {
+      Scope scope(*this, "enabled");
+      bool value = true;
+      if (!FieldCodec<bool>::Read(*enabled, value, *this)) return false;
+      c.SetEnabled(value);
+    }
+    auto fields = item.find("fields");
+    if (fields == item.end()) continue;
+    Scope fieldsScope(*this, "fields");
+    if (!fields->is_object()) return Expected("an object of field values", *fields);
+    for (const auto& [key, value] : fields->items()) {
+      if (IsComment(key)) continue;
+      Scope scope(*this, key);
+      const ComponentField* field = type->FindField(key);
+      if (!field) return Fail(fmt::format("{} has no field '{}' (fields: {})", type->name, key, type->FieldList()));
+      if (!field->read(c, value, *this)) return false;
+    }
+  }
+  return true;
+}
+
+bool TemplateInstantiator::BuildChildren(const json& node, GameObject& go) {
+  auto list = node.find("children");
+  if (list == node.end()) return true;
+  Scope listScope(*this, "children");
+  if (!list->is_array()) return Expected("an array of child objects", *list);
+  for (size_t i = 0; i < list->size(); ++i) {
+    Scope itemScope(*this, i);
+    if (!BuildNode((*list)[i], &go.transform())) return false;
+  }
+  return true;
+}
+
+void TemplateInstantiator::DeferReference(std::string namePath, std::function<std::string(GameObject&)> assign) {
+  const Frame& top = stack_.back();
+  refs_.push_back({top.root, std::move(namePath), top.file, path(), top.context, std::move(assign)});
+}
+
+bool TemplateInstantiator::ResolveTemplate(const std::string& address, TemplateRef& out) {
+  auto asset = LoadTemplate(address);
+  if (!asset) return false;
+  out = TemplateRef(address, std::move(asset));
+  return true;
+}
+
+bool TemplateInstantiator::ResolveReferences() {
+  for (PendingRef& ref : refs_) {
+    GameObject* target = nullptr;
+    if (ref.namePath.empty() || ref.namePath == ".") {
+      target = ref.scopeRoot;
+    } else if (Transform* t = ref.scopeRoot->transform().Find(ref.namePath)) {
+      target = &t->gameObject();
+    }
+    std::string problem;
+    if (!target) {
+      problem = fmt::format("reference '{}' names no object of this template (paths start below its root '{}')",
+                            ref.namePath, ref.scopeRoot->name());
+    } else if (std::string why = ref.assign(*target); !why.empty()) {
+      problem = fmt::format("reference '{}': the object {}", ref.namePath, why);
+    }
+    if (!problem.empty()) {
+      error_ = fmt::format("{}: {}: {}{}", ref.file, ref.jsonPath, problem, ref.context);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace engine
