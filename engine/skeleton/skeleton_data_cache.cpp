@@ -1,0 +1,45 @@
+#include "engine/skeleton/skeleton_data_cache.h"
+
+#include <map>
+
+#include "engine/skeleton/skeleton_json.h"
+
+namespace engine {
+namespace {
+
+struct CacheState {
+  std::filesystem::path root = BATHLINE_SOURCE_ASSETS;
+  std::map<std::string, std::shared_ptr<const SkeletonData>, std::less<>> loaded;
+};
+
+CacheState& State() {
+  static CacheState state;
+  return state;
+}
+
+}  // namespace
+
+std::filesystem::path SkeletonDataCache::PathOf(std::string_view address) {
+  std::string a(address);
+  if (a.size() > 5 && a.ends_with(".json")) return State().root / a;
+  return State().root / "skeletons" / (a + ".json");
+}
+
+std::shared_ptr<const SkeletonData> SkeletonDataCache::Load(std::string_view address) {
+  CacheState& s = State();
+  if (auto it = s.loaded.find(address); it != s.loaded.end()) return it->second;
+  std::shared_ptr<const SkeletonData> data = SkeletonJson::ReadFile(PathOf(address));
+  if (data) s.loaded.emplace(std::string(address), data);
+  return data;
+}
+
+void SkeletonDataCache::SetRoot(std::filesystem::path root) {
+  State().root = std::move(root);
+  State().loaded.clear();
+}
+
+const std::filesystem::path& SkeletonDataCache::root() { return State().root; }
+
+void SkeletonDataCache::Clear() { State().loaded.clear(); }
+
+}  // namespace engine
