@@ -1,0 +1,44 @@
+// A typeface file opened through SDL2_ttf, with one glyph atlas per pixel size and
+// outline width. The default font is found through fontconfig (WenQuanYi Micro Hei,
+// so Chinese works), overridable by the BATHLINE_FONT environment variable or
+// SetDefaultPath (a setting). Used by TextRenderer; one thread (the main loop).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace engine {
+
+class FontAtlas;
+
+class Font {
+ public:
+  Font(std::string path, int faceIndex) : path_(std::move(path)), faceIndex_(faceIndex) {}
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  /// The default font, opened once; null (and an error logged once) when no font exists.
+  static std::shared_ptr<Font> Default();
+  /// Uses this file for the default font from now on (an empty path: back to fontconfig).
+  static void SetDefaultPath(std::string path, int faceIndex = 0);
+  /// The file fontconfig picks for a family name (or a pattern like "sans:lang=zh-cn");
+  /// empty when fontconfig finds nothing. faceIndex receives the face in a collection.
+  static std::string FindWithFontconfig(std::string_view pattern, int* faceIndex = nullptr);
+
+  const std::string& path() const { return path_; }
+  int faceIndex() const { return faceIndex_; }
+  /// The atlas for a pixel size (clamped to 4..256) and outline width in pixels;
+  /// null when the file cannot be opened at that size.
+  FontAtlas* Atlas(int pixelSize, int outlinePixels = 0);
+
+ private:
+  std::string path_;
+  int faceIndex_;
+  std::map<std::pair<int, int>, std::unique_ptr<FontAtlas>> atlases_;
+};
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+// The glyphs of one font at one pixel size (and outline width), rasterised on first
+// use by SDL2_ttf as white coverage and packed into 1024 x 1024 Texture2D pages, so
+// text of any colour is textured quads tinted by vertex colour. Owned by its Font.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math/vector2.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+class Texture2D;
+
+struct GlyphInfo {
+  int page = -1;     // -1: nothing to draw (space, missing)
+  int x = 0, y = 0;  // texel position of the cell in its page
+  int width = 0, height = 0;
+  int offsetX = 0;   // cell left relative to the pen, pixels
+  int offsetY = 0;   // cell top relative to the line top, pixels (down)
+  int advance = 0;   // pen advance, pixels
+};
+
+class FontAtlas {
+ public:
+  static constexpr int kPageSize = 1024;
+  /// Takes ownership of font.
+  FontAtlas(TTF_Font* font, int pixelSize, int outlinePixels);
+  ~FontAtlas();
+  FontAtlas(const FontAtlas&) = delete;
+  FontAtlas& operator=(const FontAtlas&) = delete;
+
+  const GlyphInfo& Glyph(char32_t codepoint);
+  /// Extra advance between two glyphs (kerning), pixels.
+  int Kerning(char32_t previous, char32_t current);
+  int pixelSize() const { return pixelSize_; }
+  int outlinePixels() const { return outline_; }
+  int lineSkip() const { return lineSkip_; }
+  int ascent() const { return ascent_; }
+  int height() const { return height_; }
+  const std::vector<std::shared_ptr<Texture2D>>& pages() const { return pages_; }
+
+ private:
+  bool Pack(int w, int h, int& page, int& x, int& y);
+
+  TTF_Font* font_;
+  int pixelSize_;
+  int outline_;
+  int lineSkip_ = 0, ascent_ = 0, height_ = 0;
+  std::unordered_map<char32_t, GlyphInfo> glyphs_;
+  std::vector<std::shared_ptr<Texture2D>> pages_;
+  int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+};
+
+}  // namespace engine
