@@ -5,10 +5,15 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/slab_allocator.h"
 
 namespace engine {
 
 Component::~Component() { MarkDead(); }
+
+void* Component::operator new(std::size_t size) { return SlabAllocator::Allocate(size); }
+
+void Component::operator delete(void* p, std::size_t size) noexcept { SlabAllocator::Free(p, size); }
 
 const std::string* Component::InternTypeName(std::string_view name) {
   static std::mutex mutex;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,6 +46,11 @@ class Component : public Object {
   void StopRoutine(RoutineHandle handle);
   void StopAllRoutines();
 
+  /// Components come from size-class slabs, so the components a frame visits lie
+  /// close together in memory however they were created.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
@@ -73,22 +79,32 @@ class Component : public Object {
   static constexpr uint32_t kCallbackUpdate = 1u << 0;
   static constexpr uint32_t kCallbackFixedUpdate = 1u << 1;
   static constexpr uint32_t kCallbackLateUpdate = 1u << 2;
+  // Contact steps: the physics world records and dispatches contact events only for
+  // objects with a component that overrides the matching step.
+  static constexpr uint32_t kCallbackCollisionEnter = 1u << 3;
+  static constexpr uint32_t kCallbackCollisionStay = 1u << 4;
+  static constexpr uint32_t kCallbackCollisionExit = 1u << 5;
+  static constexpr uint32_t kCallbackTriggerEnter = 1u << 6;
+  static constexpr uint32_t kCallbackTriggerStay = 1u << 7;
+  static constexpr uint32_t kCallbackTriggerExit = 1u << 8;
   uint32_t callbackMask() const { return callbackMask_; }
 
  private:
   friend class GameObject;
   friend class Scene;
-  GameObject* gameObject_ = nullptr;
-  const std::string* typeName_ = nullptr;  // interned: one copy per type name
-  uint32_t callbackMask_ = 0;
+  friend class RoutineScheduler;
+  // Laid out small on purpose (one 64-byte line with the base): the per-frame passes
+  // touch every component, so their footprint is the loop's cost.
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool running_ = false;  // OnEnable ran and OnDisable has not
   bool destroyRequested_ = false;
+  uint8_t callbackMask_ = 0;
   int routineCount_ = 0;
   int listSlots_[3] = {-1, -1, -1};
-  friend class RoutineScheduler;
+  GameObject* gameObject_ = nullptr;
+  const std::string* typeName_ = nullptr;  // interned: one copy per type name
 };
 
 /// Which per-frame steps T overrides, found at compile time: a member pointer taken
@@ -101,6 +117,20 @@ constexpr uint32_t CallbackMaskOf() {
     mask |= Component::kCallbackFixedUpdate;
   if constexpr (!requires { { &T::LateUpdate } -> std::same_as<void (Component::*)()>; })
     mask |= Component::kCallbackLateUpdate;
+  using CollisionStep = void (Component::*)(const Collision2D&);
+  using TriggerStep = void (Component::*)(Collider2D&);
+  if constexpr (!requires { { &T::OnCollisionEnter2D } -> std::same_as<CollisionStep>; })
+    mask |= Component::kCallbackCollisionEnter;
+  if constexpr (!requires { { &T::OnCollisionStay2D } -> std::same_as<CollisionStep>; })
+    mask |= Component::kCallbackCollisionStay;
+  if constexpr (!requires { { &T::OnCollisionExit2D } -> std::same_as<CollisionStep>; })
+    mask |= Component::kCallbackCollisionExit;
+  if constexpr (!requires { { &T::OnTriggerEnter2D } -> std::same_as<TriggerStep>; })
+    mask |= Component::kCallbackTriggerEnter;
+  if constexpr (!requires { { &T::OnTriggerStay2D } -> std::same_as<TriggerStep>; })
+    mask |= Component::kCallbackTriggerStay;
+  if constexpr (!requires { { &T::OnTriggerExit2D } -> std::same_as<TriggerStep>; })
+    mask |= Component::kCallbackTriggerExit;
   return mask;
 }
 

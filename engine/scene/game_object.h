@@ -81,6 +81,7 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   bool destroyRequested_ = false;
   bool persistent_ = false;
+  size_t sceneIndex_ = 0;  // slot in the scene's object list
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -19,6 +19,7 @@ Scene::~Scene() {
 GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
   auto owned = std::make_unique<GameObject>(*this, std::move(name));
   GameObject* go = owned.get();
+  go->sceneIndex_ = objects_.size();
   objects_.push_back(std::move(owned));
   AddRoot(go);
   if (parent) go->transform().SetParent(parent, false);
@@ -27,7 +28,11 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
 
 void Scene::AddRoot(GameObject* go) { roots_.push_back(go); }
 
-void Scene::RemoveRoot(GameObject* go) { std::erase(roots_, go); }
+void Scene::RemoveRoot(GameObject* go) {
+  // Newest roots are removed most often (teardown runs back to front): search from the end.
+  auto it = std::find(roots_.rbegin(), roots_.rend(), go);
+  if (it != roots_.rend()) roots_.erase(std::next(it).base());
+}
 
 void Scene::EndBatch(GameObject* root) {
   if (batchDepth_ > 0) --batchDepth_;
@@ -119,7 +124,9 @@ void Scene::RunList() {
   ++iterating_;
   auto& list = lists_[Which];
   const size_t count = list.size();  // components added during the pass wait a frame
+  constexpr size_t kPrefetchAhead = 8;  // components are visited in list order: fetch ahead
   for (size_t i = 0; i < count; ++i) {
+    if (i + kPrefetchAhead < count) __builtin_prefetch(list[i + kPrefetchAhead]);
     Component* c = list[i];
     if (!c) continue;
     if constexpr (Which == kUpdateList) c->Update();
@@ -128,6 +135,14 @@ void Scene::RunList() {
   }
   --iterating_;
   if (iterating_ == 0 && holes_[Which] > 0) CompactList(Which);
+}
+
+void Scene::CompactSparseLists() {
+  // Compacting on every destroy would make tearing down n objects cost n^2.
+  if (iterating_ > 0) return;
+  for (int i = 0; i < 3; ++i) {
+    if (holes_[i] > 16 && static_cast<size_t>(holes_[i]) * 4 > lists_[i].size()) CompactList(i);
+  }
 }
 
 void Scene::RunStarts() {
@@ -184,11 +199,7 @@ void Scene::DestroyImmediate(Component* c) {
   auto& comps = go->components_;
   auto it = std::find_if(comps.begin(), comps.end(), [c](const auto& p) { return p.get() == c; });
   if (it != comps.end()) comps.erase(it);
-  if (iterating_ == 0) {
-    for (int i = 0; i < 3; ++i) {
-      if (holes_[i] > 0) CompactList(i);
-    }
-  }
+  CompactSparseLists();
 }
 
 void Scene::ForgetPendingStart(Component* c) {
@@ -220,10 +231,13 @@ void Scene::DisposeSubtree(GameObject* go) {
   for (auto& c : go->components_) c->MarkDead();
   go->MarkDead();
   go->components_.clear();
-  auto it = std::find_if(objects_.begin(), objects_.end(), [go](const auto& p) { return p.get() == go; });
-  if (it != objects_.end()) {
-    // Order of objects_ is not observable (finding walks the hierarchy), so swap-remove.
-    std::iter_swap(it, objects_.end() - 1);
+  // Order of objects_ is not observable (finding walks the hierarchy), so swap-remove.
+  size_t index = go->sceneIndex_;
+  if (index < objects_.size() && objects_[index].get() == go) {
+    if (index + 1 != objects_.size()) {
+      std::swap(objects_[index], objects_.back());
+      objects_[index]->sceneIndex_ = index;
+    }
     objects_.pop_back();
   }
 }
@@ -241,11 +255,7 @@ void Scene::DestroyImmediate(GameObject* go) {
     RemoveRoot(go);
   }
   DisposeSubtree(go);
-  if (iterating_ == 0) {
-    for (int i = 0; i < 3; ++i) {
-      if (holes_[i] > 0) CompactList(i);
-    }
-  }
+  CompactSparseLists();
 }
 
 void Scene::DontDestroyOnLoad(GameObject* go) {

@@ -93,6 +93,7 @@ class Scene {
   template <int Which>
   void RunList();
   void CompactList(int which);
+  void CompactSparseLists();
   void DestroySubtree(GameObject* go);
   void ForgetPendingStart(Component* c);
   void DisposeSubtree(GameObject* go);
