@@ -1,0 +1,42 @@
+// A thick polyline through positions in world space (useWorldSpace) or in the
+// Transform's local space: width and colour run from start to end along the line's
+// length, numCapVertices rounds the ends, numCornerVertices rounds the corners (0
+// gives mitred corners), loop closes it. The drawn barrier and hint lines use it.
+#pragma once
+
+#include <vector>
+
+#include "engine/math/vector3.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+class LineRenderer : public Renderer {
+ public:
+  int positionCount() const { return static_cast<int>(positions_.size()); }
+  void SetPositionCount(int count) { positions_.resize(static_cast<size_t>(count < 0 ? 0 : count)); }
+  Vector3 GetPosition(int index) const { return positions_[static_cast<size_t>(index)]; }
+  void SetPosition(int index, Vector3 p) { positions_[static_cast<size_t>(index)] = p; }
+  void SetPositions(std::vector<Vector3> positions) { positions_ = std::move(positions); }
+  const std::vector<Vector3>& positions() const { return positions_; }
+
+  bool useWorldSpace = true;
+  bool loop = false;
+  float startWidth = 0.1f;  // world units
+  float endWidth = 0.1f;
+  float widthMultiplier = 1.0f;
+  Color startColor = Color::White();
+  Color endColor = Color::White();
+  int numCapVertices = 0;
+  int numCornerVertices = 0;
+
+  void SetWidth(float w) { startWidth = endWidth = w; }
+  void SetColor(Color c) { startColor = endColor = c; }
+
+  void Draw(DrawList& out, const Camera& camera) override;
+
+ private:
+  std::vector<Vector3> positions_;
+};
+
+}  // namespace engine

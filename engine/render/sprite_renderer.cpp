@@ -1,0 +1,31 @@
+#include "engine/render/sprite_renderer.h"
+
+#include "engine/render/texture.h"
+#include "engine/scene/transform.h"
+
+namespace engine {
+
+void SpriteRenderer::Draw(DrawList& out, const Camera& /*camera*/) {
+  if (!sprite_ || color_.a <= 0.0f) return;
+  Matrix2D m = transform().localToWorldMatrix() *
+               Matrix2D{flipX_ ? -1.0f : 1.0f, 0.0f, 0.0f, flipY_ ? -1.0f : 1.0f, 0.0f, 0.0f};
+  if (!sprite_->texture) {
+    sprite_->shape.Draw(out, m, color_);
+    return;
+  }
+  const Texture& tex = *sprite_->texture;
+  Rect region = sprite_->region.width > 0 ? sprite_->region
+                                          : Rect{0, 0, static_cast<float>(tex.width()), static_cast<float>(tex.height())};
+  Rect b = sprite_->Bounds();
+  float iw = 1.0f / static_cast<float>(tex.width()), ih = 1.0f / static_cast<float>(tex.height());
+  Vector2 uv0{region.x * iw, region.y * ih}, uv1{(region.x + region.width) * iw, (region.y + region.height) * ih};
+  DrawBatch& batch = out.Batch(sprite_->texture);
+  int i0 = batch.AddVertex(m.MultiplyPoint({b.x, b.y + b.height}), color_, uv0);
+  int i1 = batch.AddVertex(m.MultiplyPoint({b.x + b.width, b.y + b.height}), color_, {uv1.x, uv0.y});
+  int i2 = batch.AddVertex(m.MultiplyPoint({b.x + b.width, b.y}), color_, uv1);
+  int i3 = batch.AddVertex(m.MultiplyPoint({b.x, b.y}), color_, {uv0.x, uv1.y});
+  batch.AddTriangle(i0, i1, i2);
+  batch.AddTriangle(i0, i2, i3);
+}
+
+}  // namespace engine
