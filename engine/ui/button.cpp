@@ -1,0 +1,12 @@
+#include "engine/ui/button.h"
+
+namespace engine {
+
+void Button::OnPointerClick(PointerEventData& /*e*/) { Press(); }
+
+void Button::Press() {
+  if (!IsInteractable()) return;
+  onClick.Invoke();
+}
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+#include "engine/ui/canvas_walker.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_mask_2d.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+
+namespace engine {
+
+namespace {
+
+struct State {
+  Color tint = Color::White();
+  float alpha = 1.0f;
+  bool blocks = true;
+  bool clipped = false;
+  Rect clip{};
+  float pressShift = 0.0f;  // canvas units
+};
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+Rect ScreenBounds(const Matrix2D& m, const Rect& r) {
+  Vector2 p0 = m.MultiplyPoint({r.x, r.y});
+  Rect out{p0.x, p0.y, 0.0f, 0.0f};
+  out.Encapsulate(m.MultiplyPoint({r.x + r.width, r.y}));
+  out.Encapsulate(m.MultiplyPoint({r.x, r.y + r.height}));
+  out.Encapsulate(m.MultiplyPoint({r.x + r.width, r.y + r.height}));
+  return out;
+}
+
+struct Walker {
+  Canvas* canvas;
+  bool forDrawing;
+  const CanvasWalker::Visitor* visit;
+  Matrix2D canvasToScreen;  // canvas root local -> screen
+  float scale;
+
+  void Visit(const Transform& t, State s, bool isStart) {
+    const GameObject& go = t.gameObject();
+    if (!go.activeSelf()) return;
+    const Selectable* selectable = nullptr;
+    const RectMask2D* mask = nullptr;
+    for (const auto& c : go.components()) {
+      Component* comp = c.get();
+      if (!comp->enabled()) continue;
+      if (!isStart) {
+        if (auto* nested = dynamic_cast<Canvas*>(comp); nested && nested->overrideSorting) return;
+      }
+      if (auto* group = dynamic_cast<CanvasGroup*>(comp)) {
+        if (group->ignoreParentGroups) {
+          s.alpha = group->alpha();
+          s.blocks = group->blocksRaycasts;
+        } else {
+          s.alpha *= group->alpha();
+          s.blocks = s.blocks && group->blocksRaycasts;
+        }
+      } else if (auto* sel = dynamic_cast<Selectable*>(comp)) {
+        if (!selectable) selectable = sel;
+      } else if (auto* m = dynamic_cast<RectMask2D*>(comp)) {
+        mask = m;
+      }
+    }
+    float ownPress = 0.0f;
+    if (forDrawing && selectable) {
+      s.tint = s.tint * selectable->currentTint();
+      ownPress = selectable->currentPressOffset();
+      s.pressShift += ownPress;
+    }
+    Matrix2D local = canvasToScreen * t.localToWorldMatrix();
+    if (s.pressShift != 0.0f) local.ty -= s.pressShift * scale;
+    if (mask) {
+      if (auto* rt = go.GetComponent<RectTransform>()) {
+        Rect box = ScreenBounds(local, rt->rect());
+        s.clip = s.clipped ? Intersect(s.clip, box) : box;
+        s.clipped = true;
+      }
+    }
+    if (s.alpha > 0.0f || !forDrawing) {
+      CanvasWalker::Node node;
+      node.ctx.localToScreen = local;
+      node.ctx.tint = s.tint * Color{1.0f, 1.0f, 1.0f, s.alpha};
+      node.ctx.clipped = s.clipped;
+      node.ctx.clip = s.clip;
+      node.ctx.pixelsPerUnit = std::sqrt(std::fabs(local.Determinant()));
+      node.ctx.pressOffset = ownPress;
+      node.groupAlpha = s.alpha;
+      node.blocksRaycasts = s.blocks;
+      for (const auto& c : go.components()) {
+        auto* g = dynamic_cast<const Graphic*>(c.get());
+        if (g && g->enabled()) (*visit)(*g, node);
+      }
+    } else {
+      return;  // an invisible group hides its whole subtree
+    }
+    for (const Transform* child : t.children()) Visit(*child, s, false);
+  }
+};
+
+}  // namespace
+
+void CanvasWalker::Walk(Canvas& canvas, bool forDrawing, const Visitor& visit) {
+  Canvas* root = canvas.rootCanvas();
+  Walker w{&canvas, forDrawing, &visit, {}, root->scaleFactor()};
+  // The root's own transform maps canvas units into the world; screen space is
+  // taken relative to it, so widgets below may be moved, scaled and rotated freely.
+  w.canvasToScreen = root->LocalToScreen(root->transform()) * root->transform().worldToLocalMatrix();
+  State start;
+  if (&canvas != root) {
+    if (const Transform* parent = canvas.transform().parent()) {
+      CanvasGroup::Effect e = CanvasGroup::EffectOn(parent->gameObject());
+      start.alpha = e.alpha;
+      start.blocks = e.blocksRaycasts;
+    }
+  }
+  for (const Transform* t = canvas.transform().parent(); t; t = t->parent()) {
+    if (!t->gameObject().activeSelf()) return;
+  }
+  w.Visit(canvas.transform(), start, true);
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#include "engine/ui/graphic.h"
+
+#include "engine/render/draw_list.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+RectTransform& Graphic::rectTransform() const { return RectTransform::GetOrAdd(gameObject()); }
+
+Canvas* Graphic::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
+
+void Graphic::PopulateMesh(UIMesh& mesh, float /*pixelsPerUnit*/) const {
+  Rect r = rectTransform().rect();
+  int a = mesh.AddVertex({r.x, r.y}, color_);
+  int b = mesh.AddVertex({r.x + r.width, r.y}, color_);
+  int c = mesh.AddVertex({r.x + r.width, r.y + r.height}, color_);
+  int d = mesh.AddVertex({r.x, r.y + r.height}, color_);
+  mesh.AddTriangle(a, b, c);
+  mesh.AddTriangle(a, c, d);
+}
+
+void Graphic::Draw(const UIDrawContext& ctx) const {
+  UIMesh mesh;
+  PopulateMesh(mesh, ctx.pixelsPerUnit);
+  Emit(mesh, ctx, mainTexture());
+}
+
+bool Graphic::HitTest(Vector2 localPoint) const { return rectTransform().rect().Contains(localPoint); }
+
+void Graphic::Emit(UIMesh& mesh, const UIDrawContext& ctx, const std::shared_ptr<Texture>& texture) {
+  if (mesh.indices.empty() || !ctx.list || ctx.tint.a <= 0.0f) return;
+  mesh.Transform(ctx.localToScreen);
+  if (ctx.tint != Color::White()) mesh.Tint(ctx.tint);
+  if (ctx.clipped) mesh.ClipToRect(ctx.clip);
+  if (mesh.indices.empty()) return;
+  mesh.AppendTo(ctx.list->Batch(texture));
+}
+
+}  // namespace engine

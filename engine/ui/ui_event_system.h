@@ -1,0 +1,94 @@
+// UIEventSystem: routes the primary pointer to the interface. Each frame (at the
+// start, after input) it lays out every root canvas, drains UIInput and, for each
+// sample, finds the topmost widget under the pointer (canvases by sorting layer and
+// order, later registration on top when equal; inside a canvas the later sibling in
+// hierarchy order), then delivers press, release, click, enter/exit, drag and
+// scroll events through the handler interfaces. A drag that moves farther than
+// dragThreshold pixels from the press goes to the nearest drag handler (a scroll
+// view), and the press below it then does not click.
+//
+// Hit rules: a widget takes the pointer when it is an active, enabled Graphic with
+// raycastTarget set, on a canvas with a GraphicRaycaster, inside every RectMask2D
+// above it, and no CanvasGroup above it has alpha 0 or blocksRaycasts false.
+//
+// One per scene: Of(scene) adds it on first use (canvases do, when enabled);
+// Current() is the active scene's, or null when it has none.
+#pragma once
+
+#include <vector>
+
+#include "engine/math/vector2.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/scene_system.h"
+#include "engine/ui/pointer_event_data.h"
+#include "engine/ui/ui_input.h"
+
+namespace engine {
+
+class Canvas;
+class GameObject;
+class Graphic;
+class Scene;
+
+struct UIRaycastResult {
+  GameObject* gameObject = nullptr;  // the hit widget's object
+  const Graphic* graphic = nullptr;
+  Canvas* canvas = nullptr;          // the canvas it sorts in
+  int sortingOrder = 0;
+  int depth = 0;                     // drawing index inside its canvas
+};
+
+class UIEventSystem : public SceneSystem {
+ public:
+  static UIEventSystem& Of(Scene& scene);
+  /// The active scene's event system, or null.
+  static UIEventSystem* Current();
+
+  explicit UIEventSystem(Scene& scene) : scene_(&scene) {}
+  int order() const override { return 10; }
+  void OnFrameBegin() override;
+  void OnSceneClear() override;
+
+  /// Where pointer samples are pushed (window pump, tests, autoplay).
+  UIInput& input() { return input_; }
+  /// Pixels the pointer must move from the press before a drag starts.
+  float dragThreshold = 10.0f;
+
+  /// Lays out every root canvas for its camera or the screen.
+  void UpdateLayouts();
+  /// Processes the queued samples now (OnFrameBegin does this each frame).
+  void ProcessInput();
+
+  /// Every widget under a screen point, topmost first.
+  std::vector<UIRaycastResult> RaycastAll(Vector2 screenPos);
+  /// Whether a widget on the layer named "UI" is under the screen point.
+  bool IsPointerOverUI(Vector2 screenPos);
+  /// The same for the pointer's current position.
+  bool IsPointerOverUI() { return IsPointerOverUI(input_.position()); }
+
+  /// The pointer as last delivered.
+  const PointerEventData& pointer() const { return data_; }
+  bool isPointerDown() const { return pressed_; }
+
+  void Register(Canvas* canvas);
+  void Unregister(Canvas* canvas);
+  const std::vector<Canvas*>& canvases() const { return canvases_; }
+
+ private:
+  GameObject* TopHit(Vector2 screenPos);
+  void HandleDown(Vector2 pos);
+  void HandleMove(Vector2 pos);
+  void HandleUp(Vector2 pos);
+  void HandleScroll(Vector2 pos, Vector2 steps);
+  void UpdateHover(GameObject* hit);
+
+  Scene* scene_;
+  UIInput input_;
+  std::vector<Canvas*> canvases_;
+  int nextRegistration_ = 0;
+  PointerEventData data_;
+  bool pressed_ = false;
+  std::vector<Ref<GameObject>> hovered_;
+};
+
+}  // namespace engine

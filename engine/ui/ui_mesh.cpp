@@ -1,0 +1,102 @@
+#include "engine/ui/ui_mesh.h"
+
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+DrawVertex LerpVertex(const DrawVertex& a, const DrawVertex& b, float t) {
+  return {Vector2::LerpUnclamped(a.position, b.position, t), Color::Lerp(a.color, b.color, t),
+          Vector2::LerpUnclamped(a.uv, b.uv, t)};
+}
+
+// Sutherland-Hodgman against one half-plane; poly is convex, so is the result.
+void ClipPolygon(std::vector<DrawVertex>& poly, const HalfPlane& plane, std::vector<DrawVertex>& scratch) {
+  scratch.clear();
+  const size_t n = poly.size();
+  for (size_t i = 0; i < n; ++i) {
+    const DrawVertex& cur = poly[i];
+    const DrawVertex& next = poly[(i + 1) % n];
+    float dc = Vector2::Dot(plane.normal, cur.position) - plane.offset;
+    float dn = Vector2::Dot(plane.normal, next.position) - plane.offset;
+    if (dc >= 0.0f) scratch.push_back(cur);
+    if ((dc >= 0.0f) != (dn >= 0.0f)) scratch.push_back(LerpVertex(cur, next, dc / (dc - dn)));
+  }
+  poly.swap(scratch);
+}
+
+}  // namespace
+
+float UIMesh::Area() const {
+  float area = 0.0f;
+  for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+    Vector2 a = vertices[indices[i]].position, b = vertices[indices[i + 1]].position, c = vertices[indices[i + 2]].position;
+    area += std::fabs(Vector2::Cross(b - a, c - a)) * 0.5f;
+  }
+  return area;
+}
+
+Rect UIMesh::Bounds() const {
+  if (indices.empty()) return {};
+  Vector2 p0 = vertices[indices[0]].position;
+  Rect r{p0.x, p0.y, 0.0f, 0.0f};
+  for (int i : indices) r.Encapsulate(vertices[i].position);
+  return r;
+}
+
+void UIMesh::ClipToRegions(const std::vector<ConvexRegion>& regions) {
+  UIMesh out;
+  std::vector<DrawVertex> poly, scratch;
+  for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+    const DrawVertex& a = vertices[indices[t]];
+    const DrawVertex& b = vertices[indices[t + 1]];
+    const DrawVertex& c = vertices[indices[t + 2]];
+    for (const ConvexRegion& region : regions) {
+      bool allInside = true;
+      for (const HalfPlane& h : region) {
+        if (!h.Inside(a.position) || !h.Inside(b.position) || !h.Inside(c.position)) {
+          allInside = false;
+          break;
+        }
+      }
+      poly.assign({a, b, c});
+      if (!allInside) {
+        for (const HalfPlane& h : region) {
+          ClipPolygon(poly, h, scratch);
+          if (poly.size() < 3) break;
+        }
+      }
+      if (poly.size() < 3) continue;
+      int base = static_cast<int>(out.vertices.size());
+      out.vertices.insert(out.vertices.end(), poly.begin(), poly.end());
+      for (int k = 1; k + 1 < static_cast<int>(poly.size()); ++k) out.AddTriangle(base, base + k, base + k + 1);
+    }
+  }
+  *this = std::move(out);
+}
+
+void UIMesh::ClipToRect(const Rect& rect) {
+  ConvexRegion region{{{1.0f, 0.0f}, rect.x},
+                      {{-1.0f, 0.0f}, -(rect.x + rect.width)},
+                      {{0.0f, 1.0f}, rect.y},
+                      {{0.0f, -1.0f}, -(rect.y + rect.height)}};
+  ClipToRegions({region});
+}
+
+void UIMesh::Transform(const Matrix2D& m) {
+  for (auto& v : vertices) v.position = m.MultiplyPoint(v.position);
+}
+
+void UIMesh::Tint(Color c) {
+  for (auto& v : vertices) v.color = v.color * c;
+}
+
+void UIMesh::AppendTo(DrawBatch& batch) const {
+  const int base = static_cast<int>(batch.vertices.size());
+  batch.vertices.insert(batch.vertices.end(), vertices.begin(), vertices.end());
+  batch.indices.reserve(batch.indices.size() + indices.size());
+  for (int i : indices) batch.indices.push_back(base + i);
+}
+
+}  // namespace engine
