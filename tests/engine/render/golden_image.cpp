@@ -1,0 +1,49 @@
+#include "golden_image.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <fmt/format.h>
+
+namespace engine::testing {
+
+std::string GoldenPath(const std::string& name) {
+  return std::string(BATHLINE_SOURCE_ASSETS) + "/../tests/golden/" + name + ".png";
+}
+
+std::string CompareWithGolden(const Image& actual, const std::string& name) {
+  const std::string path = GoldenPath(name);
+  const char* update = std::getenv("BATHLINE_UPDATE_GOLDENS");
+  if (update && *update && std::string(update) != "0") {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    return actual.WritePng(path) ? std::string() : "cannot write " + path;
+  }
+  Image golden;
+  if (!Image::ReadPng(path, golden)) return "missing golden " + path + " (run with BATHLINE_UPDATE_GOLDENS=1)";
+  if (golden.width != actual.width || golden.height != actual.height)
+    return fmt::format("size {}x{} differs from golden {}x{}", actual.width, actual.height, golden.width, golden.height);
+  Image diff(actual.width, actual.height);
+  long outliers = 0;
+  int worst = 0;
+  for (size_t i = 0; i < actual.pixels.size(); i += 3) {
+    int d = 0;
+    for (size_t c = 0; c < 3; ++c) d = std::max(d, std::abs(int(actual.pixels[i + c]) - int(golden.pixels[i + c])));
+    worst = std::max(worst, d);
+    if (d > kChannelTolerance) {
+      ++outliers;
+      diff.pixels[i] = 255;
+    } else {
+      diff.pixels[i + 1] = static_cast<uint8_t>(golden.pixels[i + 1] / 4);
+    }
+  }
+  const long total = static_cast<long>(actual.width) * actual.height;
+  if (static_cast<double>(outliers) <= kOutlierFraction * static_cast<double>(total)) return {};
+  const char* outDir = std::getenv("BATHLINE_GOLDEN_OUT");
+  std::string dir = outDir && *outDir ? outDir : "/tmp";
+  actual.WritePng(dir + "/" + name + ".actual.png");
+  diff.WritePng(dir + "/" + name + ".diff.png");
+  return fmt::format("{} of {} pixels differ by more than {} (worst {}); see {}/{}.actual.png and .diff.png", outliers,
+                     total, kChannelTolerance, worst, dir, name);
+}
+
+}  // namespace engine::testing
