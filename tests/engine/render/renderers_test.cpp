@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/render/line_renderer.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/sorting_layers.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/text_renderer.h"
+#include "engine/render/texture.h"
+#include "engine/render/trail_renderer.h"
+#include "engine/render/vector_art.h"
+#include "engine/render/vector_shape.h"
+#include "render_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+using RenderersTest = RenderFixture;
+
+TEST(VectorArtTest, EarClippingCoversTheAreaOfSimplePolygonsInEitherWinding) {
+  struct Case {
+    const char* name;
+    std::vector<Vector2> points;
+    float area;
+  };
+  std::vector<Case> cases = {
+      {"square", {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, 4},
+      {"L shape", {{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 3}, {0, 3}}, 5},
+      {"comb", {{0, 0}, {5, 0}, {5, 3}, {4, 3}, {4, 1}, {3, 1}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}}, 11},
+      {"collinear edge", {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {0, 1}}, 2},
+  };
+  for (Case c : cases) {
+    for (int pass = 0; pass < 2; ++pass) {
+      if (pass == 1) std::reverse(c.points.begin(), c.points.end());
+      std::vector<int> tri = VectorArt::Triangulate(c.points);
+      ASSERT_EQ(tri.size() % 3, 0u) << c.name;
+      float sum = 0.0f;
+      for (size_t i = 0; i < tri.size(); i += 3) {
+        Vector2 a = c.points[tri[i]], b = c.points[tri[i + 1]], d = c.points[tri[i + 2]];
+        float signedArea = Vector2::Cross(b - a, d - a) * 0.5f;
+        EXPECT_GE(signedArea, -1e-6f) << c.name << ": triangles come out counter-clockwise";
+        sum += signedArea;
+      }
+      EXPECT_NEAR(sum, c.area, 1e-4f) << c.name << (pass ? " reversed" : "");
+    }
+  }
+  EXPECT_TRUE(VectorArt::Triangulate(std::vector<Vector2>{{0, 0}, {1, 1}, {2, 2}}).empty());
+}
+
+TEST_F(RenderersTest, ConcavePolygonLeavesItsNotchEmpty) {
+  std::vector<Vector2> notch = {{-4, -4}, {4, -4}, {4, 4}, {2, 4}, {2, -2}, {-2, -2}, {-2, 4}, {-4, 4}};
+  AddDrawer([&](DrawList& out, const Matrix2D& m) { VectorArt::FillPolygon(out, m, notch, Color::White()); });
+  Image img = Render();
+  EXPECT_EQ(ColorDistance(img.GetPixel(50, 20), Color::Black()), 0);  // inside the notch
+  EXPECT_EQ(ColorDistance(img.GetPixel(15, 20), Color::White()), 0);  // left prong
+  EXPECT_EQ(ColorDistance(img.GetPixel(50, 80), Color::White()), 0);  // base
+}
+
+TEST_F(RenderersTest, EdgesAreFeatheredAndGradientsInterpolate) {
+  AddDrawer([](DrawList& out, const Matrix2D& m) {
+    VectorArt::FillRoundedRect(out, m, {-5, -5, 10, 10}, 0, Paint::Linear({-5, 0}, {5, 0}, Color::Black(), Color::White()));
+    VectorArt::FillCircle(out, m, {0, 0}, 2.0f, Color::Red());
+  });
+  Image img = Render();
+  EXPECT_LT(img.GetPixel(2, 90).r, 0.1f);
+  EXPECT_GT(img.GetPixel(97, 90).r, 0.9f);
+  EXPECT_NEAR(img.GetPixel(25, 90).r, 0.25f, 0.05f);
+  // The circle's rim (radius 20 px) blends with what is under it.
+  int partial = 0;
+  for (int x = 60; x < 80; ++x) {
+    Color c = img.GetPixel(x, 50);
+    if (c.r > 0.6f && c.g > 0.05f && c.g < 0.55f) ++partial;
+  }
+  EXPECT_GE(partial, 1);
+  EXPECT_EQ(ColorDistance(img.GetPixel(50, 50), Color::Red()), 0);
+}
+
+TEST_F(RenderersTest, SortingLayerBeatsOrderAndOrderBeatsCallOrder) {
+  SortingLayers::Define({"Background", "Default", "Foreground"});
+  auto square = [](Color c) {
+    return [c](DrawList& out, const Matrix2D& m) { VectorArt::FillRoundedRect(out, m, {-2, -2, 4, 4}, 0, c); };
+  };
+  auto* fore = AddDrawer(square(Color::Red()));
+  fore->SetSortingLayerName("Foreground");
+  fore->SetSortingOrder(-5);
+  auto* high = AddDrawer(square(Color::Green()));
+  high->SetSortingOrder(10);
+  auto* low = AddDrawer(square(Color::Blue()));
+  low->SetSortingOrder(9);
+  EXPECT_EQ(ColorDistance(Render().GetPixel(50, 50), Color::Red()), 0);
+  fore->SetEnabled(false);
+  EXPECT_EQ(ColorDistance(Render().GetPixel(50, 50), Color::Green()), 0);
+  SortingLayers::ResetToDefault();
+}
+
+TEST_F(RenderersTest, SpriteShowsATextureRegionTintedAndFlipped) {
+  auto tex = std::make_shared<Texture2D>(4, 2);
+  tex->SetSmooth(false);
+  for (int y = 0; y < 2; ++y) {
+    tex->SetPixel(0, y, Color::Red());
+    tex->SetPixel(1, y, Color::Red());
+    tex->SetPixel(2, y, Color::Blue());
+    tex->SetPixel(3, y, Color::Blue());
+  }
+  auto sprite = Sprite::FromTexture(tex, 0.5f);  // 8 x 4 world units
+  auto* sr = scene.CreateGameObject("sprite")->AddComponent<SpriteRenderer>();
+  sr->SetSprite(sprite);
+  Image img = Render();
+  EXPECT_EQ(ColorDistance(img.GetPixel(25, 50), Color::Red()), 0);
+  EXPECT_EQ(ColorDistance(img.GetPixel(75, 50), Color::Blue()), 0);
+  sr->SetFlipX(true);
+  sr->SetColor(Color(1, 1, 1, 1) * Color(0.5f, 0.5f, 0.5f, 1));
+  img = Render();
+  EXPECT_LE(ColorDistance(img.GetPixel(25, 50), Color(0, 0, 0.5f)), 2);
+  EXPECT_LE(ColorDistance(img.GetPixel(75, 50), Color(0.5f, 0, 0)), 2);
+}
+
+TEST_F(RenderersTest, LineRendererUsesLocalOrWorldSpaceAndBlendsColoursAlongItsLength) {
+  auto* go = scene.CreateGameObject("line");
+  go->transform().SetPosition({0, 3, 0});
+  auto* line = go->AddComponent<LineRenderer>();
+  line->SetPositions({{-4, 0, 0}, {4, 0, 0}});
+  line->SetWidth(1.0f);
+  line->startColor = Color::Red();
+  line->endColor = Color::Blue();
+  Image img = Render();
+  EXPECT_LE(ColorDistance(img.GetPixel(12, 50), Color::Red()), 12);
+  EXPECT_LE(ColorDistance(img.GetPixel(88, 50), Color::Blue()), 12);
+  line->useWorldSpace = false;
+  img = Render();
+  EXPECT_EQ(ColorDistance(img.GetPixel(50, 50), Color::Black()), 0);
+  EXPECT_GT(img.GetPixel(50, 20).r + img.GetPixel(50, 20).b, 0.9f);  // y = 3 is 30 px above the centre
+}
+
+TEST_F(RenderersTest, TrailKeepsPointsByDistanceAndForgetsThemAfterItsTime) {
+  auto* go = scene.CreateGameObject("comet");
+  auto* trail = go->AddComponent<TrailRenderer>();
+  trail->time = 0.5f;
+  trail->minVertexDistance = 0.5f;
+  Time::setTargetFrameRate(10);
+  for (int i = 0; i < 4; ++i) {
+    go->transform().SetPosition({-3.0f + i * 0.2f, 0, 0});  // 0.2 per frame: below the minimum distance
+    loop.RunFrame();
+  }
+  EXPECT_EQ(trail->positionCount(), 2);  // at x = -3 and at -2.4 (0.6 away)
+  for (int i = 0; i < 10; ++i) {
+    go->transform().SetPosition({-2.0f + i * 0.6f, 0, 0});
+    loop.RunFrame();
+  }
+  // 0.5 s at 10 frames per second: the points of the last five frames or so remain.
+  EXPECT_GE(trail->positionCount(), 5);
+  EXPECT_LE(trail->positionCount(), 6);
+  EXPECT_GT(trail->GetPosition(0).x, 0.0f);
+  Image img = Render();
+  EXPECT_GT(img.GetPixel(80, 50).r, 0.5f);  // the head, at x = 3.4
+  EXPECT_LT(img.GetPixel(20, 50).r, 0.05f);  // long gone
+  Time::setTargetFrameRate(60);
+}
+
+TEST_F(RenderersTest, MeshDrawsItsTrianglesAndSkipsBadIndices) {
+  auto* mr = scene.CreateGameObject("mesh")->AddComponent<MeshRenderer>();
+  Mesh& mesh = mr->mesh();
+  mesh.vertices = {{-4, -4}, {4, -4}, {4, 4}, {-4, 4}};
+  mesh.colors = {Color::Red(), Color::Red(), Color::Green(), Color::Green()};
+  mesh.triangles = {0, 1, 2, 0, 2, 3, 0, 2, 9};
+  Image img = Render();
+  EXPECT_LE(ColorDistance(img.GetPixel(50, 88), Color::Red()), 40);
+  EXPECT_LE(ColorDistance(img.GetPixel(50, 12), Color::Green()), 40);
+  EXPECT_EQ(ColorDistance(img.GetPixel(3, 50), Color::Black()), 0);
+}
+
+TEST(VectorShapeTest, ReadsJsonAndNamesThePathOfAnError) {
+  auto j = nlohmann::json::parse(R"({"shapes": [
+      {"type": "circle", "center": [0, 1], "radius": 0.5, "fill": "#FFE3C2", "outline": "#5A3E36"},
+      {"type": "roundedRect", "rect": [-1, -1, 2, 1], "radius": 0.2,
+       "gradient": {"from": [0, 0], "to": [0, -1], "colors": ["#5CCB5F", "#3E9E41"]}}]})");
+  VectorShape s = VectorShape::FromJson(j);
+  ASSERT_EQ(s.elements().size(), 2u);
+  EXPECT_FLOAT_EQ(s.elements()[0].outlineWidth, 0.04f);
+  EXPECT_EQ(s.elements()[1].fill.kind, Paint::Kind::Linear);
+  Rect b = s.Bounds();
+  EXPECT_NEAR(b.y + b.height, 1.52f, 1e-4f);
+  try {
+    VectorShape::FromJson(nlohmann::json::parse(R"({"shapes": [{"type": "circle"}, {"type": "blob"}]})"));
+    FAIL() << "an unknown type must throw";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("$.shapes[1].type"), std::string::npos) << e.what();
+  }
+}
+
+TEST(TextRendererTest, LaysOutLatinAndChineseAndWrapsAtTheWidth) {
+  TextStyle style;
+  style.size = 20.0f;
+  TextLayout one = TextRenderer::Layout("Bath time", style, 1.0f);
+  ASSERT_FALSE(one.quads.empty()) << "no font: install fonts-wqy-microhei";
+  EXPECT_EQ(one.lineCount, 1);
+  EXPECT_EQ(one.quads.size(), 8u);  // the space draws nothing
+  TextLayout zh = TextRenderer::Layout("洗澡时间到了", style, 1.0f);
+  EXPECT_EQ(zh.quads.size(), 6u);
+  EXPECT_NEAR(zh.size.x, 6 * 20.0f, 6.0f);  // CJK glyphs are one em wide
+
+  style.maxWidth = 70.0f;
+  TextLayout wrapped = TextRenderer::Layout("Bath time for kittens", style, 1.0f);
+  EXPECT_GE(wrapped.lineCount, 3);
+  EXPECT_EQ(wrapped.quads.size(), 18u);  // every letter kept, the breaking spaces dropped
+  for (float w : wrapped.lineWidths) EXPECT_LE(w, 70.0f);
+  TextLayout zhWrapped = TextRenderer::Layout("洗澡时间到了。", style, 1.0f);
+  EXPECT_EQ(zhWrapped.lineCount, 3);
+  // The full stop stays with the character before it.
+  EXPECT_GT(zhWrapped.lineWidths.back(), 20.0f);
+
+  TextLayout lines = TextRenderer::Layout("a\nb", TextStyle{}, 40.0f);
+  EXPECT_EQ(lines.lineCount, 2);
+}
+
+TEST(TextRendererTest, RunsKeepTheirColoursAndOutlinesComeFirst) {
+  TextStyle style;
+  style.size = 24.0f;
+  style.outlineWidth = 2.0f;
+  std::vector<TextRun> runs = {{"ab", Color::Red()}, {"c", Color::Blue()}};
+  TextLayout layout = TextRenderer::Layout(runs, style, 1.0f);
+  ASSERT_EQ(layout.quads.size(), 6u);
+  EXPECT_TRUE(layout.quads[0].outline);
+  EXPECT_FALSE(layout.quads[3].outline);
+  EXPECT_EQ(layout.quads[3].color, Color::Red());
+  EXPECT_EQ(layout.quads[5].color, Color::Blue());
+  EXPECT_EQ(TextRenderer::DecodeUtf8("\xE6\xB4\x97\xFF"), std::u32string(U"洗\uFFFD"));
+}
+
+}  // namespace
+}  // namespace engine::testing
