@@ -137,7 +137,10 @@ std::shared_ptr<detail::AssetRecord> AssetLoader::Acquire(const std::string& add
     return nullptr;
   }
   auto asset = ReadAsset(*entry, error);
-  if (!asset) return nullptr;
+  if (!asset) {
+    error = fmt::format("Asset load failed: '{}': {}", address, error);
+    return nullptr;
+  }
   auto record = std::make_shared<detail::AssetRecord>();
   record->asset = std::move(asset);
   loaded_.emplace(address, record);
@@ -152,14 +155,14 @@ std::shared_ptr<const Asset> AssetLoader::ReadAsset(const CatalogEntry& entry, s
   const auto canonicalFile = std::filesystem::weakly_canonical(file, ec);
   const auto inside = canonicalFile.lexically_relative(canonicalRoot);
   if (ec || inside.empty() || *inside.begin() == "..") {
-    error = fmt::format("Asset load failed: '{}' ({}) leads outside the asset root", entry.address, entry.file);
+    error = fmt::format("{} leads outside the asset root", entry.file);
     return nullptr;
   }
   std::ifstream in(file, std::ios::binary);
   std::stringstream bytes;
   if (in) bytes << in.rdbuf();
   if (!in || in.bad() || !std::filesystem::is_regular_file(file, ec)) {
-    error = fmt::format("Asset load failed: '{}' cannot read {}", entry.address, file.string());
+    error = fmt::format("cannot read {}", file.string());
     return nullptr;
   }
   auto asset = std::make_shared<Asset>();
@@ -173,7 +176,7 @@ std::shared_ptr<const Asset> AssetLoader::ReadAsset(const CatalogEntry& entry, s
     try {
       asset->json = nlohmann::json::parse(asset->text);
     } catch (const nlohmann::json::parse_error& e) {
-      error = fmt::format("Asset load failed: '{}': {} is not valid JSON: {}", entry.address, entry.file, e.what());
+      error = fmt::format("{} is not valid JSON: {}", entry.file, e.what());
       return nullptr;
     }
   }

@@ -75,6 +75,7 @@ class AssetLoader {
   void Complete(const std::shared_ptr<detail::AssetOperation>& op);
   /// The cached record for an address, loading it when needed; null with `error` on failure.
   std::shared_ptr<detail::AssetRecord> Acquire(const std::string& address, std::string& error);
+  /// Reads and parses the entry's file; null with the bare reason in `error` on failure.
   std::shared_ptr<const Asset> ReadAsset(const CatalogEntry& entry, std::string& error) const;
   void UnloadRecord(const std::shared_ptr<detail::AssetRecord>& record);
   void EnsureCatalog();

@@ -17,6 +17,7 @@
 // Add a kind by specialising FieldCodec in namespace engine.
 #pragma once
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>

@@ -136,7 +136,7 @@ std::shared_ptr<const Asset> TemplateInstantiator::LoadTemplate(const std::strin
   std::string error;
   auto asset = AssetLoader::Instance().LoadNow(address, error);
   if (!asset) {
-    Fail(fmt::format("unknown template '{}': {}", address, error));
+    Fail(fmt::format("template '{}' cannot be loaded: {}", address, error));
     return nullptr;
   }
   if (asset->kind != AssetKind::Json) {

@@ -182,9 +182,9 @@ TEST_F(AssetLoaderTest, FailedLoadsCompleteInALaterFrameWithALoggedError) {
       {[&] { return loader().LoadAsync("map/level99"); }, "no asset has the address 'map/level99'"},
       {[&] { return loader().LoadAsync("maps/level1.json"); }, "no asset has the address 'maps/level1.json'"},
       {[&] { return loader().LoadAsync("../" + secret.filename().string()); }, "no asset has the address '../secret-"},
-      {[&] { return loader().LoadAsync("Missing"); }, "'Missing' cannot read"},
+      {[&] { return loader().LoadAsync("Missing"); }, "Asset load failed: 'Missing': cannot read"},
       {[&] { return loader().LoadAsync("Broken"); }, "'Broken': templates/broken.json is not valid JSON"},
-      {[&] { return loader().LoadAsync("Outside"); }, "'Outside' (link/secret.txt) leads outside the asset root"},
+      {[&] { return loader().LoadAsync("Outside"); }, "'Outside': link/secret.txt leads outside the asset root"},
       {[&] { return loader().LoadByLabelAsync("Nope"); }, "carries the label(s) 'Nope'"},
   };
   for (const Case& c : cases) {
