@@ -85,6 +85,7 @@ struct Walker {
         s.clipped = true;
       }
     }
+    // An invisible group still walks its children: one below may ignore its parents.
     if (s.alpha > 0.0f || !forDrawing) {
       CanvasWalker::Node node;
       node.ctx.localToScreen = local;
@@ -99,8 +100,6 @@ struct Walker {
         auto* g = dynamic_cast<const Graphic*>(c.get());
         if (g && g->enabled()) (*visit)(*g, node);
       }
-    } else {
-      return;  // an invisible group hides its whole subtree
     }
     for (const Transform* child : t.children()) Visit(*child, s, false);
   }

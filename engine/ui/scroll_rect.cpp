@@ -120,7 +120,9 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData& /*e*/) { velocity_ 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
   if (!isActiveAndEnabled() || !content_.Get()) return;
   UpdateBounds();
-  if (!PointerToViewport(e.position, pointerStartLocal_)) return;
+  // From the press, not from where the drag threshold was crossed, so the content
+  // stays under the finger.
+  if (!PointerToViewport(e.pressPosition, pointerStartLocal_)) return;
   contentStartPosition_ = content_.Get()->anchoredPosition();
   dragging_ = true;
 }

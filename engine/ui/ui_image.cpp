@@ -1,4 +1,4 @@
-#include "engine/ui/image.h"
+#include "engine/ui/ui_image.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,9 +56,9 @@ Color Lighter(Color c, float k) { return {c.r + (1.0f - c.r) * k, c.g + (1.0f - 
 
 }  // namespace
 
-void Image::SetFillAmount(float value) { fillAmount_ = Mathf::Clamp01(value); }
+void UIImage::SetFillAmount(float value) { fillAmount_ = Mathf::Clamp01(value); }
 
-std::vector<Vector2> Image::ShapeOutline(const Rect& r0, float inflate, float pixelsPerUnit) const {
+std::vector<Vector2> UIImage::ShapeOutline(const Rect& r0, float inflate, float pixelsPerUnit) const {
   Rect r{r0.x - inflate, r0.y - inflate, r0.width + 2.0f * inflate, r0.height + 2.0f * inflate};
   r.width = std::max(0.0f, r.width);
   r.height = std::max(0.0f, r.height);
@@ -119,9 +119,10 @@ std::vector<Vector2> Image::ShapeOutline(const Rect& r0, float inflate, float pi
   return out;
 }
 
-std::vector<ConvexRegion> Image::FillRegions(const Rect& r) const {
+std::vector<ConvexRegion> UIImage::FillRegions(const Rect& r) const {
   if (type != Type::Filled || fillAmount_ >= 1.0f) return {};
   const float f = fillAmount_;
+  if (f <= 0.0f) return {{{{1.0f, 0.0f}, 1e30f}}};  // nothing passes
   if (fillMethod == FillMethod::Horizontal) {
     if (fillOrigin == Origin::Right) return {{{{-1.0f, 0.0f}, -(r.x + r.width)}, {{1.0f, 0.0f}, r.x + r.width * (1.0f - f)}}};
     return {{{{1.0f, 0.0f}, r.x}, {{-1.0f, 0.0f}, -(r.x + r.width * f)}}};
@@ -132,7 +133,6 @@ std::vector<ConvexRegion> Image::FillRegions(const Rect& r) const {
   }
   // Radial: angles are measured on the rectangle squashed to a unit square, so a
   // quarter of the fill is a quarter of the rectangle whatever its aspect.
-  if (f <= 0.0f) return {{{{1.0f, 0.0f}, 1e9f}}};  // nothing passes
   float originDeg = 270.0f;
   switch (fillOrigin) {
     case Origin::Right: originDeg = 0.0f; break;
@@ -160,9 +160,10 @@ std::vector<ConvexRegion> Image::FillRegions(const Rect& r) const {
   return regions;
 }
 
-void Image::BuildMesh(UIMesh& mesh, float pixelsPerUnit, float pressOffset) const {
+void UIImage::BuildMesh(UIMesh& mesh, float pixelsPerUnit, float pressOffset) const {
   const Rect r = rectTransform().rect();
   if (r.width <= 0.0f || r.height <= 0.0f) return;
+  if (type == Type::Filled && fillAmount_ <= 0.0f) return;
   const float ppu = std::max(pixelsPerUnit, 1e-3f);
   const float feather = 1.0f / ppu;  // one screen pixel, in local units
   const Color base = color();
@@ -221,9 +222,9 @@ void Image::BuildMesh(UIMesh& mesh, float pixelsPerUnit, float pressOffset) cons
   if (!regions.empty()) mesh.ClipToRegions(regions);
 }
 
-void Image::PopulateMesh(UIMesh& mesh, float pixelsPerUnit) const { BuildMesh(mesh, pixelsPerUnit, 0.0f); }
+void UIImage::PopulateMesh(UIMesh& mesh, float pixelsPerUnit) const { BuildMesh(mesh, pixelsPerUnit, 0.0f); }
 
-void Image::Draw(const UIDrawContext& ctx) const {
+void UIImage::Draw(const UIDrawContext& ctx) const {
   float press = 0.0f;
   if (ctx.pressOffset > 0.0f && GetComponent<Selectable>()) press = ctx.pressOffset;
   UIMesh mesh;

@@ -1,4 +1,5 @@
-// Image: a widget drawn as a vector shape filling its rectangle: a plain or rounded
+// UIImage (templates call it "Image"; engine::Image is a picture in memory): a
+// widget drawn as a vector shape filling its rectangle: a plain or rounded
 // rectangle, an ellipse, or a star-shaped polygon given in 0..1 rectangle fractions
 // (stars, arrows, bolts). The style adds ART's look: a warm outline, a soft drop
 // shadow, a darker "depth" edge under buttons (which stays put while the button is
@@ -16,7 +17,7 @@
 
 namespace engine {
 
-class Image : public Graphic {
+class UIImage : public Graphic {
  public:
   enum class Shape { Rectangle = 0, RoundedRect = 1, Ellipse = 2, Polygon = 3 };
   enum class Type { Simple = 0, Filled = 1 };
