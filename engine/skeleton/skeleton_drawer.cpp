@@ -1,6 +1,7 @@
 #include "engine/skeleton/skeleton_drawer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/vector_art.h"
 
@@ -65,11 +66,16 @@ void DrawShape(const VectorShape& s, const Matrix2D& m, Color tint, DrawList& ou
       }
       break;
     }
-    case VectorShape::Kind::Polygon:
-      if (under) VectorArt::StrokePolygon(out, m, s.points, 2.0f * w, outline);
+    case VectorShape::Kind::Polygon: {
+      // A closed polyline with round joins: sharp corners (ear tips) come out rounded
+      // instead of growing long mitres.
+      StrokeStyle style;
+      style.width = under ? 2.0f * w : w;
+      if (under) VectorArt::Polyline(out, m, s.points, style, outline, true);
       VectorArt::FillPolygon(out, m, s.points, paint);
-      if (ring) VectorArt::StrokePolygon(out, m, s.points, w, outline);
+      if (ring) VectorArt::Polyline(out, m, s.points, style, outline, true);
       break;
+    }
     case VectorShape::Kind::Polyline: {
       StrokeStyle style;
       if (outlined) {
@@ -95,7 +101,9 @@ void SkeletonDrawer::Draw(const Skeleton& skeleton, const Matrix2D& toSpace, Dra
     if (!a) continue;
     Color tint = skeleton.color * slot->color;
     if (tint.a < 1.0f / 255.0f) continue;
-    DrawAttachment(*a, toSpace * slot->bone().world(), tint, out);
+    Matrix2D m = toSpace * slot->bone().world();
+    if (std::fabs(m.Determinant()) < 1e-10f) continue;  // scaled to nothing (parts popping in)
+    DrawAttachment(*a, m, tint, out);
   }
 }
 
