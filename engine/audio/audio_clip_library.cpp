@@ -1,0 +1,104 @@
+#include "engine/audio/audio_clip_library.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/synth.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+bool ReadJson(const std::filesystem::path& file, nlohmann::json& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    Log::Error("Audio: cannot read {}", file.string());
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  try {
+    out = nlohmann::json::parse(text.str());
+    return true;
+  } catch (const std::exception& e) {
+    Log::Error("Audio: {} is not valid JSON: {}", file.string(), e.what());
+    return false;
+  }
+}
+}  // namespace
+
+AudioClipLibrary& AudioClipLibrary::Instance() {
+  static AudioClipLibrary library;
+  return library;
+}
+
+AudioClipLibrary::AudioClipLibrary() : folder_(std::filesystem::path(BATHLINE_SOURCE_ASSETS) / "audio") {}
+
+void AudioClipLibrary::SetFolder(std::filesystem::path folder) {
+  folder_ = std::move(folder);
+  entries_.clear();
+  scanned_ = false;
+}
+
+void AudioClipLibrary::Scan() {
+  if (scanned_) return;
+  scanned_ = true;
+  std::error_code ec;
+  for (const auto& item : std::filesystem::directory_iterator(folder_, ec)) {
+    if (!item.is_regular_file() || item.path().extension() != ".json") continue;
+    nlohmann::json recipe;
+    if (!ReadJson(item.path(), recipe)) continue;
+    const std::string name = recipe.is_object() ? recipe.value("name", std::string()) : std::string();
+    if (name.empty()) {
+      Log::Error("Audio: {} has no clip name", item.path().string());
+      continue;
+    }
+    entries_[name] = Entry{item.path(), recipe.value("label", std::string("Sfx")), nullptr};
+  }
+  if (ec) Log::Warning("Audio: cannot list {}: {}", folder_.string(), ec.message());
+}
+
+std::shared_ptr<AudioClip> AudioClipLibrary::Get(const std::string& name) {
+  Scan();
+  auto it = entries_.find(name);
+  if (it == entries_.end()) {
+    Log::Warning("Audio: no clip named '{}'", name);
+    return nullptr;
+  }
+  Entry& e = it->second;
+  if (e.clip) return e.clip;
+  nlohmann::json recipe;
+  if (!ReadJson(e.file, recipe)) return nullptr;
+  try {
+    SynthClip rendered = Synth::Render(recipe);
+    e.clip = std::make_shared<AudioClip>(rendered.name, rendered.label, rendered.sampleRate,
+                                         std::move(rendered.samples));
+  } catch (const std::exception& ex) {
+    Log::Error("Audio: {}: {}", e.file.string(), ex.what());
+    return nullptr;
+  }
+  return e.clip;
+}
+
+std::vector<std::shared_ptr<AudioClip>> AudioClipLibrary::LoadLabel(const std::string& label) {
+  Scan();
+  std::vector<std::shared_ptr<AudioClip>> clips;
+  for (const auto& [name, entry] : entries_) {
+    if (entry.label != label) continue;
+    if (auto clip = Get(name)) clips.push_back(std::move(clip));
+  }
+  return clips;
+}
+
+std::vector<std::string> AudioClipLibrary::Names() {
+  Scan();
+  std::vector<std::string> names;
+  for (const auto& [name, entry] : entries_) names.push_back(name);
+  return names;
+}
+
+}  // namespace engine

@@ -1,0 +1,171 @@
+#include "engine/audio/audio_source.h"
+
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/audio/audio_system.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+AudioSource::~AudioSource() {
+  EndVoice(main_);
+  for (Voice& v : oneShots_) EndVoice(v);
+}
+
+void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
+  if (clip == clip_) return;
+  EndVoice(main_);
+  mainPlaying_ = false;
+  main_.position = 0.0f;
+  clip_ = std::move(clip);
+}
+
+void AudioSource::SetVolume(float volume) {
+  volume_ = std::clamp(volume, 0.0f, 1.0f);
+  ApplyVolumes();
+}
+
+void AudioSource::SetMute(bool mute) {
+  mute_ = mute;
+  ApplyVolumes();
+}
+
+void AudioSource::SetGroup(AudioGroup group) {
+  group_ = group;
+  ApplyVolumes();
+}
+
+float AudioSource::effectiveVolume(float volumeScale) const {
+  if (mute_ || AudioDevice::groupMuted(group_)) return 0.0f;
+  return std::clamp(volume_ * volumeScale * AudioDevice::groupVolume(group_), 0.0f, 1.0f);
+}
+
+void AudioSource::StartVoice(Voice& voice) {
+  voice.position = 0.0f;
+  if (!AudioDevice::Open() || !voice.clip) return;
+  Mix_Chunk* chunk = voice.clip->chunk();
+  if (!chunk) return;
+  if (voice.channel < 0) voice.channel = AudioDevice::AcquireChannel();
+  if (voice.channel < 0) return;
+  Mix_Volume(voice.channel, static_cast<int>(std::lround(effectiveVolume(voice.volumeScale) * MIX_MAX_VOLUME)));
+  Mix_PlayChannel(voice.channel, chunk, voice.loop ? -1 : 0);
+  if (paused_) Mix_Pause(voice.channel);
+}
+
+void AudioSource::EndVoice(Voice& voice) {
+  if (voice.channel >= 0) AudioDevice::ReleaseChannel(voice.channel);
+  voice.channel = -1;
+}
+
+void AudioSource::ApplyVolumes() {
+  seenGroupRevision_ = AudioDevice::groupRevision();
+  if (!AudioDevice::isOpen()) return;
+  auto apply = [this](const Voice& v) {
+    if (v.channel >= 0)
+      Mix_Volume(v.channel, static_cast<int>(std::lround(effectiveVolume(v.volumeScale) * MIX_MAX_VOLUME)));
+  };
+  apply(main_);
+  for (const Voice& v : oneShots_) apply(v);
+}
+
+void AudioSource::Play() {
+  if (!clip_) return;
+  paused_ = false;
+  for (Voice& v : oneShots_) {
+    if (v.channel >= 0 && AudioDevice::isOpen()) Mix_Resume(v.channel);
+  }
+  if (main_.channel >= 0 && AudioDevice::isOpen()) Mix_HaltChannel(main_.channel);
+  main_.clip = clip_;
+  main_.loop = loop_;
+  main_.volumeScale = 1.0f;
+  StartVoice(main_);
+  mainPlaying_ = true;
+  AudioSystem::Of(scene()).Register(this);
+}
+
+void AudioSource::Stop() {
+  EndVoice(main_);
+  mainPlaying_ = false;
+  main_.position = 0.0f;
+  for (Voice& v : oneShots_) EndVoice(v);
+  oneShots_.clear();
+  paused_ = false;
+}
+
+void AudioSource::Pause() {
+  if (paused_) return;
+  paused_ = true;
+  if (!AudioDevice::isOpen()) return;
+  if (main_.channel >= 0) Mix_Pause(main_.channel);
+  for (const Voice& v : oneShots_) {
+    if (v.channel >= 0) Mix_Pause(v.channel);
+  }
+}
+
+void AudioSource::UnPause() {
+  if (!paused_) return;
+  paused_ = false;
+  if (!AudioDevice::isOpen()) return;
+  if (main_.channel >= 0) Mix_Resume(main_.channel);
+  for (const Voice& v : oneShots_) {
+    if (v.channel >= 0) Mix_Resume(v.channel);
+  }
+}
+
+void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale) {
+  if (!clip) return;
+  Voice v;
+  v.clip = std::move(clip);
+  v.volumeScale = std::max(0.0f, volumeScale);
+  v.loop = false;
+  StartVoice(v);
+  oneShots_.push_back(std::move(v));
+  AudioSystem::Of(scene()).Register(this);
+}
+
+bool AudioSource::isPlaying() const {
+  if (paused_) return false;
+  return mainPlaying_ || !oneShots_.empty();
+}
+
+void AudioSource::Start() {
+  if (playOnAwake && clip_) Play();
+}
+
+void AudioSource::OnEnable() { AudioSystem::Of(scene()).Register(this); }
+
+void AudioSource::OnDisable() { Stop(); }
+
+void AudioSource::OnDestroy() { Stop(); }
+
+void AudioSource::Advance(float seconds) {
+  if (seenGroupRevision_ != AudioDevice::groupRevision()) ApplyVolumes();
+  if (paused_) return;
+  if (mainPlaying_ && main_.clip) {
+    const float length = main_.clip->length();
+    main_.position += seconds;
+    if (main_.loop && length > 0.0f) {
+      main_.position = std::fmod(main_.position, length);
+    } else if (main_.position >= length) {
+      EndVoice(main_);
+      mainPlaying_ = false;
+      main_.position = 0.0f;
+    }
+  }
+  for (size_t i = 0; i < oneShots_.size();) {
+    Voice& v = oneShots_[i];
+    v.position += seconds;
+    if (v.position >= v.clip->length()) {
+      EndVoice(v);
+      oneShots_.erase(oneShots_.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
+  }
+}
+
+}  // namespace engine

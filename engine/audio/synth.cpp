@@ -1,0 +1,382 @@
+#include "engine/audio/synth.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+enum class Wave { Sine, Triangle, Noise };
+
+struct VoiceSpec {
+  Wave wave = Wave::Sine;
+  std::vector<float> harmonics{1.0f};
+  float freqFrom = 440.0f, freqTo = 440.0f, sweepTime = -1.0f;  // sweep over the whole voice when < 0
+  float vibratoRate = 0.0f, vibratoDepth = 0.0f, vibratoDecay = 0.0f;
+  float tremoloRate = 0.0f, tremoloDepth = 0.0f;
+  float lowpassFrom = 0.0f, lowpassTo = 0.0f;  // Hz; 0 = none
+  float attack = 0.005f, decay = 0.1f, sustain = 0.7f, release = 0.05f;
+  float gain = 1.0f;
+  float legato = 0.9f;
+  float start = 0.0f;   // seconds
+  float length = 0.2f;  // seconds until the release begins
+  uint32_t seed = 1;
+};
+
+[[noreturn]] void Fail(const std::string& path, const std::string& what) {
+  throw std::runtime_error("audio recipe " + path + ": " + what);
+}
+
+float Number(const nlohmann::json& j, const char* key, float fallback, const std::string& path) {
+  auto it = j.find(key);
+  if (it == j.end()) return fallback;
+  if (!it->is_number()) Fail(path + "/" + key, "expected a number");
+  return it->get<float>();
+}
+
+/// A number or a [from, to] pair.
+void Range(const nlohmann::json& j, const char* key, float& from, float& to, const std::string& path) {
+  auto it = j.find(key);
+  if (it == j.end()) return;
+  if (it->is_number()) {
+    from = to = it->get<float>();
+  } else if (it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number()) {
+    from = (*it)[0].get<float>();
+    to = (*it)[1].get<float>();
+  } else {
+    Fail(path + "/" + key, "expected a number or [from, to]");
+  }
+}
+
+void ReadVoice(const nlohmann::json& j, VoiceSpec& v, const std::string& path) {
+  if (!j.is_object()) Fail(path, "expected an object");
+  if (auto it = j.find("wave"); it != j.end()) {
+    const std::string w = it->is_string() ? it->get<std::string>() : "";
+    if (w == "sine") v.wave = Wave::Sine;
+    else if (w == "triangle") v.wave = Wave::Triangle;
+    else if (w == "noise") v.wave = Wave::Noise;
+    else Fail(path + "/wave", "expected sine, triangle or noise");
+  }
+  if (auto it = j.find("harmonics"); it != j.end()) {
+    if (!it->is_array() || it->empty()) Fail(path + "/harmonics", "expected an array of numbers");
+    v.harmonics.clear();
+    for (const auto& h : *it) {
+      if (!h.is_number()) Fail(path + "/harmonics", "expected an array of numbers");
+      v.harmonics.push_back(h.get<float>());
+    }
+  }
+  Range(j, "freq", v.freqFrom, v.freqTo, path);
+  v.sweepTime = Number(j, "sweepTime", v.sweepTime, path);
+  if (auto it = j.find("vibrato"); it != j.end()) {
+    v.vibratoRate = Number(*it, "rate", 0.0f, path + "/vibrato");
+    v.vibratoDepth = Number(*it, "depth", 0.0f, path + "/vibrato");
+    v.vibratoDecay = Number(*it, "decay", 0.0f, path + "/vibrato");
+  }
+  if (auto it = j.find("tremolo"); it != j.end()) {
+    v.tremoloRate = Number(*it, "rate", 0.0f, path + "/tremolo");
+    v.tremoloDepth = std::clamp(Number(*it, "depth", 0.0f, path + "/tremolo"), 0.0f, 1.0f);
+  }
+  Range(j, "lowpass", v.lowpassFrom, v.lowpassTo, path);
+  if (auto it = j.find("env"); it != j.end()) {
+    v.attack = std::max(0.0f, Number(*it, "attack", v.attack, path + "/env"));
+    v.decay = std::max(0.0f, Number(*it, "decay", v.decay, path + "/env"));
+    v.sustain = std::clamp(Number(*it, "sustain", v.sustain, path + "/env"), 0.0f, 1.0f);
+    v.release = std::max(0.0f, Number(*it, "release", v.release, path + "/env"));
+  }
+  v.gain = Number(j, "gain", v.gain, path);
+  v.legato = Number(j, "legato", v.legato, path);
+  v.start = Number(j, "start", v.start, path);
+  v.length = std::max(0.0f, Number(j, "length", v.length, path));
+  if (v.freqFrom <= 0.0f || v.freqTo <= 0.0f) Fail(path + "/freq", "frequencies must be above 0 Hz");
+}
+
+/// Level of a note held forever: attack, then a soft decay to the sustain level.
+float HeldLevel(const VoiceSpec& v, float t) {
+  if (t < v.attack) return t / v.attack;
+  if (t < v.attack + v.decay) {
+    const float x = 1.0f - (t - v.attack) / v.decay;
+    return v.sustain + (1.0f - v.sustain) * x * x;
+  }
+  return v.sustain;
+}
+
+/// Envelope with the release starting at note-off (v.length) from the level reached.
+float Envelope(const VoiceSpec& v, float t) {
+  if (t < v.length) return HeldLevel(v, t);
+  if (v.release <= 0.0f) return 0.0f;
+  const float x = 1.0f - (t - v.length) / v.release;
+  return x <= 0.0f ? 0.0f : HeldLevel(v, v.length) * x * x;
+}
+
+uint32_t NextNoise(uint32_t& state) {
+  state ^= state << 13;
+  state ^= state >> 17;
+  state ^= state << 5;
+  return state;
+}
+
+/// Adds one voice into out (which starts at time 0).
+void RenderVoice(const VoiceSpec& v, int sampleRate, std::vector<float>& out) {
+  const float total = v.length + v.release;
+  const int first = static_cast<int>(std::lround(v.start * sampleRate));
+  const int count = static_cast<int>(std::lround(total * sampleRate));
+  if (count <= 0 || first < 0) return;
+  if (out.size() < static_cast<size_t>(first + count)) out.resize(static_cast<size_t>(first + count), 0.0f);
+  float harmonicSum = 0.0f;
+  for (float h : v.harmonics) harmonicSum += std::fabs(h);
+  if (harmonicSum <= 0.0f) harmonicSum = 1.0f;
+  const float sweep = v.sweepTime > 0.0f ? v.sweepTime : std::max(total, 1e-4f);
+  double phase = 0.0;
+  float lp1 = 0.0f, lp2 = 0.0f;
+  const float steadyLowpass =
+      v.lowpassTo > 0.0f ? 1.0f - std::exp(static_cast<float>(-kTwoPi) * v.lowpassTo / sampleRate) : 1.0f;
+  uint32_t noise = v.seed * 2654435761u + 12345u;
+  if (noise == 0) noise = 1;
+  for (int i = 0; i < count; ++i) {
+    const float t = static_cast<float>(i) / sampleRate;
+    const float u = std::min(t / sweep, 1.0f);
+    // Sweeps cost a pow per sample; steady parts use the end values.
+    float f = (u >= 1.0f || v.freqFrom == v.freqTo) ? v.freqTo : v.freqFrom * std::pow(v.freqTo / v.freqFrom, u);
+    if (v.vibratoDepth != 0.0f) {
+      float depth = v.vibratoDepth;
+      if (v.vibratoDecay > 0.0f) depth *= std::exp(-t / v.vibratoDecay);
+      f *= std::pow(2.0f, depth * static_cast<float>(std::sin(kTwoPi * v.vibratoRate * t)) / 12.0f);
+    }
+    phase += kTwoPi * f / sampleRate;
+    if (phase > kTwoPi * 64.0) phase -= kTwoPi * 64.0;
+    float s = 0.0f;
+    switch (v.wave) {
+      case Wave::Sine:
+        for (size_t k = 0; k < v.harmonics.size(); ++k)
+          s += v.harmonics[k] * static_cast<float>(std::sin(phase * static_cast<double>(k + 1)));
+        s /= harmonicSum;
+        break;
+      case Wave::Triangle:
+        s = static_cast<float>(2.0 / 3.141592653589793 * std::asin(std::sin(phase)));
+        break;
+      case Wave::Noise:
+        s = static_cast<float>(NextNoise(noise)) / 2147483648.0f - 1.0f;
+        break;
+    }
+    if (v.lowpassFrom > 0.0f) {
+      float a = steadyLowpass;
+      if (u < 1.0f && v.lowpassFrom != v.lowpassTo) {
+        const float fc = v.lowpassFrom * std::pow(v.lowpassTo / v.lowpassFrom, u);
+        a = 1.0f - std::exp(static_cast<float>(-kTwoPi) * fc / sampleRate);
+      }
+      lp1 += a * (s - lp1);
+      lp2 += a * (lp1 - lp2);
+      s = lp2;
+    }
+    if (v.tremoloDepth > 0.0f)
+      s *= 1.0f - v.tremoloDepth * 0.5f * (1.0f - static_cast<float>(std::cos(kTwoPi * v.tremoloRate * t)));
+    out[static_cast<size_t>(first + i)] += s * Envelope(v, t) * v.gain;
+  }
+}
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(text);
+  while (std::getline(in, part, sep)) {
+    if (!part.empty()) parts.push_back(part);
+  }
+  return parts;
+}
+
+}  // namespace
+
+bool Synth::NoteFrequency(const std::string& name, float& hz) {
+  if (name.size() < 2) return false;
+  static constexpr int kSemitone[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G from C
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  if (letter < 'A' || letter > 'G') return false;
+  int semitone = kSemitone[letter - 'A'];
+  size_t i = 1;
+  if (name[i] == '#') {
+    ++semitone;
+    ++i;
+  } else if (name[i] == 'b') {
+    --semitone;
+    ++i;
+  }
+  if (i >= name.size()) return false;
+  int octave = 0;
+  bool negative = false;
+  if (name[i] == '-') {
+    negative = true;
+    ++i;
+  }
+  if (i >= name.size()) return false;
+  for (; i < name.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
+    octave = octave * 10 + (name[i] - '0');
+  }
+  if (negative) octave = -octave;
+  const int midi = (octave + 1) * 12 + semitone;
+  hz = 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f);
+  return true;
+}
+
+SynthClip Synth::Render(const nlohmann::json& recipe, int sampleRate) {
+  if (!recipe.is_object()) Fail("/", "expected an object");
+  SynthClip clip;
+  clip.sampleRate = sampleRate;
+  clip.name = recipe.value("name", std::string());
+  clip.label = recipe.value("label", std::string("Sfx"));
+  clip.loop = recipe.value("loop", false);
+  const std::string where = "'" + clip.name + "'";
+  if (clip.name.empty()) Fail(where + "/name", "a clip needs a name");
+  const float tempo = Number(recipe, "tempo", 120.0f, where);
+  if (tempo <= 0.0f) Fail(where + "/tempo", "must be above 0");
+  const float beat = 60.0f / tempo;
+  float duration = Number(recipe, "duration", 0.0f, where);
+  if (duration <= 0.0f) duration = Number(recipe, "bars", 0.0f, where) * Number(recipe, "beatsPerBar", 4.0f, where) * beat;
+  if (duration <= 0.0f || duration > 120.0f) Fail(where + "/duration", "expected 0 < duration <= 120 s");
+  const float peak = std::clamp(Number(recipe, "peak", 0.5f, where), 0.0f, kMaxPeak);
+
+  std::vector<float> mix(static_cast<size_t>(std::lround(duration * sampleRate)), 0.0f);
+  const size_t length = mix.size();
+  uint32_t seed = static_cast<uint32_t>(Number(recipe, "seed", 1.0f, where));
+
+  if (auto it = recipe.find("voices"); it != recipe.end()) {
+    if (!it->is_array()) Fail(where + "/voices", "expected an array");
+    for (size_t i = 0; i < it->size(); ++i) {
+      VoiceSpec v;
+      v.seed = seed++;
+      ReadVoice((*it)[i], v, where + "/voices/" + std::to_string(i));
+      RenderVoice(v, sampleRate, mix);
+    }
+  }
+  if (auto it = recipe.find("tracks"); it != recipe.end()) {
+    if (!it->is_array()) Fail(where + "/tracks", "expected an array");
+    for (size_t ti = 0; ti < it->size(); ++ti) {
+      const std::string tpath = where + "/tracks/" + std::to_string(ti);
+      const auto& track = (*it)[ti];
+      VoiceSpec base;
+      if (auto vj = track.find("voice"); vj != track.end()) ReadVoice(*vj, base, tpath + "/voice");
+      base.gain *= Number(track, "gain", 1.0f, tpath);
+      const std::string notes = track.value("notes", std::string());
+      struct Step {
+        std::vector<float> freqs;
+        float beats;
+      };
+      std::vector<Step> steps;
+      float patternBeats = 0.0f;
+      for (const std::string& token : Split(notes, ' ')) {
+        const size_t slash = token.find('/');
+        Step step;
+        step.beats = 1.0f;
+        std::string pitch = token.substr(0, slash);
+        if (slash != std::string::npos) {
+          try {
+            step.beats = std::stof(token.substr(slash + 1));
+          } catch (...) {
+            Fail(tpath + "/notes", "bad length in '" + token + "'");
+          }
+        }
+        if (step.beats <= 0.0f) Fail(tpath + "/notes", "bad length in '" + token + "'");
+        if (pitch != "r") {
+          for (const std::string& n : Split(pitch, '+')) {
+            float hz = 0.0f;
+            if (!NoteFrequency(n, hz)) Fail(tpath + "/notes", "'" + n + "' is not a note");
+            step.freqs.push_back(hz);
+          }
+        }
+        patternBeats += step.beats;
+        steps.push_back(std::move(step));
+      }
+      if (steps.empty()) continue;
+      // The pattern repeats until the clip ends.
+      float at = Number(track, "startBeat", 0.0f, tpath) * beat;
+      while (at < duration - 1e-4f) {
+        for (const Step& step : steps) {
+          if (at >= duration - 1e-4f) break;
+          for (float hz : step.freqs) {
+            VoiceSpec v = base;
+            v.seed = seed++;
+            const float ratio = base.freqTo / base.freqFrom;  // a voice sweep is kept relative
+            v.freqFrom = hz;
+            v.freqTo = hz * ratio;
+            v.start = at;
+            v.length = step.beats * beat * base.legato;
+            RenderVoice(v, sampleRate, mix);
+          }
+          at += step.beats * beat;
+        }
+        if (patternBeats <= 0.0f) break;
+      }
+    }
+  }
+
+  // Tails: a loop wraps them onto its start, a one-shot ends with a short fade. A loop
+  // with a crossfade instead blends the first `loopCrossfade` seconds with what rings
+  // on past the end (equal power), for sustained sounds such as running water.
+  if (clip.loop) {
+    size_t blend = static_cast<size_t>(std::lround(Number(recipe, "loopCrossfade", 0.0f, where) * sampleRate));
+    blend = std::min({blend, length / 2, mix.size() - length});
+    for (size_t i = 0; i < blend; ++i) {
+      const float w = static_cast<float>(i) / static_cast<float>(blend);
+      mix[i] = mix[i] * std::sqrt(w) + mix[length + i] * std::sqrt(1.0f - w);
+    }
+    for (size_t i = length + blend; i < mix.size(); ++i) mix[(i - length) % length] += mix[i];
+  }
+  mix.resize(length);
+  if (!clip.loop) {
+    const size_t fade = std::min(length, static_cast<size_t>(sampleRate / 200));  // 5 ms
+    for (size_t i = 0; i < fade; ++i) mix[length - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
+  }
+  float maxAbs = 0.0f;
+  for (float s : mix) maxAbs = std::max(maxAbs, std::fabs(s));
+  if (maxAbs > 0.0f) {
+    const float scale = peak / maxAbs;
+    for (float& s : mix) s *= scale;
+  }
+  clip.samples = std::move(mix);
+  return clip;
+}
+
+std::vector<int16_t> Synth::ToPcm16(const std::vector<float>& samples) {
+  std::vector<int16_t> out(samples.size());
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const float s = std::clamp(samples[i], -1.0f, 1.0f);
+    out[i] = static_cast<int16_t>(std::lround(s * 32767.0f));
+  }
+  return out;
+}
+
+std::string Synth::EncodeWav(const std::vector<float>& samples, int sampleRate) {
+  const std::vector<int16_t> pcm = ToPcm16(samples);
+  const uint32_t dataBytes = static_cast<uint32_t>(pcm.size() * 2);
+  std::string wav;
+  wav.reserve(44 + dataBytes);
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) wav.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  auto u16 = [&](uint16_t v) {
+    wav.push_back(static_cast<char>(v & 0xFF));
+    wav.push_back(static_cast<char>(v >> 8));
+  };
+  wav += "RIFF";
+  u32(36 + dataBytes);
+  wav += "WAVEfmt ";
+  u32(16);
+  u16(1);  // PCM
+  u16(1);  // mono
+  u32(static_cast<uint32_t>(sampleRate));
+  u32(static_cast<uint32_t>(sampleRate) * 2);
+  u16(2);
+  u16(16);
+  wav += "data";
+  u32(dataBytes);
+  for (int16_t s : pcm) u16(static_cast<uint16_t>(s));
+  return wav;
+}
+
+}  // namespace engine
