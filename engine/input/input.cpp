@@ -1,0 +1,144 @@
+#include "engine/input/input.h"
+
+namespace engine {
+
+Input::State& Input::S() {
+  static State state;
+  return state;
+}
+
+namespace {
+bool ValidButton(int b) { return b >= 0 && b < Input::kMouseButtons; }
+int FromSdlButton(uint8_t button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+  }
+}
+}  // namespace
+
+bool Input::GetMouseButtonDown(int b) { return ValidButton(b) && S().frameDown[b]; }
+bool Input::GetMouseButton(int b) { return ValidButton(b) && S().frameHeld[b]; }
+bool Input::GetMouseButtonUp(int b) { return ValidButton(b) && S().frameUp[b]; }
+Vector3 Input::mousePosition() { return {S().framePosition.x, S().framePosition.y, 0.0f}; }
+int Input::touchCount() { return S().frameTouch ? 1 : 0; }
+bool Input::GetKeyDown(KeyCode k) { return S().frameKeysDown.contains(k); }
+bool Input::GetKey(KeyCode k) { return S().frameKeysHeld.contains(k); }
+bool Input::GetKeyUp(KeyCode k) { return S().frameKeysUp.contains(k); }
+
+void Input::PushPointerDown(Vector2 screen, int button) {
+  if (!ValidButton(button)) return;
+  State& s = S();
+  s.position = screen;
+  if (s.held[button]) return;
+  s.held[button] = true;
+  s.downSince[button] = true;
+}
+
+void Input::PushPointerMove(Vector2 screen) { S().position = screen; }
+
+void Input::PushPointerUp(Vector2 screen, int button) {
+  if (!ValidButton(button)) return;
+  State& s = S();
+  s.position = screen;
+  if (!s.held[button]) return;
+  s.held[button] = false;
+  s.upSince[button] = true;
+}
+
+void Input::PushKey(KeyCode key, bool down) {
+  State& s = S();
+  if (down) {
+    if (s.keysHeld.insert(key).second) s.keysDownSince.insert(key);
+  } else if (s.keysHeld.erase(key) > 0) {
+    s.keysUpSince.insert(key);
+  }
+}
+
+bool Input::HandleEvent(const SDL_Event& e) {
+  State& s = S();
+  auto flip = [&](float x, float y) { return Vector2{x, static_cast<float>(s.screenHeight) - y}; };
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.which == SDL_TOUCH_MOUSEID) return false;  // the touch itself is handled
+      int b = FromSdlButton(e.button.button);
+      if (b < 0) return false;
+      Vector2 p = flip(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      if (e.type == SDL_MOUSEBUTTONDOWN) PushPointerDown(p, b);
+      else PushPointerUp(p, b);
+      return true;
+    }
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID || s.touchActive) return false;
+      PushPointerMove(flip(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      return true;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      // Touch positions are normalised 0..1 over the window.
+      Vector2 p = flip(e.tfinger.x * static_cast<float>(s.screenWidth), e.tfinger.y * static_cast<float>(s.screenHeight));
+      if (e.type == SDL_FINGERDOWN) {
+        if (s.touchActive) return false;  // only the first touch is the pointer
+        s.touchActive = true;
+        s.touchFinger = e.tfinger.fingerId;
+        PushPointerDown(p, 0);
+      } else if (s.touchActive && e.tfinger.fingerId == s.touchFinger) {
+        if (e.type == SDL_FINGERMOTION) {
+          PushPointerMove(p);
+        } else {
+          PushPointerUp(p, 0);
+          s.touchActive = false;
+        }
+      } else {
+        return false;
+      }
+      return true;
+    }
+    case SDL_KEYDOWN:
+      if (e.key.repeat) return true;
+      PushKey(e.key.keysym.sym, true);
+      return true;
+    case SDL_KEYUP:
+      PushKey(e.key.keysym.sym, false);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void Input::BeginFrame() {
+  State& s = S();
+  for (int b = 0; b < kMouseButtons; ++b) {
+    s.frameDown[b] = s.downSince[b];
+    s.frameUp[b] = s.upSince[b];
+    s.frameHeld[b] = s.held[b];
+    s.downSince[b] = s.upSince[b] = false;
+  }
+  s.framePosition = s.position;
+  s.frameTouch = s.touchActive;
+  s.frameKeysHeld = s.keysHeld;
+  s.frameKeysDown = std::move(s.keysDownSince);
+  s.frameKeysUp = std::move(s.keysUpSince);
+  s.keysDownSince.clear();
+  s.keysUpSince.clear();
+}
+
+void Input::SetScreenSize(int width, int height) {
+  S().screenWidth = width;
+  S().screenHeight = height;
+}
+
+Vector2 Input::screenSize() { return {static_cast<float>(S().screenWidth), static_cast<float>(S().screenHeight)}; }
+
+void Input::Reset() {
+  State& s = S();
+  const int w = s.screenWidth, h = s.screenHeight;
+  s = State{};
+  s.screenWidth = w;
+  s.screenHeight = h;
+}
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+// The player's input as the game reads it each frame: the primary pointer (mouse
+// button 0 or the first touch) with pressed-this-frame, held and released-this-frame,
+// its screen position, other mouse buttons, and keys.
+//
+// Screen positions are pixels with the origin at the bottom-left corner, y up (as
+// cameras expect); SDL's top-left positions are flipped at this boundary, using the
+// screen size the window sets (SetScreenSize).
+//
+// Events arrive between frames (HandleEvent from the window's SDL pump, or the
+// Push* calls of a ScriptedPointer); BeginFrame, called once at the start of each
+// frame by InputSystem, latches them so that every reader in the frame sees the same
+// state. A press and release inside one frame reads as pressed and released in that
+// frame, not held. One process-wide state, main thread only.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <unordered_set>
+
+#include "engine/math/vector2.h"
+#include "engine/math/vector3.h"
+
+namespace engine {
+
+class Input {
+ public:
+  using KeyCode = SDL_Keycode;
+  static constexpr int kMouseButtons = 3;  // 0 left (primary), 1 right, 2 middle
+
+  // Frame state (latched at BeginFrame).
+  static bool GetMouseButtonDown(int button);
+  static bool GetMouseButton(int button);
+  static bool GetMouseButtonUp(int button);
+  /// Pointer position in pixels, origin bottom-left (z = 0).
+  static Vector3 mousePosition();
+  /// 1 while the primary pointer is held by a touch, else 0.
+  static int touchCount();
+  static bool GetKeyDown(KeyCode key);
+  static bool GetKey(KeyCode key);
+  static bool GetKeyUp(KeyCode key);
+
+  // Feeding (between frames).
+  /// Takes mouse, touch and key events; others are ignored. Returns whether used.
+  static bool HandleEvent(const SDL_Event& event);
+  /// Primary pointer at a screen position (pixels, origin bottom-left).
+  static void PushPointerDown(Vector2 screen, int button = 0);
+  static void PushPointerMove(Vector2 screen);
+  static void PushPointerUp(Vector2 screen, int button = 0);
+  static void PushKey(KeyCode key, bool down);
+
+  /// Latches the events since the last call; once per frame (InputSystem).
+  static void BeginFrame();
+  /// Window size in pixels, for flipping SDL coordinates and touch positions.
+  static void SetScreenSize(int width, int height);
+  static Vector2 screenSize();
+  /// Forgets everything (tests, scene changes).
+  static void Reset();
+
+ private:
+  struct State {
+    // Live (between frames).
+    bool held[kMouseButtons] = {false, false, false};
+    bool downSince[kMouseButtons] = {false, false, false};
+    bool upSince[kMouseButtons] = {false, false, false};
+    Vector2 position{};
+    bool touchActive = false;
+    int64_t touchFinger = 0;
+    std::unordered_set<KeyCode> keysHeld, keysDownSince, keysUpSince;
+    // Latched (this frame).
+    bool frameDown[kMouseButtons] = {false, false, false};
+    bool frameHeld[kMouseButtons] = {false, false, false};
+    bool frameUp[kMouseButtons] = {false, false, false};
+    Vector2 framePosition{};
+    bool frameTouch = false;
+    std::unordered_set<KeyCode> frameKeysHeld, frameKeysDown, frameKeysUp;
+    int screenWidth = 720;
+    int screenHeight = 1280;
+  };
+  static State& S();
+};
+
+}  // namespace engine

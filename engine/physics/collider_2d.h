@@ -1,0 +1,130 @@
+// Base of the 2D colliders (circle, box, polygon, capsule, edge chain). A collider
+// gives shape to the nearest RigidBody2D on its object or a parent; without one it
+// is static (it owns a static Box2D body at its own pose). Shapes follow the
+// object's world position, rotation and scale; changing a shape property, the
+// offset, the trigger flag or the material rebuilds the Box2D fixtures at once
+// (never inside a physics step: the world only records during a step).
+//
+// Contacts of a collider reach every component of its object and of its body's
+// object (PhysicsWorld). The game reads identity through id() (stable, unique in
+// the run) where it needs a hash.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/math/matrix2d.h"
+#include "engine/math/rect.h"
+#include "engine/math/vector2.h"
+#include "engine/physics/physics_material_2d.h"
+#include "engine/scene/component.h"
+
+class b2Body;
+class b2Fixture;
+struct b2FixtureDef;
+
+namespace engine {
+
+class PhysicsWorld;
+class RigidBody2D;
+
+class Collider2D : public Component {
+ public:
+  Collider2D();
+  ~Collider2D() override;
+
+  /// Centre of the shape in the object's local space (before scale), world units.
+  Vector2 offset() const { return offset_; }
+  void SetOffset(Vector2 offset);
+  bool isTrigger() const { return isTrigger_; }
+  void SetIsTrigger(bool value);
+  /// Null means the default surface (friction 0.4, bounciness 0).
+  const std::shared_ptr<PhysicsMaterial2D>& sharedMaterial() const { return material_; }
+  void SetSharedMaterial(std::shared_ptr<PhysicsMaterial2D> material);
+
+  /// The body this collider's shapes belong to; null when it is static on its own.
+  RigidBody2D* attachedRigidbody() const { return body_; }
+  /// Unique in the run, never reused; for sets of colliders already seen.
+  uint64_t id() const { return id_; }
+  /// World axis-aligned bounds of the current shapes (empty rect when none).
+  Rect bounds() const;
+  /// True when the world point lies inside one of the shapes.
+  bool OverlapPoint(Vector2 worldPoint) const;
+  /// Touching other now (solid contact or trigger overlap), as of the last step.
+  bool IsTouching(const Collider2D& other) const;
+  /// Touching any collider on the layers of mask, as of the last step.
+  bool IsTouchingLayers(uint32_t layerMask = 0xFFFFFFFFu) const;
+  /// Number of Box2D fixtures built for the current shape (0 when disabled).
+  int shapeCount() const { return static_cast<int>(fixtures_.size()); }
+  /// Half the thinnest extent of the current shapes, world units (continuous policy).
+  float halfThickness() const { return halfThickness_; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  /// Receives shapes in the collider's local space (offset already applied by the
+  /// base) and turns them into fixtures in the body's frame. Radii scale by the
+  /// larger absolute world scale axis, points by the full world matrix.
+  class ShapeBuilder {
+   public:
+    void AddCircle(Vector2 center, float radius);
+    /// Convex, 3..8 points in any winding; others are split into triangles.
+    void AddPolygon(const std::vector<Vector2>& points);
+    /// A two-sided segment without thickness.
+    void AddSegment(Vector2 a, Vector2 b);
+    /// A segment of thickness 2 * radius with rounded ends (a box and two circles).
+    void AddRoundedSegment(Vector2 a, Vector2 b, float radius, bool capA, bool capB);
+
+   private:
+    friend class Collider2D;
+    Vector2 ToBody(Vector2 local) const;
+    void AddConvex(const Vector2* bodyPoints, int count);
+    void Note(float halfThickness);
+    Collider2D* owner_ = nullptr;
+    b2Body* body_ = nullptr;
+    const b2FixtureDef* def_ = nullptr;
+    Matrix2D toBody_{};
+    float radiusScale_ = 1.0f;
+    float minHalfThickness_ = 0.0f;
+    bool any_ = false;
+  };
+
+ protected:
+  /// Emits the shapes of this collider, in local space before the offset.
+  virtual void BuildShapes(ShapeBuilder& builder) const = 0;
+  /// Rebuilds the fixtures now when the collider is live (subclasses call it from setters).
+  void Rebuild();
+
+ private:
+  friend class PhysicsWorld;
+  friend class RigidBody2D;
+  void Attach();
+  /// Destroys the fixtures (and the own static body); exits are dispatched.
+  void Detach();
+  /// The body was destroyed under us: forget the fixtures without touching Box2D.
+  void ForgetBody();
+  void CreateFixtures();
+  void DestroyFixtures();
+  /// Pose of the collider relative to its body (for child colliders).
+  Matrix2D RelativeToBody() const;
+
+  Vector2 offset_{};
+  bool isTrigger_ = false;
+  std::shared_ptr<PhysicsMaterial2D> material_;
+  uint64_t id_;
+
+  PhysicsWorld* world_ = nullptr;
+  RigidBody2D* body_ = nullptr;
+  b2Body* staticBody_ = nullptr;
+  std::vector<b2Fixture*> fixtures_;
+  int slot_ = -1;
+  int layer_ = 0;
+  bool live_ = false;
+  float halfThickness_ = 0.0f;
+  Matrix2D builtRelative_{};
+  Vector2 builtScale_{1.0f, 1.0f};
+  uint32_t queryStamp_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+// Project-wide physics and layer settings: fixed step, solver iterations, gravity,
+// which layers collide with which, whether queries see triggers, and the named
+// layers and tags of the project. Loaded once at start-up from assets/settings
+// (physics.json and tags_and_layers.json) by the app or a test; every PhysicsWorld
+// made afterwards copies Current().
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/math/vector2.h"
+#include "engine/scene/layers.h"
+
+namespace engine {
+
+class PhysicsSettings {
+ public:
+  /// Seconds per physics step (also written to Time::fixedDeltaTime on Apply).
+  float fixedTimestep = 0.02f;
+  int velocityIterations = 8;
+  int positionIterations = 3;
+  /// World units per second squared.
+  Vector2 gravity{0.0f, -9.81f};
+  /// Default for queries that do not say whether triggers count.
+  bool queriesHitTriggers = true;
+  /// A ray or cast that starts inside a collider reports it at distance 0.
+  bool queriesStartInColliders = true;
+  /// A body that asked for continuous detection turns the world's time-of-impact
+  /// pass on for a step only when it would move farther than this fraction of its
+  /// thinnest shape's half thickness in that step (see PhysicsWorld).
+  float continuousThreshold = 0.5f;
+  /// Bit i of collisionMatrix[j]: layers i and j collide. Symmetric.
+  std::array<uint32_t, Layers::kCount> collisionMatrix;
+  /// Tags the project knows (beyond "Untagged").
+  std::vector<std::string> tags;
+
+  PhysicsSettings() { collisionMatrix.fill(Layers::kEverything); }
+
+  bool LayersCollide(int a, int b) const {
+    if (a < 0 || b < 0 || a >= Layers::kCount || b >= Layers::kCount) return true;
+    return (collisionMatrix[static_cast<size_t>(a)] >> b) & 1u;
+  }
+  /// Sets both halves of the matrix.
+  void SetLayersCollide(int a, int b, bool collide);
+
+  /// Reads physics.json and tags_and_layers.json from folder, defines the named
+  /// layers, and makes the result Current(); missing files keep the defaults.
+  /// Errors (bad JSON, unknown layer names) are logged with the file and path and
+  /// the affected entry is skipped. Returns false when any error was logged.
+  static bool LoadProjectSettings(const std::filesystem::path& folder);
+  /// The folder of the project's own settings (assets/settings in the source tree).
+  static std::filesystem::path DefaultFolder();
+
+  /// The settings new physics worlds copy. Apply() also sets Time::fixedDeltaTime.
+  static PhysicsSettings& Current();
+  static void SetCurrent(const PhysicsSettings& settings);
+  static void ResetToDefaults();
+};
+
+}  // namespace engine
