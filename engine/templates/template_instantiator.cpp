@@ -56,7 +56,7 @@ bool TemplateInstantiator::CheckKeys(const json& node, bool nested) {
                                                  "rotation", "scale", "components", "children"};
   for (const auto& [key, value] : node.items()) {
     if (IsComment(key) || std::find(plain.begin(), plain.end(), key) != plain.end()) continue;
-    if (nested && key == "template") continue;
+    if (nested && (key == "template" || key == "overrides")) continue;
     Scope scope(*this, key);
     return Fail(fmt::format("unknown key '{}'", key));
   }
@@ -127,7 +127,9 @@ GameObject* TemplateInstantiator::BuildNested(const json& node, Transform* paren
     if (!FieldCodec<std::string>::Read(*it, name, *this)) return nullptr;
     go->SetName(std::move(name));
   }
-  if (!ApplyObjectKeys(node, *go) || !AddComponents(node, *go) || !BuildChildren(node, *go)) return nullptr;
+  if (!ApplyObjectKeys(node, *go) || !ApplyOverrides(node, *go) || !AddComponents(node, *go) ||
+      !BuildChildren(node, *go))
+    return nullptr;
   return go;
 }
 
@@ -241,17 +243,87 @@ bool TemplateInstantiator::AddComponents(const json& node, GameObject& go) {
       if (!FieldCodec<bool>::Read(*enabled, value, *this)) return false;
       c.SetEnabled(value);
     }
-    auto fields = item.find("fields");
-    if (fields == item.end()) continue;
-    Scope fieldsScope(*this, "fields");
-    if (!fields->is_object()) return Expected("an object of field values", *fields);
-    for (const auto& [key, value] : fields->items()) {
-      if (IsComment(key)) continue;
+    if (!ReadFields(item, *type, c)) return false;
+  }
+  return true;
+}
+
+bool TemplateInstantiator::ReadFields(const json& item, const ComponentType& type, Component& c) {
+  auto fields = item.find("fields");
+  if (fields == item.end()) return true;
+  Scope fieldsScope(*this, "fields");
+  if (!fields->is_object()) return Expected("an object of field values", *fields);
+  for (const auto& [key, value] : fields->items()) {
+    if (IsComment(key)) continue;
+    Scope scope(*this, key);
+    const ComponentField* field = type.FindField(key);
+    if (!field) return Fail(fmt::format("{} has no field '{}' (fields: {})", type.name, key, type.FieldList()));
+    if (!field->read(c, value, *this)) return false;
+  }
+  return true;
+}
+
+bool TemplateInstantiator::ApplyOverrides(const json& node, GameObject& nestedRoot) {
+  auto list = node.find("overrides");
+  if (list == node.end()) return true;
+  Scope listScope(*this, "overrides");
+  if (!list->is_array()) return Expected("an array of overrides", *list);
+  for (size_t i = 0; i < list->size(); ++i) {
+    Scope itemScope(*this, i);
+    const json& item = (*list)[i];
+    if (!item.is_object()) return Expected("an override {\"object\": ..., \"type\": ..., \"fields\": {...}}", item);
+    for (const auto& [key, value] : item.items()) {
+      if (IsComment(key) || key == "object" || key == "type" || key == "index" || key == "fields" || key == "enabled")
+        continue;
       Scope scope(*this, key);
-      const ComponentField* field = type->FindField(key);
-      if (!field) return Fail(fmt::format("{} has no field '{}' (fields: {})", type->name, key, type->FieldList()));
-      if (!field->read(c, value, *this)) return false;
+      return Fail(fmt::format("unknown key '{}' (an override takes \"object\", \"type\", \"index\", \"enabled\" "
+                              "and \"fields\")",
+                              key));
     }
+    GameObject* target = &nestedRoot;
+    if (auto object = item.find("object"); object != item.end()) {
+      Scope scope(*this, "object");
+      std::string objectPath;
+      if (!FieldCodec<std::string>::Read(*object, objectPath, *this)) return false;
+      if (!objectPath.empty() && objectPath != ".") {
+        Transform* t = nestedRoot.transform().Find(objectPath);
+        if (!t) return Fail(fmt::format("the nested template has no object '{}'", objectPath));
+        target = &t->gameObject();
+      }
+    }
+    auto typeIt = item.find("type");
+    if (typeIt == item.end()) return Fail("an override needs the \"type\" of the component it changes");
+    std::string typeName;
+    int index = 0;
+    {
+      Scope scope(*this, "type");
+      if (!FieldCodec<std::string>::Read(*typeIt, typeName, *this)) return false;
+    }
+    if (auto indexIt = item.find("index"); indexIt != item.end()) {
+      Scope scope(*this, "index");
+      if (!FieldCodec<int>::Read(*indexIt, index, *this)) return false;
+    }
+    const ComponentType* type = ComponentRegistry::Find(typeName);
+    Component* component = nullptr;
+    int seen = 0;
+    for (const auto& c : target->components()) {
+      if (c->typeName() == typeName && seen++ == index) {
+        component = c.get();
+        break;
+      }
+    }
+    if (!type || !component) {
+      Scope scope(*this, "type");
+      return Fail(fmt::format("'{}' has no {} component{}", target->name(), typeName,
+                              index ? fmt::format(" number {}", index) : std::string()));
+    }
+    if (auto enabled = item.find("enabled"); enabled != item.end()) {
+      Scope scope(*this, "enabled");
+      bool value = true;
+      if (!FieldCodec<bool>::Read(*enabled, value, *this)) return false;
+      component->SetEnabled(value);
+    }
+    if (!ReadFields(item, *type, *component)) return false;
   }
   return true;
 }

@@ -19,8 +19,10 @@
 
 namespace engine {
 
+class Component;
 class GameObject;
 class Scene;
+struct ComponentType;
 class Transform;
 
 class TemplateInstantiator final : public FieldReader {
@@ -60,6 +62,9 @@ class TemplateInstantiator final : public FieldReader {
   bool ApplyObjectKeys(const nlohmann::json& node, GameObject& go);
   bool AddComponents(const nlohmann::json& node, GameObject& go);
   bool BuildChildren(const nlohmann::json& node, GameObject& go);
+  bool ReadFields(const nlohmann::json& item, const ComponentType& type, Component& component);
+  /// A nested template's "overrides": field values for components it already has.
+  bool ApplyOverrides(const nlohmann::json& node, GameObject& nestedRoot);
   bool CheckKeys(const nlohmann::json& node, bool nested);
   std::shared_ptr<const Asset> LoadTemplate(const std::string& address);
   bool ResolveReferences();

@@ -15,10 +15,15 @@
 //   "children"   [ child objects ]
 // A child may instead be a nested template: {"template": "Wall", ...} takes the
 // template at that catalogue address and may override its root's "name", "tag",
-// "layer", "active", "position", "rotation" and "scale", and add "components" and
-// "children" to it. Object references ({"ref": "Child/Leaf"}) name a path from the
-// root of the template they are written in and are resolved after the whole tree
-// exists.
+// "layer", "active", "position", "rotation" and "scale", add "components" and
+// "children" to it, and change its components' fields:
+//   "overrides": [{"object": "Head", "type": "Mover", "index": 0, "enabled": true,
+//                  "fields": {"speed": 3}}]
+// ("object" is a path below the nested root, default the root itself; "index" picks
+// among several components of the type, default the first). Object references
+// ({"ref": "Child/Leaf"}) name a path from the root of the template they are written
+// in (for overrides and additions: the outer template) and are resolved after the
+// whole tree exists.
 //
 // The tree is built inside Scene::BeginBatch/EndBatch: every field is set and every
 // reference resolved before the first Awake; then Awake and OnEnable run over the

@@ -225,7 +225,8 @@ TEST_F(TemplatesTest, NestedTemplatesTakeOverridesAndResolveReferencesInTheirOwn
   root_.Write("templates/Wall.json", R"({
     "name": "Wall", "tag": "Wall",
     "components": [{"type": "Probe", "fields": {"label": "wall", "targetTransform": {"ref": "Cap"}}}],
-    "children": [{"name": "Cap", "position": [0, 1]}, {"template": "Brick", "name": "Base"}]
+    "children": [{"name": "Cap", "position": [0, 1], "components": [{"type": "Probe", "fields": {"count": 1}}]},
+                 {"template": "Brick", "name": "Base"}]
   })");
   root_.Write("templates/Brick.json", R"({"name": "Brick", "scale": [0.5, 0.5]})");
   root_.Write("maps/level1.json", R"({
@@ -233,7 +234,9 @@ TEST_F(TemplatesTest, NestedTemplatesTakeOverridesAndResolveReferencesInTheirOwn
     "components": [{"type": "Probe", "fields": {"targetTransform": {"ref": "Right/Cap"},
                                                 "waypoints": [{"ref": "Left"}, {"ref": "Right/Base"}]}}],
     "children": [
-      {"template": "Wall", "name": "Left", "position": [-3, 0]},
+      {"template": "Wall", "name": "Left", "position": [-3, 0],
+       "overrides": [{"type": "Probe", "fields": {"label": "left", "peer": {"ref": "Right"}}},
+                     {"object": "Cap", "type": "Probe", "enabled": false, "fields": {"speed": 9}}]},
       {"template": "Wall", "name": "Right", "position": [3, 0], "rotation": 45, "tag": "Edge",
        "children": [{"name": "Extra"}],
        "components": [{"type": "Probe", "fields": {"label": "added", "peer": {"ref": "Left"}}}]}
@@ -265,6 +268,16 @@ TEST_F(TemplatesTest, NestedTemplatesTakeOverridesAndResolveReferencesInTheirOwn
   auto rightProbes = right.GetComponents<Probe>();
   ASSERT_EQ(rightProbes.size(), 2u);
   EXPECT_EQ(rightProbes[0]->targetTransform.Get(), t.Find("Right/Cap"));
+  // Overrides change the nested components' fields; their references use the level's scope.
+  const Probe& leftProbe = *left.GetComponent<Probe>();
+  EXPECT_EQ(leftProbe.label, "left");
+  EXPECT_EQ(leftProbe.peer.Get(), rightProbes[0]);
+  const Probe& leftCap = *t.Find("Left/Cap")->gameObject().GetComponent<Probe>();
+  EXPECT_FLOAT_EQ(leftCap.speed, 9.0f);
+  EXPECT_EQ(leftCap.count, 1);
+  EXPECT_FALSE(leftCap.enabled());
+  EXPECT_EQ(rightProbes[0]->label, "wall");
+  EXPECT_FLOAT_EQ(t.Find("Right/Cap")->gameObject().GetComponent<Probe>()->speed, 1.5f);
   // What the level adds to a nested root is read in the level's scope.
   EXPECT_EQ(rightProbes[1]->label, "added");
   EXPECT_EQ(rightProbes[1]->peer.Get(), left.GetComponent<Probe>());
@@ -331,6 +344,13 @@ TEST_F(TemplatesTest, EachKindOfErrorNamesTheFileAndPathAndLeavesNothing) {
        "(paths start below its root 'GameObject') (in template 'BadRef' at t.json: /children/0)"},
       {R"({"components": [{"type": "Probe", "fields": {"spawn": "Ghost"}}]})",
        "t.json: /components/0/fields/spawn: template 'Ghost' cannot be loaded: no asset has the address 'Ghost'"},
+      {R"({"children": [{"template": "Thing", "overrides": [{"type": "Plain", "fields": {}}]}]})",
+       "t.json: /children/0/overrides/0/type: 'Thing' has no Plain component"},
+      {R"({"children": [{"template": "Thing", "overrides": [{"object": "Arm", "type": "Probe"}]}]})",
+       "t.json: /children/0/overrides/0/object: the nested template has no object 'Arm'"},
+      {R"({"children": [{"template": "Thing", "overrides": [{"type": "Probe", "fields": {"count": "2"}}]}]})",
+       "t.json: /children/0/overrides/0/fields/count: expected an integer, got a string"},
+      {R"({"children": [{"name": "x", "overrides": []}]})", "t.json: /children/0/overrides: unknown key 'overrides'"},
       {R"({"layer": "Lava"})", "t.json: /layer: unknown layer 'Lava'"},
       {R"({"childs": []})", "t.json: /childs: unknown key 'childs'"},
       {R"({"components": [{"type": "Probe", "enabled": "no"}]})",
@@ -359,6 +379,34 @@ TEST_F(TemplatesTest, EachKindOfErrorNamesTheFileAndPathAndLeavesNothing) {
   // No batch was left open: a component added now wakes at once.
   scene_.CreateGameObject("after")->AddComponent<Probe>();
   EXPECT_EQ(Events().front(), "Awake after label=default peer=-");
+}
+
+struct FastProbe : Probe {
+  float boost = 0.0f;
+  int doubled = 0;
+};
+
+TEST_F(TemplatesTest, DerivedTypesInheritFieldsAndCustomFieldsReadTheirOwnWay) {
+  ComponentRegistry::Register<FastProbe>("FastProbe")
+      .Inherit<Probe>()
+      .Field("boost", &FastProbe::boost)
+      .Custom("half", "int", [](FastProbe& p, const nlohmann::json& j, FieldReader& r) {
+        if (!FieldCodec<int>::Read(j, p.doubled, r)) return false;
+        p.doubled *= 2;
+        return true;
+      });
+  GameObject* go = FromText(R"({"components": [{"type": "FastProbe",
+      "fields": {"label": "fast", "boost": 2, "half": 21, "peer": {"ref": "."}}}]})");
+  ASSERT_NE(go, nullptr) << Templates::LastError();
+  auto* p = go->GetComponent<FastProbe>();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->typeName(), "FastProbe");
+  EXPECT_EQ(p->label, "fast");
+  EXPECT_FLOAT_EQ(p->boost, 2.0f);
+  EXPECT_EQ(p->doubled, 42);
+  EXPECT_EQ(p->peer.Get(), p);
+  EXPECT_EQ(ComponentRegistry::NameOf(typeid(FastProbe)), "FastProbe");
+  EXPECT_NE(ComponentRegistry::Find("FastProbe")->FieldList().find("boost (float), half (int)"), std::string::npos);
 }
 
 TEST_F(TemplatesTest, AHandleThatHasNotLoadedInstantiatesNothing) {
