@@ -49,7 +49,10 @@ void AudioSource::StartVoice(Voice& voice) {
   if (!AudioDevice::Open() || !voice.clip) return;
   Mix_Chunk* chunk = voice.clip->chunk();
   if (!chunk) return;
-  if (voice.channel < 0) voice.channel = AudioDevice::AcquireChannel();
+  if (!Live(voice)) {
+    voice.channel = AudioDevice::AcquireChannel();
+    voice.generation = AudioDevice::generation();
+  }
   if (voice.channel < 0) return;
   Mix_Volume(voice.channel, static_cast<int>(std::lround(effectiveVolume(voice.volumeScale) * MIX_MAX_VOLUME)));
   Mix_PlayChannel(voice.channel, chunk, voice.loop ? -1 : 0);
@@ -57,7 +60,7 @@ void AudioSource::StartVoice(Voice& voice) {
 }
 
 void AudioSource::EndVoice(Voice& voice) {
-  if (voice.channel >= 0) AudioDevice::ReleaseChannel(voice.channel);
+  if (Live(voice)) AudioDevice::ReleaseChannel(voice.channel);
   voice.channel = -1;
 }
 
@@ -65,7 +68,7 @@ void AudioSource::ApplyVolumes() {
   seenGroupRevision_ = AudioDevice::groupRevision();
   if (!AudioDevice::isOpen()) return;
   auto apply = [this](const Voice& v) {
-    if (v.channel >= 0)
+    if (Live(v))
       Mix_Volume(v.channel, static_cast<int>(std::lround(effectiveVolume(v.volumeScale) * MIX_MAX_VOLUME)));
   };
   apply(main_);
@@ -76,9 +79,9 @@ void AudioSource::Play() {
   if (!clip_) return;
   paused_ = false;
   for (Voice& v : oneShots_) {
-    if (v.channel >= 0 && AudioDevice::isOpen()) Mix_Resume(v.channel);
+    if (Live(v)) Mix_Resume(v.channel);
   }
-  if (main_.channel >= 0 && AudioDevice::isOpen()) Mix_HaltChannel(main_.channel);
+  if (Live(main_)) Mix_HaltChannel(main_.channel);
   main_.clip = clip_;
   main_.loop = loop_;
   main_.volumeScale = 1.0f;
@@ -99,20 +102,18 @@ void AudioSource::Stop() {
 void AudioSource::Pause() {
   if (paused_) return;
   paused_ = true;
-  if (!AudioDevice::isOpen()) return;
-  if (main_.channel >= 0) Mix_Pause(main_.channel);
+  if (Live(main_)) Mix_Pause(main_.channel);
   for (const Voice& v : oneShots_) {
-    if (v.channel >= 0) Mix_Pause(v.channel);
+    if (Live(v)) Mix_Pause(v.channel);
   }
 }
 
 void AudioSource::UnPause() {
   if (!paused_) return;
   paused_ = false;
-  if (!AudioDevice::isOpen()) return;
-  if (main_.channel >= 0) Mix_Resume(main_.channel);
+  if (Live(main_)) Mix_Resume(main_.channel);
   for (const Voice& v : oneShots_) {
-    if (v.channel >= 0) Mix_Resume(v.channel);
+    if (Live(v)) Mix_Resume(v.channel);
   }
 }
 

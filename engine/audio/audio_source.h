@@ -55,6 +55,9 @@ class AudioSource : public Component {
   float time() const { return main_.position; }
   /// One-shots still sounding.
   int oneShotCount() const { return static_cast<int>(oneShots_.size()); }
+  /// The mixer channel of the own clip while it plays (-1 otherwise or without a
+  /// device); for diagnostics and tests.
+  int channel() const { return Live(main_) ? main_.channel : -1; }
   /// The volume the mixer gets for the own clip (0 when muted), 0..1.
   float effectiveVolume(float volumeScale = 1.0f) const;
 
@@ -70,10 +73,15 @@ class AudioSource : public Component {
   struct Voice {
     std::shared_ptr<AudioClip> clip;
     int channel = -1;
+    int generation = -1;  // the device opening the channel belongs to
     float position = 0.0f;
     float volumeScale = 1.0f;
     bool loop = false;
   };
+  /// The voice holds a channel of the device that is open now.
+  static bool Live(const Voice& voice) {
+    return voice.channel >= 0 && AudioDevice::isOpen() && voice.generation == AudioDevice::generation();
+  }
   void StartVoice(Voice& voice);
   void EndVoice(Voice& voice);
   void ApplyVolumes();
