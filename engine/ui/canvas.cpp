@@ -116,15 +116,14 @@ bool Canvas::DrawsWith(const Camera& camera) const {
   if (root->renderMode == RenderMode::ScreenSpaceCamera && root->worldCamera()) {
     return &camera == root->worldCamera();
   }
-  // Overlay: drawn once, over everything, by the last camera that draws to the
-  // screen and sees this layer.
+  // Overlay: drawn once, over everything, by the highest-depth camera that sees
+  // this layer (the interface camera in the game).
   const uint32_t bit = 1u << (gameObject().layer() & 31);
   const Camera* last = nullptr;
   for (Camera* cam : RenderSystem::Of(scene()).cameras()) {
-    if (!cam->isActiveAndEnabled() || cam->targetTexture() || (cam->cullingMask() & bit) == 0) continue;
-    last = cam;
+    if (cam->isActiveAndEnabled() && (cam->cullingMask() & bit) != 0) last = cam;
   }
-  return last ? last == &camera : !camera.targetTexture();
+  return last == &camera;
 }
 
 void Canvas::Draw(DrawList& out, const Camera& camera) {

@@ -1,6 +1,6 @@
 // Canvas: the root of an interface tree, drawn in screen space. A root canvas
 // covers its camera's viewport (ScreenSpaceCamera) or the whole screen
-// (ScreenSpaceOverlay, drawn by the highest-depth camera that sees its layer);
+// (ScreenSpaceOverlay, drawn only by the highest-depth camera that sees its layer);
 // its CanvasScaler says how many pixels one canvas unit takes, and its own
 // RectTransform is sized to the screen in canvas units with the pivot at the centre.
 // Root canvases sort by sortingOrder (higher draws over and takes the pointer

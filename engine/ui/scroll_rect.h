@@ -16,6 +16,8 @@
 
 namespace engine {
 
+void RegisterUiComponents();
+
 class RectTransform;
 
 class ScrollRect : public Component,
@@ -78,6 +80,7 @@ class ScrollRect : public Component,
   void SetContentAnchoredPosition(Vector2 position);
   static float RubberDelta(float overStretching, float viewSize);
 
+  friend void RegisterUiComponents();
   Ref<RectTransform> content_;
   Ref<RectTransform> viewport_;
   Vector2 velocity_{};

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+void RegisterUiComponents();
+
 class Graphic;
 
 class Toggle : public Selectable, public IPointerClickHandler {
@@ -27,6 +29,7 @@ class Toggle : public Selectable, public IPointerClickHandler {
   void OnEnable() override;
 
  private:
+  friend void RegisterUiComponents();
   void ShowState();
   bool isOn_ = true;
   Ref<Graphic> graphic_;

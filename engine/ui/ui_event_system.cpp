@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
@@ -69,7 +71,20 @@ void UIEventSystem::Register(Canvas* canvas) {
 
 void UIEventSystem::Unregister(Canvas* canvas) { std::erase(canvases_, canvas); }
 
+void UIEventSystem::FeedFromInput() {
+  const Vector2 pos = Input::mousePosition();
+  const bool down = Input::GetMouseButtonDown(0), held = Input::GetMouseButton(0), up = Input::GetMouseButtonUp(0);
+  if (down) {
+    input_.PushDown(pos);
+    if (up) input_.PushUp(pos);
+    return;
+  }
+  if (pos != input_.position()) input_.PushMove(pos);
+  if (up || (!held && input_.isDown())) input_.PushUp(pos);
+}
+
 void UIEventSystem::OnFrameBegin() {
+  if (readsInput && scene_->GetSystem<InputSystem>()) FeedFromInput();
   UpdateLayouts();
   ProcessInput();
 }

@@ -45,12 +45,16 @@ class UIEventSystem : public SceneSystem {
   static UIEventSystem* Current();
 
   explicit UIEventSystem(Scene& scene) : scene_(&scene) {}
-  int order() const override { return 10; }
+  /// After the InputSystem has latched the frame's input.
+  int order() const override { return 1010; }
   void OnFrameBegin() override;
   void OnSceneClear() override;
 
   /// Where pointer samples are pushed (window pump, tests, autoplay).
   UIInput& input() { return input_; }
+  /// When the scene has an InputSystem, the primary pointer of Input is fed into
+  /// input() each frame (press, move, release as latched for the frame).
+  bool readsInput = true;
   /// Pixels the pointer must move from the press before a drag starts.
   float dragThreshold = 10.0f;
 
@@ -75,6 +79,7 @@ class UIEventSystem : public SceneSystem {
   const std::vector<Canvas*>& canvases() const { return canvases_; }
 
  private:
+  void FeedFromInput();
   GameObject* TopHit(Vector2 screenPos);
   void HandleDown(Vector2 pos);
   void HandleMove(Vector2 pos);

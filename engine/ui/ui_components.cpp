@@ -1,0 +1,230 @@
+#include "engine/ui/ui_components.h"
+
+#include "engine/templates/component_registry.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/content_size_fitter.h"
+#include "engine/ui/graphic_raycaster.h"
+#include "engine/ui/grid_layout_group.h"
+#include "engine/ui/raw_image.h"
+#include "engine/ui/rect_mask_2d.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+#include "engine/ui/ui_image.h"
+
+namespace engine {
+
+namespace {
+
+// A field written through a setter: read into a value of type V, then call set.
+template <typename T, typename V, typename Set>
+void Setter(ComponentTypeBuilder<T>& b, const char* name, Set set) {
+  b.Custom(name, FieldCodec<V>::Kind(), [set](T& c, const nlohmann::json& j, FieldReader& r) {
+    V value{};
+    if (!FieldCodec<V>::Read(j, value, r)) return false;
+    set(c, value);
+    return true;
+  });
+}
+
+// A member of a nested struct (the image style).
+template <typename T, typename V, typename Get>
+void Nested(ComponentTypeBuilder<T>& b, const char* name, Get get) {
+  b.Custom(name, FieldCodec<V>::Kind(),
+           [get](T& c, const nlohmann::json& j, FieldReader& r) { return FieldCodec<V>::Read(j, get(c), r); });
+}
+
+template <typename T>
+void GraphicFields(ComponentTypeBuilder<T>& b) {
+  Setter<T, Color>(b, "color", [](T& g, Color c) { g.SetColor(c); });
+  b.Field("raycastTarget", &T::raycastTarget);
+}
+
+template <typename T>
+void SelectableFields(ComponentTypeBuilder<T>& b) {
+  Setter<T, bool>(b, "interactable", [](T& s, bool v) { s.SetInteractable(v); });
+  b.Field("normalColor", &T::normalColor).Field("pressedColor", &T::pressedColor);
+  b.Field("disabledColor", &T::disabledColor).Field("pressOffset", &T::pressOffset);
+}
+
+bool ReadRect(const nlohmann::json& j, Rect& out, FieldReader& r) {
+  if (!j.is_array() || j.size() != 4) return r.Expected("[x, y, width, height]", j);
+  for (const auto& v : j) {
+    if (!v.is_number()) return r.Expected("[x, y, width, height]", j);
+  }
+  out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+  return true;
+}
+
+void DefineEnumNames() {
+  EnumNames<Canvas::RenderMode>::Define(
+      {{"ScreenSpaceOverlay", Canvas::RenderMode::ScreenSpaceOverlay}, {"ScreenSpaceCamera", Canvas::RenderMode::ScreenSpaceCamera}});
+  EnumNames<CanvasScaler::ScaleMode>::Define({{"ConstantPixelSize", CanvasScaler::ScaleMode::ConstantPixelSize},
+                                              {"ScaleWithScreenSize", CanvasScaler::ScaleMode::ScaleWithScreenSize}});
+  EnumNames<UIImage::Shape>::Define({{"Rectangle", UIImage::Shape::Rectangle},
+                                     {"RoundedRect", UIImage::Shape::RoundedRect},
+                                     {"Ellipse", UIImage::Shape::Ellipse},
+                                     {"Polygon", UIImage::Shape::Polygon}});
+  EnumNames<UIImage::Type>::Define({{"Simple", UIImage::Type::Simple}, {"Filled", UIImage::Type::Filled}});
+  EnumNames<UIImage::FillMethod>::Define({{"Horizontal", UIImage::FillMethod::Horizontal},
+                                          {"Vertical", UIImage::FillMethod::Vertical},
+                                          {"Radial360", UIImage::FillMethod::Radial360}});
+  EnumNames<UIImage::Origin>::Define({{"Left", UIImage::Origin::Left},
+                                      {"Right", UIImage::Origin::Right},
+                                      {"Bottom", UIImage::Origin::Bottom},
+                                      {"Top", UIImage::Origin::Top}});
+  EnumNames<Text::Anchor>::Define({{"UpperLeft", Text::Anchor::UpperLeft},
+                                   {"UpperCenter", Text::Anchor::UpperCenter},
+                                   {"UpperRight", Text::Anchor::UpperRight},
+                                   {"MiddleLeft", Text::Anchor::MiddleLeft},
+                                   {"MiddleCenter", Text::Anchor::MiddleCenter},
+                                   {"MiddleRight", Text::Anchor::MiddleRight},
+                                   {"LowerLeft", Text::Anchor::LowerLeft},
+                                   {"LowerCenter", Text::Anchor::LowerCenter},
+                                   {"LowerRight", Text::Anchor::LowerRight}});
+  EnumNames<GridLayoutGroup::Alignment>::Define({{"UpperLeft", GridLayoutGroup::Alignment::UpperLeft},
+                                                 {"UpperCenter", GridLayoutGroup::Alignment::UpperCenter},
+                                                 {"UpperRight", GridLayoutGroup::Alignment::UpperRight},
+                                                 {"MiddleLeft", GridLayoutGroup::Alignment::MiddleLeft},
+                                                 {"MiddleCenter", GridLayoutGroup::Alignment::MiddleCenter},
+                                                 {"MiddleRight", GridLayoutGroup::Alignment::MiddleRight},
+                                                 {"LowerLeft", GridLayoutGroup::Alignment::LowerLeft},
+                                                 {"LowerCenter", GridLayoutGroup::Alignment::LowerCenter},
+                                                 {"LowerRight", GridLayoutGroup::Alignment::LowerRight}});
+  EnumNames<GridLayoutGroup::Corner>::Define({{"UpperLeft", GridLayoutGroup::Corner::UpperLeft},
+                                              {"UpperRight", GridLayoutGroup::Corner::UpperRight},
+                                              {"LowerLeft", GridLayoutGroup::Corner::LowerLeft},
+                                              {"LowerRight", GridLayoutGroup::Corner::LowerRight}});
+  EnumNames<GridLayoutGroup::Axis>::Define(
+      {{"Horizontal", GridLayoutGroup::Axis::Horizontal}, {"Vertical", GridLayoutGroup::Axis::Vertical}});
+  EnumNames<GridLayoutGroup::Constraint>::Define({{"Flexible", GridLayoutGroup::Constraint::Flexible},
+                                                  {"FixedColumnCount", GridLayoutGroup::Constraint::FixedColumnCount},
+                                                  {"FixedRowCount", GridLayoutGroup::Constraint::FixedRowCount}});
+  EnumNames<ContentSizeFitter::FitMode>::Define({{"Unconstrained", ContentSizeFitter::FitMode::Unconstrained},
+                                                 {"MinSize", ContentSizeFitter::FitMode::MinSize},
+                                                 {"PreferredSize", ContentSizeFitter::FitMode::PreferredSize}});
+  EnumNames<ScrollRect::MovementType>::Define({{"Unrestricted", ScrollRect::MovementType::Unrestricted},
+                                               {"Elastic", ScrollRect::MovementType::Elastic},
+                                               {"Clamped", ScrollRect::MovementType::Clamped}});
+}
+
+}  // namespace
+
+void RegisterUiComponents() {
+  DefineEnumNames();
+
+  {
+    auto b = ComponentRegistry::Register<RectTransform>("RectTransform");
+    Setter<RectTransform, Vector2>(b, "anchorMin", [](RectTransform& t, Vector2 v) { t.SetAnchorMin(v); });
+    Setter<RectTransform, Vector2>(b, "anchorMax", [](RectTransform& t, Vector2 v) { t.SetAnchorMax(v); });
+    Setter<RectTransform, Vector2>(b, "pivot", [](RectTransform& t, Vector2 v) { t.SetPivot(v); });
+    Setter<RectTransform, Vector2>(b, "anchoredPosition", [](RectTransform& t, Vector2 v) { t.SetAnchoredPosition(v); });
+    Setter<RectTransform, Vector2>(b, "sizeDelta", [](RectTransform& t, Vector2 v) { t.SetSizeDelta(v); });
+    Setter<RectTransform, Vector2>(b, "offsetMin", [](RectTransform& t, Vector2 v) { t.SetOffsetMin(v); });
+    Setter<RectTransform, Vector2>(b, "offsetMax", [](RectTransform& t, Vector2 v) { t.SetOffsetMax(v); });
+  }
+  {
+    auto b = ComponentRegistry::Register<Canvas>("Canvas");
+    b.Field("renderMode", &Canvas::renderMode).Field("overrideSorting", &Canvas::overrideSorting);
+    Setter<Canvas, int>(b, "sortingOrder", [](Canvas& c, int v) { c.SetSortingOrder(v); });
+    Setter<Canvas, std::string>(b, "sortingLayerName", [](Canvas& c, std::string v) { c.SetSortingLayerName(std::move(v)); });
+  }
+  ComponentRegistry::Register<CanvasScaler>("CanvasScaler")
+      .Field("uiScaleMode", &CanvasScaler::uiScaleMode)
+      .Field("referenceResolution", &CanvasScaler::referenceResolution)
+      .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
+      .Field("scaleFactor", &CanvasScaler::scaleFactor);
+  {
+    auto b = ComponentRegistry::Register<CanvasGroup>("CanvasGroup");
+    Setter<CanvasGroup, float>(b, "alpha", [](CanvasGroup& g, float v) { g.SetAlpha(v); });
+    b.Field("interactable", &CanvasGroup::interactable)
+        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+  }
+  ComponentRegistry::Register<GraphicRaycaster>("GraphicRaycaster")
+      .Field("ignoreReversedGraphics", &GraphicRaycaster::ignoreReversedGraphics);
+  ComponentRegistry::Register<RectMask2D>("RectMask2D");
+  {
+    auto b = ComponentRegistry::Register<UIImage>("Image");
+    GraphicFields(b);
+    Nested<UIImage, UIImage::Shape>(b, "shape", [](UIImage& i) -> auto& { return i.style.shape; });
+    Nested<UIImage, float>(b, "cornerRadius", [](UIImage& i) -> auto& { return i.style.cornerRadius; });
+    Nested<UIImage, float>(b, "outlineWidth", [](UIImage& i) -> auto& { return i.style.outlineWidth; });
+    Nested<UIImage, Color>(b, "outlineColor", [](UIImage& i) -> auto& { return i.style.outlineColor; });
+    Nested<UIImage, Vector2>(b, "shadowOffset", [](UIImage& i) -> auto& { return i.style.shadowOffset; });
+    Nested<UIImage, float>(b, "shadowSoftness", [](UIImage& i) -> auto& { return i.style.shadowSoftness; });
+    Nested<UIImage, Color>(b, "shadowColor", [](UIImage& i) -> auto& { return i.style.shadowColor; });
+    Nested<UIImage, float>(b, "depth", [](UIImage& i) -> auto& { return i.style.depth; });
+    Nested<UIImage, Color>(b, "depthColor", [](UIImage& i) -> auto& { return i.style.depthColor; });
+    Nested<UIImage, float>(b, "shade", [](UIImage& i) -> auto& { return i.style.shade; });
+    Nested<UIImage, std::vector<Vector2>>(b, "points", [](UIImage& i) -> auto& { return i.style.points; });
+    b.Field("type", &UIImage::type)
+        .Field("fillMethod", &UIImage::fillMethod)
+        .Field("fillOrigin", &UIImage::fillOrigin)
+        .Field("fillClockwise", &UIImage::fillClockwise);
+    Setter<UIImage, float>(b, "fillAmount", [](UIImage& i, float v) { i.SetFillAmount(v); });
+  }
+  {
+    auto b = ComponentRegistry::Register<RawImage>("RawImage");
+    GraphicFields(b);
+    b.Custom("uvRect", "[x, y, width, height]",
+             [](RawImage& i, const nlohmann::json& j, FieldReader& r) { return ReadRect(j, i.uvRect, r); });
+  }
+  {
+    auto b = ComponentRegistry::Register<Text>("Text");
+    GraphicFields(b);
+    Setter<Text, std::string>(b, "text", [](Text& t, std::string v) { t.SetText(std::move(v)); });
+    b.Field("fontSize", &Text::fontSize)
+        .Field("alignment", &Text::alignment)
+        .Field("richText", &Text::richText)
+        .Field("wrap", &Text::wrap)
+        .Field("lineSpacing", &Text::lineSpacing)
+        .Field("outlineWidth", &Text::outlineWidth)
+        .Field("outlineColor", &Text::outlineColor);
+  }
+  {
+    auto b = ComponentRegistry::Register<Button>("Button");
+    SelectableFields(b);
+  }
+  {
+    auto b = ComponentRegistry::Register<Toggle>("Toggle");
+    SelectableFields(b);
+    Setter<Toggle, bool>(b, "isOn", [](Toggle& t, bool v) { t.SetIsOnWithoutNotify(v); });
+    b.Field("graphic", &Toggle::graphic_);
+  }
+  ComponentRegistry::Register<ScrollRect>("ScrollRect")
+      .Field("content", &ScrollRect::content_)
+      .Field("viewport", &ScrollRect::viewport_)
+      .Field("horizontal", &ScrollRect::horizontal)
+      .Field("vertical", &ScrollRect::vertical)
+      .Field("movementType", &ScrollRect::movementType)
+      .Field("elasticity", &ScrollRect::elasticity)
+      .Field("inertia", &ScrollRect::inertia)
+      .Field("decelerationRate", &ScrollRect::decelerationRate)
+      .Field("scrollSensitivity", &ScrollRect::scrollSensitivity);
+  {
+    auto b = ComponentRegistry::Register<GridLayoutGroup>("GridLayoutGroup");
+    b.Custom("padding", "[left, right, top, bottom]", [](GridLayoutGroup& g, const nlohmann::json& j, FieldReader& r) {
+      Rect p;
+      if (!ReadRect(j, p, r)) return false;
+      g.padding = {p.x, p.y, p.width, p.height};
+      return true;
+    });
+    b.Field("cellSize", &GridLayoutGroup::cellSize)
+        .Field("spacing", &GridLayoutGroup::spacing)
+        .Field("startCorner", &GridLayoutGroup::startCorner)
+        .Field("startAxis", &GridLayoutGroup::startAxis)
+        .Field("childAlignment", &GridLayoutGroup::childAlignment)
+        .Field("constraint", &GridLayoutGroup::constraint)
+        .Field("constraintCount", &GridLayoutGroup::constraintCount);
+  }
+  ComponentRegistry::Register<ContentSizeFitter>("ContentSizeFitter")
+      .Field("horizontalFit", &ContentSizeFitter::horizontalFit)
+      .Field("verticalFit", &ContentSizeFitter::verticalFit);
+}
+
+}  // namespace engine
