@@ -100,7 +100,7 @@ class Component : public Object {
   bool started_ = false;
   bool running_ = false;  // OnEnable ran and OnDisable has not
   bool destroyRequested_ = false;
-  uint8_t callbackMask_ = 0;
+  uint16_t callbackMask_ = 0;  // 9 bits in use; fits the padding before routineCount_
   int routineCount_ = 0;
   int listSlots_[3] = {-1, -1, -1};
   GameObject* gameObject_ = nullptr;
