@@ -474,22 +474,24 @@ def slide(name, lean, loop_len, wobble, panic):
 
 
 def slide_in(name, lean, length, panic):
+    """The teeter before a slide (it loops): rocks into the lean and back upright."""
     a = S.anim(name, length)
-    a.rot("hip", [(0, 0), (length, lean, "out")])
-    feet_follow_hip(a, [(0, 0, 0, 0), (length, 0, 0, lean, "out")])
-    a.rot("arm_L", [(0, 0), (length, -60, "out")])
-    a.rot("arm_R", [(0, 0), (length, 70, "out")])
-    a.rot("tail", [(0, 0), (length, 35)])
-    a.rot("ear_L", [(0, 0), (length, 25)])
-    a.rot("ear_R", [(0, 0), (length, -25)])
-    a.scale("body", [(0, 1, 1), (length * 0.4, 0.92, 1.08), (length, 1, 1)])
-    face(a, eyes="wide", mouth="o" if not panic else "open", brows="worried" if panic else None, at=0.02)
+    h = length / 2
+    a.rot("hip", [(0, 0), (h, lean, "out"), (length, 0)])
+    feet_follow_hip(a, [(0, 0, 0, 0), (h, 0, 0, lean, "out"), (length, 0, 0, 0)])
+    a.rot("arm_L", [(0, -30), (h, -70, "out"), (length, -30)])
+    a.rot("arm_R", [(0, 30), (h, 80, "out"), (length, 30)])
+    a.rot("tail", [(0, 10), (h, 35), (length, 10)])
+    a.rot("ear_L", [(0, 10), (h, 25), (length, 10)])
+    a.rot("ear_R", [(0, -10), (h, -25), (length, -10)])
+    a.scale("body", [(0, 1, 1), (h * 0.6, 0.94, 1.06), (h, 1, 1), (length, 1, 1)])
+    face(a, eyes="wide", mouth="o" if not panic else "open", brows="worried" if panic else None)
     return a
 
 
-slide_in("35Transition", -12, 0.3, False)
+slide_in("35Transition", -12, 0.6, False)
 slide("35oc", -12, 0.5, -4, False)
-slide_in("45Transition", -22, 0.3, True)
+slide_in("45Transition", -22, 0.5, True)
 slide("45oc", -22, 0.4, -6, True)
 
 # hit by lava, a stone or too many bites: a jolt, then flat on its back with X eyes

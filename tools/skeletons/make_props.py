@@ -143,10 +143,10 @@ def water_effect():
         a = s.anim(name, length)
         rnd = random.Random(7 if not fade else 11)
         for i, n in enumerate(drops):
-            off = (i * 0.37) % 1.0 * length
+            off = (0.05 + (i * 0.37) % 0.9) * length
             keys = []
             # each drop falls 2 units once per cycle; the cycle's start is staggered
-            steps = [0.0, length - off, length - off + 0.0001, length]
+            steps = [0.0, length - off, length - off + 0.001, length]
             ys = [-2.0 * off / length, -2.0, 0.0, -2.0 * off / length]
             for t, y in zip(steps, ys):
                 keys.append((t, rnd.uniform(-0.02, 0.02), y, "linear"))
