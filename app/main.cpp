@@ -2,8 +2,10 @@
 // log, and runs the chosen mode.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/command_line.h"
+#include "app/showcase_runner.h"
 #include "engine/app/smoke_scene.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -16,6 +18,13 @@ int RunSmoke(const bathline::CommandLine& cl) {
   std::printf("smoke: %d frames, %d spawned, %d live objects, pose hash %016llx\n", r.frames, r.spawned,
               r.liveObjects, static_cast<unsigned long long>(r.poseHash));
   return 0;
+}
+
+// Without a window: the smoke scene, then the showcase picture in the data folder.
+int HeadlessDemo(const bathline::CommandLine& cl) {
+  if (int code = RunSmoke(cl); code != 0) return code;
+  std::string picture = (engine::DataFolder::Path() / "showcase.png").string();
+  return bathline::WriteShowcasePng(picture, cl.width, cl.height);
 }
 
 bool HasDisplay() {
@@ -38,16 +47,17 @@ int main(int argc, char** argv) {
     case bathline::CommandLine::Mode::Smoke:
       return RunSmoke(cl);
     case bathline::CommandLine::Mode::Screenshot:
-      engine::Log::Error("screenshot: the showcase scene is not available in this build");
-      return 1;
+      return bathline::WriteShowcasePng(cl.out, cl.width, cl.height);
     case bathline::CommandLine::Mode::Headless:
-      return RunSmoke(cl);
+      return HeadlessDemo(cl);
     case bathline::CommandLine::Mode::Window:
       if (!HasDisplay()) {
         engine::Log::Info("No display found: running headless");
-        return RunSmoke(cl);
+        return HeadlessDemo(cl);
       }
-      return RunSmoke(cl);
+      if (int code = bathline::RunShowcaseWindow(); code == 0) return 0;
+      engine::Log::Warning("The window could not be opened: running headless");
+      return HeadlessDemo(cl);
   }
   return 0;
 }

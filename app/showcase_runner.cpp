@@ -1,0 +1,42 @@
+#include "app/showcase_runner.h"
+
+#include <SDL.h>
+
+#include "engine/app/frame_loop.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/input/input_system.h"
+#include "engine/render/render_system.h"
+#include "engine/scene/scene.h"
+#include "engine/showcase/showcase_scene.h"
+#include "engine/window/window.h"
+
+namespace bathline {
+
+int RunShowcaseWindow() {
+  auto window = engine::Window::Open(engine::Window::Options{});
+  if (!window) return 1;
+  engine::Time::Reset();
+  engine::Time::setTargetFrameRate(60);
+  engine::Input::Reset();
+  engine::Scene scene;
+  engine::Scene::SetActive(&scene);
+  scene.AddSystem(std::make_unique<engine::InputSystem>());
+  engine::RenderSystem::Of(scene).SetDevice(&window->device());
+  engine::BuildShowcaseScene(scene);
+  window->SetEventListener([](const SDL_Event& e) { engine::Input::HandleEvent(e); });
+  engine::FrameLoop loop(scene, engine::FrameLoop::ClockMode::Real);
+  engine::Log::Info("Showcase window open (Escape quits, F11 toggles fullscreen)");
+  loop.RunWhile([&window] { return window->PumpEvents() && !window->backPressed(); });
+  engine::Log::Info("Showcase window closed after {} frames", engine::Time::frameCount());
+  return 0;
+}
+
+int WriteShowcasePng(const std::string& path, int width, int height) {
+  if (!engine::RenderShowcasePng(path, width, height)) return 1;
+  engine::Log::Info("Showcase written to {} ({}x{})", path, width, height);
+  return 0;
+}
+
+}  // namespace bathline
