@@ -12,7 +12,7 @@ std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<Texture> texture, fl
   return s;
 }
 
-std::shared_ptr<Sprite> Sprite::FromShape(VectorShape shape) {
+std::shared_ptr<Sprite> Sprite::FromShape(VectorDrawing shape) {
   auto s = std::make_shared<Sprite>();
   s->shape = std::move(shape);
   return s;

@@ -1,12 +1,12 @@
 // What a SpriteRenderer shows: a region of a texture (size in world units from its
-// pixels per unit, around a pivot) or a VectorShape drawn in local units.
+// pixels per unit, around a pivot) or a VectorDrawing drawn in local units.
 #pragma once
 
 #include <memory>
 
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"
-#include "engine/render/vector_shape.h"
+#include "engine/render/vector_drawing.h"
 
 namespace engine {
 
@@ -17,10 +17,10 @@ struct Sprite {
   Rect region;                       // texels, (0, 0) at the texture's top-left; empty: the whole texture
   Vector2 pivot{0.5f, 0.5f};         // 0..1 of the region, (0, 0) bottom-left
   float pixelsPerUnit = 100.0f;
-  VectorShape shape;                 // drawn when there is no texture
+  VectorDrawing shape;                 // drawn when there is no texture
 
   static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture> texture, float pixelsPerUnit = 100.0f);
-  static std::shared_ptr<Sprite> FromShape(VectorShape shape);
+  static std::shared_ptr<Sprite> FromShape(VectorDrawing shape);
   /// Local bounds in world units (before the transform).
   Rect Bounds() const;
 };

@@ -1,4 +1,4 @@
-#include "engine/render/vector_shape.h"
+#include "engine/render/vector_drawing.h"
 
 #include <nlohmann/json.hpp>
 
@@ -6,7 +6,7 @@
 
 namespace engine {
 
-VectorShape& VectorShape::Circle(Vector2 centre, float radius, const Paint& fill, float outlineWidth, Color outline) {
+VectorDrawing& VectorDrawing::Circle(Vector2 centre, float radius, const Paint& fill, float outlineWidth, Color outline) {
   Element e;
   e.kind = Kind::Circle;
   e.centre = centre;
@@ -18,7 +18,7 @@ VectorShape& VectorShape::Circle(Vector2 centre, float radius, const Paint& fill
   return *this;
 }
 
-VectorShape& VectorShape::Ellipse(Vector2 centre, Vector2 radii, const Paint& fill, float outlineWidth, Color outline,
+VectorDrawing& VectorDrawing::Ellipse(Vector2 centre, Vector2 radii, const Paint& fill, float outlineWidth, Color outline,
                                   float degrees) {
   Element e;
   e.kind = Kind::Ellipse;
@@ -32,7 +32,7 @@ VectorShape& VectorShape::Ellipse(Vector2 centre, Vector2 radii, const Paint& fi
   return *this;
 }
 
-VectorShape& VectorShape::RoundedRect(Rect rect, float radius, const Paint& fill, float outlineWidth, Color outline) {
+VectorDrawing& VectorDrawing::RoundedRect(Rect rect, float radius, const Paint& fill, float outlineWidth, Color outline) {
   Element e;
   e.kind = Kind::RoundedRect;
   e.rect = rect;
@@ -44,7 +44,7 @@ VectorShape& VectorShape::RoundedRect(Rect rect, float radius, const Paint& fill
   return *this;
 }
 
-VectorShape& VectorShape::Polygon(std::vector<Vector2> points, const Paint& fill, float outlineWidth, Color outline) {
+VectorDrawing& VectorDrawing::Polygon(std::vector<Vector2> points, const Paint& fill, float outlineWidth, Color outline) {
   Element e;
   e.kind = Kind::Polygon;
   e.points = std::move(points);
@@ -55,7 +55,7 @@ VectorShape& VectorShape::Polygon(std::vector<Vector2> points, const Paint& fill
   return *this;
 }
 
-VectorShape& VectorShape::Polyline(std::vector<Vector2> points, float width, Color color) {
+VectorDrawing& VectorDrawing::Polyline(std::vector<Vector2> points, float width, Color color) {
   Element e;
   e.kind = Kind::Polyline;
   e.points = std::move(points);
@@ -66,7 +66,7 @@ VectorShape& VectorShape::Polyline(std::vector<Vector2> points, float width, Col
   return *this;
 }
 
-VectorShape& VectorShape::SoftShadow(Rect rect, float radius, float blur, Color color) {
+VectorDrawing& VectorDrawing::SoftShadow(Rect rect, float radius, float blur, Color color) {
   Element e;
   e.kind = Kind::SoftShadow;
   e.rect = rect;
@@ -77,7 +77,7 @@ VectorShape& VectorShape::SoftShadow(Rect rect, float radius, float blur, Color 
   return *this;
 }
 
-VectorShape& VectorShape::SoftEllipse(Vector2 centre, Vector2 radii, float blur, Color color) {
+VectorDrawing& VectorDrawing::SoftEllipse(Vector2 centre, Vector2 radii, float blur, Color color) {
   Element e;
   e.kind = Kind::SoftEllipse;
   e.centre = centre;
@@ -88,7 +88,7 @@ VectorShape& VectorShape::SoftEllipse(Vector2 centre, Vector2 radii, float blur,
   return *this;
 }
 
-void VectorShape::Draw(DrawList& out, const Matrix2D& m, Color tint) const {
+void VectorDrawing::Draw(DrawList& out, const Matrix2D& m, Color tint) const {
   for (const Element& e : elements_) {
     Paint fill = e.fill.Tinted(tint);
     Color outline = e.outlineColor * tint;
@@ -122,7 +122,7 @@ void VectorShape::Draw(DrawList& out, const Matrix2D& m, Color tint) const {
   }
 }
 
-Rect VectorShape::Bounds() const {
+Rect VectorDrawing::Bounds() const {
   Rect b;
   bool first = true;
   auto add = [&](Vector2 p) {
@@ -164,7 +164,7 @@ Rect VectorShape::Bounds() const {
 namespace {
 
 [[noreturn]] void Fail(const std::string& path, const std::string& what) {
-  throw std::runtime_error("vector shape " + path + ": " + what);
+  throw std::runtime_error("vector drawing " + path + ": " + what);
 }
 
 Vector2 ReadVec(const nlohmann::json& j, const std::string& path) {
@@ -204,8 +204,8 @@ Paint ReadPaint(const nlohmann::json& j, const std::string& path) {
 
 }  // namespace
 
-VectorShape VectorShape::FromJson(const nlohmann::json& j) {
-  VectorShape shape;
+VectorDrawing VectorDrawing::FromJson(const nlohmann::json& j) {
+  VectorDrawing shape;
   if (!j.is_object() || !j.contains("shapes") || !j["shapes"].is_array()) Fail("$", "expected {\"shapes\": [...]}");
   const auto& shapes = j["shapes"];
   for (size_t i = 0; i < shapes.size(); ++i) {

@@ -17,7 +17,7 @@
 
 namespace engine {
 
-class VectorShape {
+class VectorDrawing {
  public:
   enum class Kind { Circle, Ellipse, RoundedRect, Polygon, Polyline, SoftShadow, SoftEllipse };
   struct Element {
@@ -35,17 +35,17 @@ class VectorShape {
     float blur = 0.0f;               // soft shapes
   };
 
-  VectorShape& Circle(Vector2 centre, float radius, const Paint& fill, float outlineWidth = 0.0f,
+  VectorDrawing& Circle(Vector2 centre, float radius, const Paint& fill, float outlineWidth = 0.0f,
                       Color outline = Color::Hex(0x5A3E36));
-  VectorShape& Ellipse(Vector2 centre, Vector2 radii, const Paint& fill, float outlineWidth = 0.0f,
+  VectorDrawing& Ellipse(Vector2 centre, Vector2 radii, const Paint& fill, float outlineWidth = 0.0f,
                        Color outline = Color::Hex(0x5A3E36), float degrees = 0.0f);
-  VectorShape& RoundedRect(Rect rect, float radius, const Paint& fill, float outlineWidth = 0.0f,
+  VectorDrawing& RoundedRect(Rect rect, float radius, const Paint& fill, float outlineWidth = 0.0f,
                            Color outline = Color::Hex(0x5A3E36));
-  VectorShape& Polygon(std::vector<Vector2> points, const Paint& fill, float outlineWidth = 0.0f,
+  VectorDrawing& Polygon(std::vector<Vector2> points, const Paint& fill, float outlineWidth = 0.0f,
                        Color outline = Color::Hex(0x5A3E36));
-  VectorShape& Polyline(std::vector<Vector2> points, float width, Color color);
-  VectorShape& SoftShadow(Rect rect, float radius, float blur, Color color);
-  VectorShape& SoftEllipse(Vector2 centre, Vector2 radii, float blur, Color color);
+  VectorDrawing& Polyline(std::vector<Vector2> points, float width, Color color);
+  VectorDrawing& SoftShadow(Rect rect, float radius, float blur, Color color);
+  VectorDrawing& SoftEllipse(Vector2 centre, Vector2 radii, float blur, Color color);
 
   /// Draws every element in order; tint multiplies every colour.
   void Draw(DrawList& out, const Matrix2D& m, Color tint = Color::White()) const;
@@ -60,7 +60,7 @@ class VectorShape {
   /// softShadow ("rect", "radius", "blur"); "gradient": {"from", "to", "colors": [a, b]}
   /// or {"radial": [cx, cy, r], "colors": [a, b]}. Throws std::runtime_error naming the
   /// JSON path on malformed input.
-  static VectorShape FromJson(const nlohmann::json& j);
+  static VectorDrawing FromJson(const nlohmann::json& j);
 
  private:
   std::vector<Element> elements_;

@@ -10,7 +10,7 @@
 #include "engine/render/texture.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/render/vector_art.h"
-#include "engine/render/vector_shape.h"
+#include "engine/render/vector_drawing.h"
 #include "render_fixture.h"
 
 namespace engine::testing {
@@ -170,19 +170,19 @@ TEST_F(RenderersTest, MeshDrawsItsTrianglesAndSkipsBadIndices) {
   EXPECT_EQ(ColorDistance(img.GetPixel(3, 50), Color::Black()), 0);
 }
 
-TEST(VectorShapeTest, ReadsJsonAndNamesThePathOfAnError) {
+TEST(VectorDrawingTest, ReadsJsonAndNamesThePathOfAnError) {
   auto j = nlohmann::json::parse(R"({"shapes": [
       {"type": "circle", "center": [0, 1], "radius": 0.5, "fill": "#FFE3C2", "outline": "#5A3E36"},
       {"type": "roundedRect", "rect": [-1, -1, 2, 1], "radius": 0.2,
        "gradient": {"from": [0, 0], "to": [0, -1], "colors": ["#5CCB5F", "#3E9E41"]}}]})");
-  VectorShape s = VectorShape::FromJson(j);
+  VectorDrawing s = VectorDrawing::FromJson(j);
   ASSERT_EQ(s.elements().size(), 2u);
   EXPECT_FLOAT_EQ(s.elements()[0].outlineWidth, 0.04f);
   EXPECT_EQ(s.elements()[1].fill.kind, Paint::Kind::Linear);
   Rect b = s.Bounds();
   EXPECT_NEAR(b.y + b.height, 1.52f, 1e-4f);
   try {
-    VectorShape::FromJson(nlohmann::json::parse(R"({"shapes": [{"type": "circle"}, {"type": "blob"}]})"));
+    VectorDrawing::FromJson(nlohmann::json::parse(R"({"shapes": [{"type": "circle"}, {"type": "blob"}]})"));
     FAIL() << "an unknown type must throw";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("$.shapes[1].type"), std::string::npos) << e.what();
