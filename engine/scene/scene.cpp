@@ -209,6 +209,11 @@ void Scene::ForgetPendingStart(Component* c) {
   }
 }
 
+void Scene::MarkDoomed(GameObject* go) {
+  go->destroyRequested_ = true;
+  for (Transform* child : go->transform().children()) MarkDoomed(&child->gameObject());
+}
+
 void Scene::DestroySubtree(GameObject* go) {
   go->destroyRequested_ = true;
   for (size_t i = 0; i < go->components_.size(); ++i) {
@@ -244,6 +249,9 @@ void Scene::DisposeSubtree(GameObject* go) {
 
 void Scene::DestroyImmediate(GameObject* go) {
   if (!go || go->destroyRequested_) return;
+  // Marked first, so that what OnDisable triggers (a trigger exit, a message) skips
+  // the objects on their way out, as it skips inactive ones.
+  MarkDoomed(go);
   if (go->activeInHierarchy()) DeactivateTree(go);
   DestroySubtree(go);
   // Unlink from the hierarchy before the memory goes.

@@ -94,6 +94,7 @@ class Scene {
   void RunList();
   void CompactList(int which);
   void CompactSparseLists();
+  void MarkDoomed(GameObject* go);
   void DestroySubtree(GameObject* go);
   void ForgetPendingStart(Component* c);
   void DisposeSubtree(GameObject* go);

@@ -6,11 +6,15 @@
 #pragma once
 
 #include "engine/scene/component.h"
+#include "engine/tween/fade_target.h"
 
 namespace engine {
 
-class CanvasGroup : public Component {
+class CanvasGroup : public Component, public IFadeTarget {
  public:
+  /// Fading a group tweens its group alpha.
+  float fadeAlpha() const override { return alpha_; }
+  void SetFadeAlpha(float value) override { SetAlpha(value); }
   /// 0..1, multiplies the colour alpha of every widget below.
   float alpha() const { return alpha_; }
   void SetAlpha(float value);

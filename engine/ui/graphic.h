@@ -11,6 +11,7 @@
 #include "engine/math/rect.h"
 #include "engine/scene/component.h"
 #include "engine/ui/ui_mesh.h"
+#include "engine/tween/fade_target.h"
 
 namespace engine {
 
@@ -30,8 +31,11 @@ struct UIDrawContext {
   float pressOffset = 0.0f;   // canvas units the pressed button above pushed this down
 };
 
-class Graphic : public Component {
+class Graphic : public Component, public IFadeTarget {
  public:
+  /// Fading a widget tweens its colour's alpha.
+  float fadeAlpha() const override { return color_.a; }
+  void SetFadeAlpha(float alpha) override { color_.a = alpha; }
   Color color() const { return color_; }
   void SetColor(Color c) { color_ = c; }
   /// Whether the pointer can hit this widget.

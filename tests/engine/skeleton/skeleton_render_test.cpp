@@ -8,6 +8,8 @@
 #include "engine/render/render_system.h"
 #include "engine/scene/scene.h"
 #include "engine/skeleton/skeleton_animation.h"
+#include "engine/skeleton/skeleton_components.h"
+#include "engine/templates/templates.h"
 #include "engine/skeleton/skeleton_drawer.h"
 #include "tests/engine/skeleton/skeleton_fixture.h"
 
@@ -136,6 +138,32 @@ TEST_F(SkeletonSceneTest, MirroredObjectDrawsTheSkeletonMirrored) {
   Image img = Render();
   EXPECT_TRUE(isNose(PixelAt(img, {-local.x, local.y, 0}))) << "the pink nose is now on the other side";
   EXPECT_FALSE(isNose(PixelAt(img, {local.x, local.y, 0})));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SkeletonTemplate, TemplateSetsUpAPlayingSkeleton) {
+  Time::Reset();
+  RegisterSkeletonComponents();
+  Scene scene;
+  FrameLoop loop(scene);
+  const char* text = R"({"name": "Enemy", "components": [{"type": "SkeletonAnimation", "fields": {
+      "skeletonDataAsset": "mosquito", "animationName": "SY3", "loop": true, "timeScale": 2,
+      "sortingLayerName": "Default", "sortingOrder": 5}}]})";
+  GameObject* go = Templates::InstantiateText(scene, text, "enemy.json", nullptr);
+  ASSERT_NE(go, nullptr);
+  auto* anim = go->GetComponent<SkeletonAnimation>();
+  ASSERT_NE(anim, nullptr);
+  EXPECT_EQ(anim->sortingOrder(), 5);
+  loop.RunFrames(2);
+  ASSERT_TRUE(anim->valid());
+  TrackEntry* entry = anim->state()->GetCurrent(0);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->animationName(), "SY3");
+  EXPECT_TRUE(entry->loop);
+  EXPECT_GT(entry->trackTime(), 0.0f);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_mask_2d.h"
+#include "engine/tween/tweens.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace engine::testing {
@@ -172,6 +173,30 @@ TEST_F(UiHitTest, ButtonClicksOncePerPressAndReleaseInside) {
   Tap(inside);
   EXPECT_EQ(onceCount, 1);
   EXPECT_EQ(clicks, 5);
+}
+
+TEST_F(UiHitTest, FadeTweensDriveGroupAndImageAlphaAndDieWithTheirWidget) {
+  GameObject* panel = MakeWidget("Panel", &canvas->transform(), {}, {400.0f, 400.0f});
+  GameObject* cover = MakeImage("Cover", &panel->transform(), {}, {400.0f, 400.0f});
+  auto* group = panel->AddComponent<CanvasGroup>();
+  canvas->UpdateLayout();
+  const Vector2 p = ScreenOf({0.0f, 0.0f});
+  ASSERT_EQ(TopOf(events(), p), cover);
+
+  Tweens::Fade(*group, 0.0f, 0.5f);
+  loop.RunFrames(40);  // 0.67 s at 60 frames per second
+  EXPECT_FLOAT_EQ(group->alpha(), 0.0f);
+  EXPECT_EQ(TopOf(events(), p), nullptr);  // a faded-out panel lets the pointer through
+
+  auto* image = cover->GetComponent<UIImage>();
+  Tweens::Fade(*image, 0.25f, 1.0f);
+  loop.RunFrames(30);
+  const float halfway = image->color().a;
+  EXPECT_GT(halfway, 0.25f);
+  EXPECT_LT(halfway, 1.0f);
+  scene.Destroy(cover);
+  loop.RunFrames(60);  // the tween follows its target's lifetime: nothing touches freed memory
+  EXPECT_EQ(panel->transform().childCount(), 0);
 }
 
 }  // namespace
