@@ -59,27 +59,25 @@ void Input::PushKey(KeyCode key, bool down) {
 
 bool Input::HandleEvent(const SDL_Event& e) {
   State& s = S();
-  auto flip = [&](float x, float y) { return Vector2{x, static_cast<float>(s.screenHeight) - y}; };
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID) return false;  // the touch itself is handled
       int b = FromSdlButton(e.button.button);
       if (b < 0) return false;
-      Vector2 p = flip(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      Vector2 p = WindowPointToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
       if (e.type == SDL_MOUSEBUTTONDOWN) PushPointerDown(p, b);
       else PushPointerUp(p, b);
       return true;
     }
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID || s.touchActive) return false;
-      PushPointerMove(flip(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      PushPointerMove(WindowPointToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
       return true;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-      // Touch positions are normalised 0..1 over the window.
-      Vector2 p = flip(e.tfinger.x * static_cast<float>(s.screenWidth), e.tfinger.y * static_cast<float>(s.screenHeight));
+      Vector2 p = TouchToScreen(e.tfinger.x, e.tfinger.y);
       if (e.type == SDL_FINGERDOWN) {
         if (s.touchActive) return false;  // only the first touch is the pointer
         s.touchActive = true;
@@ -126,19 +124,35 @@ void Input::BeginFrame() {
   s.keysUpSince.clear();
 }
 
-void Input::SetScreenSize(int width, int height) {
-  S().screenWidth = width;
-  S().screenHeight = height;
+void Input::SetScreenSize(int widthPixels, int heightPixels, int widthPoints, int heightPoints) {
+  State& s = S();
+  s.screenWidth = widthPixels;
+  s.screenHeight = heightPixels;
+  // A window not yet sized (0 points) maps points one to one rather than to nothing.
+  s.windowWidth = widthPoints > 0 ? widthPoints : widthPixels;
+  s.windowHeight = heightPoints > 0 ? heightPoints : heightPixels;
+}
+
+Vector2 Input::WindowPointToScreen(float x, float y) {
+  const State& s = S();
+  const float sx = s.windowWidth > 0 ? static_cast<float>(s.screenWidth) / static_cast<float>(s.windowWidth) : 1.0f;
+  const float sy = s.windowHeight > 0 ? static_cast<float>(s.screenHeight) / static_cast<float>(s.windowHeight) : 1.0f;
+  return {x * sx, static_cast<float>(s.screenHeight) - y * sy};
+}
+
+Vector2 Input::TouchToScreen(float x, float y) {
+  const State& s = S();
+  return {x * static_cast<float>(s.screenWidth), static_cast<float>(s.screenHeight) * (1.0f - y)};
 }
 
 Vector2 Input::screenSize() { return {static_cast<float>(S().screenWidth), static_cast<float>(S().screenHeight)}; }
 
 void Input::Reset() {
   State& s = S();
-  const int w = s.screenWidth, h = s.screenHeight;
+  // The screen's geometry belongs to the window, not to the input state.
+  const int sw = s.screenWidth, sh = s.screenHeight, ww = s.windowWidth, wh = s.windowHeight;
   s = State{};
-  s.screenWidth = w;
-  s.screenHeight = h;
+  SetScreenSize(sw, sh, ww, wh);
 }
 
 }  // namespace engine

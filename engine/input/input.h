@@ -2,9 +2,12 @@
 // button 0 or the first touch) with pressed-this-frame, held and released-this-frame,
 // its screen position, other mouse buttons, and keys.
 //
-// Screen positions are pixels with the origin at the bottom-left corner, y up (as
-// cameras expect); SDL's top-left positions are flipped at this boundary, using the
-// screen size the window sets (SetScreenSize).
+// Screen positions are pixels of the drawable with the origin at the bottom-left
+// corner, y up (as cameras and the interface expect). SDL reports the mouse in
+// window points from the top-left, and touches as 0..1 over the window; Input is the
+// one place that turns them into screen pixels (WindowPointToScreen, TouchToScreen),
+// using the geometry the window sets (SetScreenSize). On a high-DPI display the
+// drawable has more pixels than the window has points, so points are scaled.
 //
 // Events arrive between frames (HandleEvent from the window's SDL pump, or the
 // Push* calls of a ScriptedPointer); BeginFrame, called once at the start of each
@@ -51,9 +54,16 @@ class Input {
 
   /// Latches the events since the last call; once per frame (InputSystem).
   static void BeginFrame();
-  /// Window size in pixels, for flipping SDL coordinates and touch positions.
-  static void SetScreenSize(int width, int height);
+  /// The drawable's size in pixels and the window's in points (SDL's mouse units).
+  static void SetScreenSize(int widthPixels, int heightPixels, int widthPoints, int heightPoints);
+  /// A screen whose pixels are its points (no high-DPI scaling).
+  static void SetScreenSize(int width, int height) { SetScreenSize(width, height, width, height); }
+  /// The drawable's size in pixels.
   static Vector2 screenSize();
+  /// A position in window points (origin top-left, y down) as screen pixels.
+  static Vector2 WindowPointToScreen(float x, float y);
+  /// A touch position (0..1 over the window, origin top-left) as screen pixels.
+  static Vector2 TouchToScreen(float x, float y);
   /// Forgets everything (tests, scene changes).
   static void Reset();
 
@@ -74,8 +84,11 @@ class Input {
     Vector2 framePosition{};
     bool frameTouch = false;
     std::unordered_set<KeyCode> frameKeysHeld, frameKeysDown, frameKeysUp;
-    int screenWidth = 720;
-    int screenHeight = 1280;
+    // The desktop window's default size (see Window::Options) until told otherwise.
+    int screenWidth = 540;
+    int screenHeight = 960;
+    int windowWidth = 540;
+    int windowHeight = 960;
   };
   static State& S();
 };

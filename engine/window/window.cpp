@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/render/screen.h"
 
 namespace engine {
@@ -50,11 +51,13 @@ void Window::UpdateScreen() {
   if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0) ddpi = 96.0f;
   Screen::SetSize(device_->width(), device_->height());
   Screen::SetDensity(ddpi, pixelRatio());
+  int pointsWidth = 0, pointsHeight = 0;
+  SDL_GetWindowSize(window_, &pointsWidth, &pointsHeight);
+  Input::SetScreenSize(device_->width(), device_->height(), pointsWidth, pointsHeight);
 }
 
 Vector2 Window::ToScreen(int x, int y) const {
-  float ratio = pixelRatio();
-  return {static_cast<float>(x) * ratio, static_cast<float>(device_->height()) - static_cast<float>(y) * ratio};
+  return Input::WindowPointToScreen(static_cast<float>(x), static_cast<float>(y));
 }
 
 void Window::SetFullscreen(bool fullscreen) {

@@ -1,9 +1,11 @@
 // The desktop window: portrait by default (540 x 960 points showing the 1080 x 1920
 // design), resizable, high-DPI aware (the back buffer has the drawable's pixels),
 // with a fullscreen toggle (F11 or Alt+Enter). PumpEvents reads SDL's events once a
-// frame: it keeps Screen's size current, turns the mouse (and the first touch, which
-// SDL reports as the mouse) into the primary pointer in screen pixels (origin
-// bottom-left, y up), and notes Escape / Android back and close requests.
+// frame: it keeps Screen's size and Input's window geometry current (drawable pixels
+// and window points, so that Input maps SDL's pointer positions onto the drawable),
+// tracks the left mouse button in screen pixels (origin bottom-left, y up) through
+// that same mapping, and notes Escape / Android back and close requests. Events then
+// go to the listener (the app feeds them to Input::HandleEvent).
 // Owned by the app's window mode; one per process; main thread only.
 #pragma once
 
@@ -61,7 +63,7 @@ class Window {
   void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
   /// Drawable pixels per window point.
   float pixelRatio() const;
-  /// Refreshes Screen's size and density from the drawable.
+  /// Refreshes Screen's size and density and Input's geometry from the drawable.
   void UpdateScreen();
 
  private:
