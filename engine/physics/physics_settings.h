@@ -47,9 +47,10 @@ class PhysicsSettings {
   void SetLayersCollide(int a, int b, bool collide);
 
   /// Reads physics.json and tags_and_layers.json from folder, defines the named
-  /// layers, and makes the result Current(); missing files keep the defaults.
-  /// Errors (bad JSON, unknown layer names) are logged with the file and path and
-  /// the affected entry is skipped. Returns false when any error was logged.
+  /// layers, and makes the result Current(). A missing, unreadable or malformed file
+  /// logs an error naming it and leaves the defaults; a wrong field or entry (bad
+  /// type or range, unknown layer name) logs the file and field and keeps that
+  /// field's default, the rest still applies. Returns false when any error was logged.
   static bool LoadProjectSettings(const std::filesystem::path& folder);
   /// The folder of the project's own settings (assets/settings in the source tree).
   static std::filesystem::path DefaultFolder();
