@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"
+#include "engine/physics/physics_debug_view.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/scene.h"
 #include "engine/showcase/showcase_scene.h"
@@ -25,9 +26,12 @@ int RunShowcaseWindow() {
   scene.AddSystem(std::make_unique<engine::InputSystem>());
   engine::RenderSystem::Of(scene).SetDevice(&window->device());
   engine::BuildShowcaseScene(scene);
-  window->SetEventListener([](const SDL_Event& e) { engine::Input::HandleEvent(e); });
+  window->SetEventListener([&scene](const SDL_Event& e) {
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F3) engine::PhysicsDebugView::Toggle(scene);
+    engine::Input::HandleEvent(e);
+  });
   engine::FrameLoop loop(scene, engine::FrameLoop::ClockMode::Real);
-  engine::Log::Info("Showcase window open (Escape quits, F11 toggles fullscreen)");
+  engine::Log::Info("Showcase window open (Escape quits, F11 toggles fullscreen, F3 the physics view)");
   loop.RunWhile([&window] { return window->PumpEvents() && !window->backPressed(); });
   engine::Log::Info("Showcase window closed after {} frames", engine::Time::frameCount());
   return 0;
