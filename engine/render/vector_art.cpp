@@ -158,46 +158,64 @@ void EmitFill(DrawList& out, std::vector<Vector2> p, std::vector<Color> cols, bo
   if (fringe > 0.0f) EmitFringe(b, base, p, cols, fringe, rings);
 }
 
-/// A convex shape with a radial paint: rings towards the paint centre so the
-/// gradient stays round.
+/// A convex shape with a radial paint. Along each ray from the paint centre the
+/// colour is linear up to the gradient's rim and constant beyond it, so a fan to a
+/// ring where each ray meets the rim, plus one band out to the outline where some
+/// rays pass the rim, reproduces it exactly with few triangles.
 void EmitRadialFill(DrawList& out, const Matrix2D& m, std::span<const Vector2> local, const Paint& paint,
                     float fringe) {
-  constexpr int kRings = 10;
   std::vector<Vector2> loc(local.begin(), local.end());
   std::vector<Color> dummy(loc.size());
   Dedupe(loc, &dummy, true, 1e-6f);
   if (loc.size() < 3) return;
   if (SignedArea(loc) < 0.0f) std::reverse(loc.begin(), loc.end());
-  Vector2 c = paint.point0;
+  const Vector2 c = paint.point0;
   const int n = static_cast<int>(loc.size());
+  // The fan needs the centre inside the shape; elsewhere per-vertex colours do.
+  for (int i = 0; i < n; ++i) {
+    if (Vector2::Cross(loc[static_cast<size_t>((i + 1) % n)] - loc[static_cast<size_t>(i)], c - loc[static_cast<size_t>(i)]) < 0.0f) {
+      std::vector<Vector2> p(loc.size());
+      std::vector<Color> cols(loc.size());
+      for (size_t k = 0; k < loc.size(); ++k) {
+        p[k] = m.MultiplyPoint(loc[k]);
+        cols[k] = paint.At(loc[k]);
+      }
+      EmitFill(out, std::move(p), std::move(cols), true, fringe, kFeather);
+      return;
+    }
+  }
+  const float rx = std::max(paint.point1.x, 1e-6f), ry = std::max(paint.point1.y, 1e-6f);
+  std::vector<float> reach(loc.size());  // fraction of each ray inside the gradient's rim
+  bool passesRim = false;
+  for (size_t i = 0; i < loc.size(); ++i) {
+    Vector2 q = loc[i] - c;
+    float s = std::sqrt((q.x / rx) * (q.x / rx) + (q.y / ry) * (q.y / ry));
+    reach[i] = s > 1.0f ? 1.0f / s : 1.0f;
+    if (s > 1.0f + 1e-3f) passesRim = true;
+  }
   DrawBatch& b = out.Batch();
   const int centre = b.AddVertex(m.MultiplyPoint(c), paint.At(c));
-  int prevRing = -1;
   std::vector<Vector2> outer(loc.size());
   std::vector<Color> outerCols(loc.size());
-  for (int k = 1; k <= kRings; ++k) {
-    float t = static_cast<float>(k) / kRings;
-    int ring = static_cast<int>(b.vertices.size());
-    for (int i = 0; i < n; ++i) {
-      Vector2 q = c + (loc[static_cast<size_t>(i)] - c) * t;
-      Color col = paint.At(q);
-      Vector2 w = m.MultiplyPoint(q);
-      b.AddVertex(w, col);
-      if (k == kRings) {
-        outer[static_cast<size_t>(i)] = w;
-        outerCols[static_cast<size_t>(i)] = col;
-      }
-    }
+  const int rim = static_cast<int>(b.vertices.size());
+  for (int i = 0; i < n; ++i) {
+    Vector2 q = passesRim ? c + (loc[static_cast<size_t>(i)] - c) * reach[static_cast<size_t>(i)] : loc[static_cast<size_t>(i)];
+    b.AddVertex(m.MultiplyPoint(q), paint.At(q));
+  }
+  for (int i = 0; i < n; ++i) b.AddTriangle(centre, rim + i, rim + (i + 1) % n);
+  int last = rim;
+  if (passesRim) {
+    last = static_cast<int>(b.vertices.size());
+    for (int i = 0; i < n; ++i) b.AddVertex(m.MultiplyPoint(loc[static_cast<size_t>(i)]), paint.At(loc[static_cast<size_t>(i)]));
     for (int i = 0; i < n; ++i) {
       int j = (i + 1) % n;
-      if (prevRing < 0) {
-        b.AddTriangle(centre, ring + i, ring + j);
-      } else {
-        b.AddTriangle(prevRing + i, ring + i, ring + j);
-        b.AddTriangle(prevRing + i, ring + j, prevRing + j);
-      }
+      b.AddTriangle(rim + i, last + i, last + j);
+      b.AddTriangle(rim + i, last + j, rim + j);
     }
-    prevRing = ring;
+  }
+  for (int i = 0; i < n; ++i) {
+    outer[static_cast<size_t>(i)] = b.vertices[static_cast<size_t>(last + i)].position;
+    outerCols[static_cast<size_t>(i)] = b.vertices[static_cast<size_t>(last + i)].color;
   }
   // The matrix may mirror: the fringe wants a counter-clockwise outline in output space.
   if (fringe > 0.0f) {
@@ -209,7 +227,7 @@ void EmitRadialFill(DrawList& out, const Matrix2D& m, std::span<const Vector2> l
       for (size_t i = 0; i < outer.size(); ++i) b.AddVertex(outer[i], outerCols[i]);
       EmitFringe(b, base, outer, outerCols, fringe, kFeather);
     } else {
-      EmitFringe(b, prevRing, outer, outerCols, fringe, kFeather);
+      EmitFringe(b, last, outer, outerCols, fringe, kFeather);
     }
   }
 }
@@ -271,6 +289,35 @@ void EmitDisc(DrawList& out, Vector2 c, float radius, Color color, int segments)
   for (int i = 0; i < n; ++i) b.AddTriangle(centre, base + i, base + (i + 1) % n);
   std::vector<Color> cols(p.size(), color);
   EmitFringe(b, base, p, cols, f, kFeather);
+}
+
+/// The round join of two segments meeting at c (n0, n1 their left normals): a
+/// feathered wedge on the outer side of the turn only, the inner side being covered
+/// by the segments themselves. segments is the count of a full circle.
+void EmitRoundJoin(DrawList& out, Vector2 c, Vector2 n0, Vector2 n1, float half, Color color, int segments) {
+  float cross = Vector2::Cross(n0, n1), dot = Vector2::Dot(n0, n1);
+  float side = cross > 0.0f ? -1.0f : 1.0f;  // turning left: the outer side is the right
+  Vector2 u0 = n0 * side, u1 = n1 * side;
+  float angle = std::atan2(Vector2::Cross(u0, u1), Vector2::Dot(u0, u1));
+  if (std::fabs(cross) < 1e-6f && dot < 0.0f) angle = -Mathf::kPi;  // reversal: round the front
+  if (std::fabs(angle) < 1e-4f) return;
+  const float f = out.pixelSize();
+  int k = std::max(1, static_cast<int>(std::ceil(std::fabs(angle) / (2.0f * Mathf::kPi) * static_cast<float>(segments))));
+  DrawBatch& b = out.Batch();
+  const int centre = b.AddVertex(c, color);
+  const int arc = static_cast<int>(b.vertices.size());
+  const Color clear = color.WithAlpha(0.0f);
+  for (int j = 0; j <= k; ++j) {
+    Vector2 u = Vector2::Rotate(u0, angle * Mathf::kRad2Deg * static_cast<float>(j) / static_cast<float>(k));
+    b.AddVertex(c + u * half, color);
+    b.AddVertex(c + u * (half + f), clear);
+  }
+  for (int j = 0; j < k; ++j) {
+    int a = arc + j * 2, e = arc + (j + 1) * 2;
+    b.AddTriangle(centre, a, e);
+    b.AddTriangle(a, a + 1, e + 1);
+    b.AddTriangle(a, e + 1, e);
+  }
 }
 
 }  // namespace
@@ -473,17 +520,37 @@ void VectorArt::Polyline(DrawList& out, const Matrix2D& m, std::span<const Vecto
     Vector2 d = (info[(i + 1) % n].pos - info[i].pos).Normalized();
     normals[i] = {-d.y, d.x};
   }
-  // Joins first, so segment bodies cover their inner halves cleanly.
+  // Where the line bends gently both segments meet at one mitred edge, so the
+  // strip is continuous and a translucent line blends once; sharper corners get a
+  // join of their style on the outer side, round caps a half disc at each end.
+  constexpr float kSmoothCos = 0.94f;  // about 20 degrees of turn
+  std::vector<Vector2> offsets(n);     // per point: the normal scaled for its edge
+  std::vector<bool> smooth(n, false);
   for (size_t i = 0; i < n; ++i) {
     bool endPoint = !closed && (i == 0 || i == n - 1);
+    if (endPoint) continue;
+    Vector2 n0 = normals[(i + segCount - 1) % segCount], n1 = normals[i % segCount];
+    float d = Vector2::Dot(n0, n1);
+    if (d >= kSmoothCos) {
+      Vector2 bis = (n0 + n1).Normalized();
+      offsets[i] = bis / std::max(Vector2::Dot(bis, n0), 1e-3f);
+      smooth[i] = true;
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const P& p = info[i];
+    bool endPoint = !closed && (i == 0 || i == n - 1);
     if (endPoint) {
-      if (style.cap == LineCap::Round) EmitDisc(out, info[i].pos, info[i].half, info[i].color, segmentsFor(info[i].half));
+      if (style.cap == LineCap::Round) {
+        Vector2 nv = i == 0 ? -normals[0] : normals[segCount - 1];
+        EmitRoundJoin(out, p.pos, nv, -nv, p.half, p.color, segmentsFor(p.half));
+      }
       continue;
     }
-    const P& p = info[i];
+    if (smooth[i]) continue;
     Vector2 n0 = normals[(i + segCount - 1) % segCount], n1 = normals[i % segCount];
     if (style.join == LineJoin::Round) {
-      EmitDisc(out, p.pos, p.half, p.color, segmentsFor(p.half));
+      EmitRoundJoin(out, p.pos, n0, n1, p.half, p.color, segmentsFor(p.half));
       continue;
     }
     float turn = Vector2::Cross(n0, n1);  // > 0: turning left, the outer side is the right (-normal)
@@ -506,8 +573,9 @@ void VectorArt::Polyline(DrawList& out, const Matrix2D& m, std::span<const Vecto
   }
   DrawBatch& b = out.Batch();
   for (size_t i = 0; i < segCount; ++i) {
+    const size_t j = (i + 1) % n;
     const P& p0 = info[i];
-    const P& p1 = info[(i + 1) % n];
+    const P& p1 = info[j];
     Vector2 nv = normals[i];
     Vector2 a = p0.pos, e = p1.pos;
     Vector2 dir{nv.y, -nv.x};
@@ -515,16 +583,20 @@ void VectorArt::Polyline(DrawList& out, const Matrix2D& m, std::span<const Vecto
       if (i == 0) a -= dir * p0.half;
       if (i == segCount - 1) e += dir * p1.half;
     }
+    Vector2 na = smooth[i] ? offsets[i] : nv, ne = smooth[j] ? offsets[j] : nv;
     const int base = static_cast<int>(b.vertices.size());
-    for (const auto& [q, c, h] : {std::tuple{a, p0.color, p0.half}, std::tuple{e, p1.color, p1.half}}) {
-      b.AddVertex(q + nv * (h + f), c.WithAlpha(0.0f));
-      b.AddVertex(q + nv * h, c);
-      b.AddVertex(q - nv * h, c);
-      b.AddVertex(q - nv * (h + f), c.WithAlpha(0.0f));
+    for (const auto& [q, c, h, o] : {std::tuple{a, p0.color, p0.half, na}, std::tuple{e, p1.color, p1.half, ne}}) {
+      // The centre vertex splits the end edge where a cap or join fan meets it, so
+      // no T-junction leaves a pixel uncovered.
+      b.AddVertex(q + o * (h + f), c.WithAlpha(0.0f));
+      b.AddVertex(q + o * h, c);
+      b.AddVertex(q, c);
+      b.AddVertex(q - o * h, c);
+      b.AddVertex(q - o * (h + f), c.WithAlpha(0.0f));
     }
-    for (int k = 0; k < 3; ++k) {
-      b.AddTriangle(base + k, base + 4 + k, base + 5 + k);
-      b.AddTriangle(base + k, base + 5 + k, base + k + 1);
+    for (int k = 0; k < 4; ++k) {
+      b.AddTriangle(base + k, base + 5 + k, base + 6 + k);
+      b.AddTriangle(base + k, base + 6 + k, base + k + 1);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 namespace engine::testing {
 
@@ -38,12 +39,15 @@ std::string CompareWithGolden(const Image& actual, const std::string& name) {
   }
   const long total = static_cast<long>(actual.width) * actual.height;
   if (static_cast<double>(outliers) <= kOutlierFraction * static_cast<double>(total)) return {};
+  // The test's own temp dir (TEST_TMPDIR under ctest when set), so parallel runs
+  // do not overwrite each other's pictures.
   const char* outDir = std::getenv("BATHLINE_GOLDEN_OUT");
-  std::string dir = outDir && *outDir ? outDir : "/tmp";
+  std::string dir = outDir && *outDir ? std::string(outDir) : ::testing::TempDir();
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   actual.WritePng(dir + "/" + name + ".actual.png");
   diff.WritePng(dir + "/" + name + ".diff.png");
-  return fmt::format("{} of {} pixels differ by more than {} (worst {}); see {}/{}.actual.png and .diff.png", outliers,
-                     total, kChannelTolerance, worst, dir, name);
+  return fmt::format("{} of {} pixels differ by more than {} (worst {}); see {}/{}.actual.png and {}/{}.diff.png",
+                     outliers, total, kChannelTolerance, worst, dir, name, dir, name);
 }
 
 }  // namespace engine::testing

@@ -2,12 +2,13 @@
 // tests/golden/. A test passes when every pixel of the picture is within
 // kChannelTolerance (per 8-bit channel) of the golden, except at most
 // kOutlierFraction of the pixels (rasteriser rounding along edges may differ
-// between SDL builds). On failure the actual picture and a difference map are
-// written next to the build (BATHLINE_GOLDEN_OUT, default /tmp) for inspection.
+// between SDL builds). On failure the actual picture and a difference map (red
+// where a pixel is out of tolerance, the golden dimmed elsewhere) are written to
+// BATHLINE_GOLDEN_OUT, else the test's temp dir, and the message names both paths.
 //
 // To regenerate goldens after an intended change, run the tests with
 // BATHLINE_UPDATE_GOLDENS=1: each golden is rewritten from the picture and the
-// test passes; look at the new PNGs before committing them.
+// test passes; look at the new PNGs before committing them (tests/golden/README.md).
 #pragma once
 
 #include <string>
@@ -17,7 +18,7 @@
 namespace engine::testing {
 
 inline constexpr int kChannelTolerance = 12;
-inline constexpr double kOutlierFraction = 0.004;
+inline constexpr double kOutlierFraction = 0.0005;  // 38 pixels of 240 x 320
 
 /// Empty when the image matches tests/golden/<name>.png, else a description.
 std::string CompareWithGolden(const Image& actual, const std::string& name);
