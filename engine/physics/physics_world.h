@@ -1,9 +1,11 @@
 // The Box2D world of one Scene, as a SceneSystem. Each fixed step (OnFixedStep):
 //   1. transforms that changed since the last step (Transform::hasChanged) move
 //      their bodies; colliders whose scale or relative pose changed rebuild;
-//   2. pending MovePosition requests become one-step velocities;
+//   2. pending MovePosition requests become one-step velocities; bodies about to
+//      pass deep into a continuous body are held back (see below);
 //   3. Box2D steps; its contact listener only records small event records;
-//   4. poses are written back to the transforms (hasChanged cleared);
+//   4. held-back velocities are given back; poses are written back to the
+//      transforms (hasChanged cleared);
 //   5. the recorded contact and trigger events, and the stays of touching pairs,
 //      are dispatched to every component of both objects.
 // Nothing is created or destroyed inside the Box2D step. When a collider or body
@@ -16,12 +18,20 @@
 //
 // Continuous detection. Box2D 2.4's time-of-impact pass is world-wide: when on,
 // every dynamic body is swept against every static one, and each impact rescans
-// all contacts, which is ruinous in a deep pool of drops. Here the pass is turned on
-// for a step only when a body that asked for continuous detection would move more
-// than PhysicsSettings::continuousThreshold of its thinnest half thickness in that
-// step; such bodies are Box2D bullets (swept against dynamic bodies too). Discrete
-// bodies rely on thick static walls and on moving less than their own radius per
-// step, which a drop falling from the top of the screen does.
+// all contacts, which is ruinous in a deep pool of drops (and, under a steady hail
+// of drops, its sub-steps let a loaded barrier creep off its supports). So:
+//  - A body that asked for continuous detection is a Box2D bullet, and the pass is
+//    on for a step only when that body itself would move more than
+//    PhysicsSettings::continuousThreshold of its thinnest half thickness (a
+//    barrier falling onto thin static walls).
+//  - Bodies coming at a continuous body, even one at rest, are swept against it
+//    here, pair by pair, over the bodies in its contact list: one that would end
+//    the step deeper inside it than that same fraction of the thinner of the two
+//    is slowed to arrive at its first touch, and gets the velocity taken away back
+//    after the step, so the next step's contact solver meets the full impact
+//    (momentum is kept; only the step of arrival is moved).
+// Discrete bodies rely on thick static walls and on moving less than their own
+// radius per step, which a drop falling from the top of the screen does.
 //
 // Components find the world with PhysicsWorld::Of(scene), which creates it on
 // first use with PhysicsSettings::Current().
@@ -41,6 +51,7 @@
 #include "engine/scene/ref.h"
 #include "engine/scene/scene_system.h"
 
+class b2Body;
 class b2World;
 class b2Contact;
 class b2Fixture;
@@ -80,6 +91,8 @@ class PhysicsWorld final : public SceneSystem {
   /// Steps taken so far, and whether the last one ran the time-of-impact pass.
   int64_t stepCount() const { return stepCount_; }
   bool lastStepContinuous() const { return lastStepContinuous_; }
+  /// Bodies held back at their first touch of a continuous body, over all steps.
+  int64_t heldBackCount() const { return heldBackCount_; }
 
   // Queries (Physics2D forwards here for the active scene).
   struct Filter {
@@ -153,6 +166,9 @@ class PhysicsWorld final : public SceneSystem {
   void RestoreAfterMoves();
   void WriteBackPoses();
   bool NeedsContinuous(float dt) const;
+  /// Bodies about to pass deep into a continuous body this step stop at first touch.
+  void HoldBackApproaching(float dt);
+  void ReleaseHeldBack();
   void CollectStays();
   void Dispatch(std::vector<Event>& events, size_t& cursor);
   void DispatchOne(const Event& e);
@@ -183,6 +199,14 @@ class PhysicsWorld final : public SceneSystem {
   bool clearing_ = false;
   int64_t stepCount_ = 0;
   bool lastStepContinuous_ = false;
+  struct HeldBack {
+    b2Body* body;
+    float t;             // fraction of the step at first touch
+    Vector2 relative;  // predicted velocity relative to the continuous body
+    Vector2 removed;
+  };
+  std::vector<HeldBack> heldBack_;
+  int64_t heldBackCount_ = 0;
   uint32_t queryStamp_ = 0;
 };
 
