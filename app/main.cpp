@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/io/data_folder.h"
+#include "engine/physics/physics_settings.h"
 
 namespace {
 
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
   if (!cl.dataDir.empty()) engine::DataFolder::SetOverride(cl.dataDir);
   engine::Log::OpenFile((engine::DataFolder::Path() / "bathline.log").string());
   if (cl.seedGiven) engine::Random::InitState(cl.seed);
+  // Layers, the collision matrix, gravity and the fixed step; a broken file is
+  // logged and the defaults stand.
+  engine::PhysicsSettings::LoadProjectSettings(engine::PhysicsSettings::DefaultFolder());
 
   switch (cl.mode) {
     case bathline::CommandLine::Mode::Smoke:
