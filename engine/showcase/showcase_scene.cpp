@@ -1,12 +1,14 @@
 #include "engine/showcase/showcase_scene.h"
 
 #include <cmath>
+#include <string>
 #include <memory>
 #include <vector>
 
 #include "engine/app/frame_loop.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include <fmt/format.h>
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/render_system.h"
@@ -19,38 +21,43 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/layers.h"
 #include "engine/showcase/bathroom_art.h"
+#include "engine/showcase/showcase_interface.h"
+#include "engine/skeleton/animation_state.h"
 #include "engine/skeleton/skeleton_animation.h"
-#include "engine/ui/button.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/canvas_scaler.h"
-#include "engine/ui/graphic_raycaster.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/text.h"
-#include "engine/ui/ui_image.h"
 
 namespace engine {
 namespace {
 
 const Color kInk = Color::Hex(0x5A3E36);
 
-/// Bathroom tiles over the whole view, with grout and a faint diagonal sheen.
+/// Bathroom tiles over the whole view: the camera's clear colour is the grout, each
+/// tile a square lighter at its upper-left, and a faint diagonal sheen over them.
+/// Tile edges follow the pixel grid, so the tiles go out as two plain triangles each,
+/// without the feathered rim (thin rim triangles are what a software rasteriser
+/// pays most for).
 class TileWall : public Renderer {
  public:
   float tile = 1.08f;
   void Draw(DrawList& out, const Camera& camera) override {
     Rect view = camera.WorldBounds();
-    const Matrix2D id;
-    VectorArt::FillRoundedRect(out, id, {view.x - 0.1f, view.y - 0.1f, view.width + 0.2f, view.height + 0.2f}, 0,
-                               Color::Hex(0xE6F5FA));
     int x0 = static_cast<int>(std::floor(view.x / tile)), x1 = static_cast<int>(std::ceil((view.x + view.width) / tile));
     int y0 = static_cast<int>(std::floor(view.y / tile)), y1 = static_cast<int>(std::ceil((view.y + view.height) / tile));
+    DrawBatch& b = out.Batch();
     for (int y = y0; y < y1; ++y) {
       for (int x = x0; x < x1; ++x) {
         Color c = ((x + y) & 1) ? Color::Hex(0xAEDDEC) : Color::Hex(0xBFE6F2);
-        Rect r{x * tile + 0.03f, y * tile + 0.03f, tile - 0.06f, tile - 0.06f};
-        VectorArt::FillRoundedRect(out, id, r, 0.1f, Paint::Linear({r.x, r.y + r.height}, {r.x + r.width, r.y}, c * Color(1.03f, 1.02f, 1.01f), c));
+        Color light = c * Color(1.04f, 1.03f, 1.02f), mid = Color::Lerp(light, c, 0.5f);
+        float left = static_cast<float>(x) * tile + 0.03f, bottom = static_cast<float>(y) * tile + 0.03f;
+        float right = left + tile - 0.06f, top = bottom + tile - 0.06f;
+        int i0 = b.AddVertex({left, bottom}, mid);
+        int i1 = b.AddVertex({right, bottom}, c);
+        int i2 = b.AddVertex({right, top}, mid);
+        int i3 = b.AddVertex({left, top}, light);
+        b.AddTriangle(i0, i1, i2);
+        b.AddTriangle(i0, i2, i3);
       }
     }
+    const Matrix2D id;
     for (float d : {-6.0f, -1.5f, 4.5f}) {
       std::vector<Vector2> band = {{d - 3, view.y}, {d - 1.8f, view.y}, {d + 8, view.y + view.height}, {d + 6.8f, view.y + view.height}};
       VectorArt::FillPolygon(out, id, band, Color::White().WithAlpha(0.1f));
@@ -79,8 +86,8 @@ class WaterPool : public Renderer {
     rim.width = 0.12f;
     VectorArt::Polyline(out, Matrix2D(), surface, rim, Color::Hex(0xA6E6FF));
     for (int i = 0; i < 6; ++i) {
-      float x = area.x + 1.0f + 1.8f * static_cast<float>(i);
-      float y = area.y + 0.5f + 0.6f * std::fabs(std::sin(static_cast<float>(i) * 1.3f + t));
+      float x = area.x + area.width * (0.1f + 0.16f * static_cast<float>(i));
+      float y = area.y + area.height * (0.2f + 0.5f * std::fabs(std::sin(static_cast<float>(i) * 1.3f + t)));
       VectorArt::StrokeCircle(out, Matrix2D(), {x, y}, 0.08f + 0.03f * static_cast<float>(i % 3), 0.03f,
                               Color::White().WithAlpha(0.6f));
     }
@@ -133,10 +140,8 @@ class KitSampler : public Renderer {
     std::vector<Vector2> zig = {{1.7f, -0.3f}, {2.1f, 0.35f}, {2.5f, -0.3f}, {2.9f, 0.35f}};
     std::vector<Color> cols = {Color::Hex(0x4FA9F7), Color::Hex(0x5CCB5F), Color::Hex(0xFFB23F), Color::Hex(0xF25F5C)};
     VectorArt::Polyline(out, m, zig, wave, cols, {});
-    out.SetBlend(BlendMode::Additive);
-    VectorArt::SoftCircle(out, m, {3.95f, 0.05f}, 0.55f, 0.5f, Color::Hex(0xFFC53D, 0.8f));
-    out.SetBlend(BlendMode::Alpha);
-    VectorArt::FillCircle(out, m, {3.95f, 0.05f}, 0.22f, Color::Hex(0xFFF3C4));
+    VectorArt::SoftCircle(out, m, {3.95f, 0.05f}, 0.6f, 0.55f, Color::Hex(0xFF8A2F, 0.75f));
+    VectorArt::FillCircle(out, m, {3.95f, 0.05f}, 0.24f, Color::Hex(0xFFE27A));
   }
 };
 
@@ -164,6 +169,57 @@ class ShowcaseMotion : public Component {
   }
 };
 
+/// Plays every animation of a skeleton in turn, looping each for a few seconds with
+/// a short crossfade, and names the one playing on a label ("walk  15/26").
+class AnimationShowreel : public Component {
+ public:
+  SkeletonAnimation* skeleton = nullptr;
+  TextMesh* label = nullptr;
+  float minSeconds = 2.2f;
+
+  void Update() override {
+    if (!skeleton || !skeleton->state()) return;
+    const auto& animations = skeleton->state()->data().animations;
+    if (animations.empty()) return;
+    remaining_ -= Time::deltaTime();
+    if (index_ >= 0 && remaining_ > 0.0f) return;
+    if (index_ < 0) {
+      // Start from the resting pose when there is one, then go round in order.
+      for (size_t i = 0; i < animations.size(); ++i)
+        if (animations[i].name == "idle") start_ = static_cast<int>(i);
+      index_ = start_ - 1;
+    }
+    index_ = (index_ + 1) % static_cast<int>(animations.size());
+    const auto& animation = animations[static_cast<size_t>(index_)];
+    skeleton->state()->SetAnimation(0, animation.name, true);
+    remaining_ = std::max(minSeconds, animation.duration * 2.0f);
+    const int shown = (index_ - start_ + static_cast<int>(animations.size())) % static_cast<int>(animations.size());
+    if (label) label->text = fmt::format("{}  {}/{}", animation.name, shown + 1, animations.size());
+  }
+
+ private:
+  int index_ = -1;
+  int start_ = 0;
+  float remaining_ = 0.0f;
+};
+
+/// Flips its object to face the way it moves along x.
+class FaceMotion : public Component {
+ public:
+  void LateUpdate() override {
+    float x = transform().position().x;
+    if (std::fabs(x - lastX_) > 1e-4f) {
+      Vector3 s = transform().localScale();
+      float facing = x > lastX_ ? 1.0f : -1.0f;
+      transform().SetLocalScale({std::fabs(s.x) * facing, s.y, s.z});
+    }
+    lastX_ = x;
+  }
+
+ private:
+  float lastX_ = 0.0f;
+};
+
 GameObject* AddShape(Scene& scene, const char* name, VectorDrawing shape, Vector3 at, float scale = 1.0f, int order = 0) {
   GameObject* go = scene.CreateGameObject(name);
   go->transform().SetPosition(at);
@@ -181,60 +237,11 @@ TextMesh* AddText(Scene& scene, const char* text, Vector3 at, float size, Color 
   t->text = text;
   t->style.size = size;
   t->style.color = color;
+  t->style.align = TextAlign::Center;
   t->style.outlineWidth = outline;
   t->style.outlineColor = Color::Hex(0x4A3328);
   t->SetSortingOrder(50);
   return t;
-}
-
-GameObject* AddWidget(Scene& scene, const char* name, Transform* parent, Vector2 pos, Vector2 size) {
-  GameObject* go = scene.CreateGameObject(name, parent);
-  go->SetLayer(Layers::NameToLayer("UI"));
-  RectTransform& rt = RectTransform::GetOrAdd(*go);
-  rt.SetSizeDelta(size);
-  rt.SetAnchoredPosition(pos);
-  return go;
-}
-
-void AddButton(Scene& scene, Transform* parent, const char* label, Vector2 pos, Color color) {
-  GameObject* go = AddWidget(scene, label, parent, pos, {300, 160});
-  auto* img = go->AddComponent<UIImage>();
-  img->SetColor(color);
-  img->style.shape = UIImage::Shape::RoundedRect;
-  img->style.cornerRadius = 48;
-  img->style.outlineWidth = 5;
-  img->style.depth = 14;
-  img->style.shade = 0.12f;
-  img->style.shadowSoftness = 18;
-  go->AddComponent<Button>();
-  GameObject* t = AddWidget(scene, "Text", &go->transform(), {0, 4}, {280, 120});
-  auto* text = t->AddComponent<Text>();
-  text->SetText(label);
-  text->fontSize = 52;
-  text->outlineWidth = 4;
-  text->SetColor(Color::White());
-  text->raycastTarget = false;
-}
-
-/// The interface on top: a bar of the three button colours, labels in both languages.
-void AddInterface(Scene& scene) {
-  GameObject* root = scene.CreateGameObject("Canvas");
-  root->SetLayer(Layers::NameToLayer("UI"));
-  RectTransform::GetOrAdd(*root);
-  auto* canvas = root->AddComponent<Canvas>();
-  canvas->SetSortingLayerName("UI");
-  canvas->SetSortingOrder(10);
-  root->AddComponent<CanvasScaler>();
-  root->AddComponent<GraphicRaycaster>();
-  GameObject* bar = AddWidget(scene, "Bar", &root->transform(), {0, -640}, {1020, 230});
-  auto* panel = bar->AddComponent<UIImage>();
-  panel->style.shape = UIImage::Shape::RoundedRect;
-  panel->style.cornerRadius = 60;
-  panel->style.shadowSoftness = 30;
-  panel->SetColor(Color::White().WithAlpha(0.92f));
-  AddButton(scene, &bar->transform(), "开始 Play", {-330, 0}, Color::Hex(0x5CCB5F));
-  AddButton(scene, &bar->transform(), "Retry", {0, 0}, Color::Hex(0xFFB23F));
-  AddButton(scene, &bar->transform(), "提示", {330, 0}, Color::Hex(0x4FA9F7));
 }
 
 }  // namespace
@@ -246,28 +253,26 @@ void BuildShowcaseScene(Scene& scene) {
   camGo->transform().SetPosition({0, 0, -10});
   auto* cam = camGo->AddComponent<Camera>();
   cam->SetOrthographicSize(9.6f);
-  cam->SetBackgroundColor(Color::Hex(0xBFE6F2));
+  cam->SetBackgroundColor(Color::Hex(0xE6F5FA));  // the grout between the tiles
 
   scene.CreateGameObject("wall")->AddComponent<TileWall>()->SetSortingLayerName("Background");
 
-  AddText(scene, "bathline", {0, 8.35f, 0}, 1.5f, Color::White(), 0.1f);
-  AddText(scene, "Bath time!  洗澡时间到！", {0, 7.25f, 0}, 0.62f, Color::Hex(0x4A3328), 0.0f);
+  AddText(scene, "bathline", {0, 8.45f, 0}, 1.5f, Color::White(), 0.1f);
+  AddText(scene, "Bath time!  洗澡时间到！", {0, 7.15f, 0}, 0.62f, Color::Hex(0x4A3328), 0.0f);
 
-  // Shower head with falling drops.
-  AddShape(scene, "shower", BathroomArt::ShowerHead(), {-3.2f, 4.3f, 0}, 1.0f, 5);
+  // Shower head with drops falling onto the drawn barrier.
+  AddShape(scene, "shower", BathroomArt::ShowerHead(), {-3.6f, 4.7f, 0}, 1.0f, 5);
   for (int i = 0; i < 5; ++i) {
     GameObject* d = AddShape(scene, "drop", BathroomArt::Drop(), {0, 0, 0}, 1.3f, 4);
     auto* m = d->AddComponent<ShowcaseMotion>();
     m->kind = ShowcaseMotion::Kind::Fall;
-    m->origin = {-3.75f + 0.28f * static_cast<float>(i), 3.55f};
+    m->origin = {-4.15f + 0.28f * static_cast<float>(i), 3.95f};
     m->phase = 0.23f * static_cast<float>(i * 3 % 5);
   }
-
-  // The drawn barrier: a chocolate stroke with a lighter core.
   std::vector<Vector3> stroke;
   for (int i = 0; i <= 24; ++i) {
     float t = static_cast<float>(i) / 24.0f;
-    stroke.push_back({-4.8f + 3.0f * t, 1.5f - 0.9f * t + 0.6f * std::sin(t * Mathf::kPi), 0.0f});
+    stroke.push_back({-5.0f + 3.0f * t, 2.2f - 0.9f * t + 0.6f * std::sin(t * Mathf::kPi), 0.0f});
   }
   for (int pass = 0; pass < 2; ++pass) {
     auto* line = scene.CreateGameObject(pass ? "barrier core" : "barrier")->AddComponent<LineRenderer>();
@@ -279,45 +284,64 @@ void BuildShowcaseScene(Scene& scene) {
     line->SetSortingOrder(10 + pass);
   }
 
-  // Ledge with the kitten, stones, a mosquito with a trail.
-  AddShape(scene, "ledge", BathroomArt::Ledge({-2.4f, -0.55f, 4.8f, 0.55f}), {0, 0, 0}, 1.0f, 2);
-  AddShape(scene, "kitten", BathroomArt::Kitten(), {1.1f, 0, 0}, 1.3f, 8);
+  // The bather on its ledge, going through all its animations, named below it.
+  AddShape(scene, "ledge", BathroomArt::Ledge({-2.0f, 0.45f, 4.0f, 0.5f}), {0, 0, 0}, 1.0f, 2);
   GameObject* bather = scene.CreateGameObject("bather");
-  bather->transform().SetPosition({-1.0f, 1.0f, 0.0f});
+  bather->transform().SetPosition({0.1f, 1.95f, 0.0f});
   bather->transform().SetLocalScale({1.5f, 1.5f, 1.0f});
   auto* skeleton = bather->AddComponent<SkeletonAnimation>();
   skeleton->skeletonDataAsset = "bather";
-  skeleton->animationName = "idle";
   skeleton->SetSortingOrder(8);
-  AddShape(scene, "stone", BathroomArt::Stone(0.42f, 1), {3.6f, 2.4f, 0}, 1.0f, 6);
-  AddShape(scene, "stone", BathroomArt::Stone(0.3f, 4), {4.35f, 2.15f, 0}, 1.0f, 6);
-  AddShape(scene, "ledge", BathroomArt::Ledge({2.6f, 1.2f, 2.6f, 0.45f}), {0, 0, 0}, 1.0f, 2);
+  if (skeleton->state()) skeleton->state()->defaultMix = 0.15f;
+  VectorDrawing pill;
+  pill.RoundedRect({-2.1f, -0.26f, 4.2f, 0.52f}, 0.26f, Color::White().WithAlpha(0.92f), BathroomArt::kOutline,
+                   Color::Hex(0x9CCFE3));
+  AddShape(scene, "label", std::move(pill), {0.1f, 0.08f, 0}, 1.0f, 20);
+  auto* reel = bather->AddComponent<AnimationShowreel>();
+  reel->skeleton = skeleton;
+  reel->label = AddText(scene, "", {0.1f, 0.1f, 0}, 0.4f, Color::Hex(0x4A3328), 0.0f);
 
-  GameObject* mosquito = AddShape(scene, "mosquito", BathroomArt::Mosquito(), {0, 0, 0}, 1.4f, 9);
+  AddShape(scene, "stone", BathroomArt::Stone(0.3f, 1), {1.55f, 1.28f, 0}, 1.0f, 6);
+  AddShape(scene, "stone", BathroomArt::Stone(0.2f, 4), {-1.6f, 1.17f, 0}, 1.0f, 6);
+
+  // A basin of clean water under the barrier; spikes on a ledge and lava under it.
+  auto* water = scene.CreateGameObject("water")->AddComponent<WaterPool>();
+  water->area = {-5.5f, 0.2f, 2.95f, 0.62f};
+  water->SetSortingOrder(3);
+  AddShape(scene, "basin", BathroomArt::Ledge({-5.7f, -0.1f, 3.5f, 0.32f}), {0, 0, 0}, 1.0f, 4);
+  AddShape(scene, "basin", BathroomArt::Ledge({-2.5f, -0.1f, 0.3f, 1.15f}), {0, 0, 0}, 1.0f, 4);
+  AddShape(scene, "ledge", BathroomArt::Ledge({2.9f, 2.2f, 2.3f, 0.45f}), {0, 0, 0}, 1.0f, 2);
+  AddShape(scene, "spikes", BathroomArt::Spikes(2.0f, 0.8f, 4), {3.05f, 2.65f, 0}, 1.0f, 3);
+  auto* lava = scene.CreateGameObject("lava")->AddComponent<LavaPool>();
+  lava->area = {2.3f, 0.25f, 2.9f, 0.75f};
+  lava->SetSortingOrder(3);
+
+  // A mosquito buzzing in a figure eight, a trail behind it.
+  GameObject* mosquito = scene.CreateGameObject("mosquito");
+  mosquito->transform().SetLocalScale({1.6f, 1.6f, 1.0f});
+  auto* wings = mosquito->AddComponent<SkeletonAnimation>();
+  wings->skeletonDataAsset = "mosquito";
+  wings->animationName = "idle";
+  wings->SetSortingOrder(9);
   auto* hover = mosquito->AddComponent<ShowcaseMotion>();
   hover->kind = ShowcaseMotion::Kind::FigureEight;
-  hover->origin = {2.9f, 4.7f};
+  hover->origin = {2.7f, 5.0f};
+  mosquito->AddComponent<FaceMotion>();
   auto* trail = mosquito->AddComponent<TrailRenderer>();
-  trail->time = 1.0f;
-  trail->minVertexDistance = 0.05f;
-  trail->startWidth = 0.2f;
+  trail->time = 0.8f;
+  trail->minVertexDistance = 0.06f;
+  trail->startWidth = 0.14f;
   trail->endWidth = 0.02f;
-  trail->startColor = Color::Hex(0x4FA9F7, 0.85f);
+  trail->startColor = Color::Hex(0x4FA9F7, 0.7f);
   trail->endColor = Color::Hex(0xA6E6FF, 0.0f);
   trail->SetSortingOrder(7);
 
-  // Hazards.
-  AddShape(scene, "spikes", BathroomArt::Spikes(4.4f, 0.9f, 6), {-5.0f, -5.0f, 0}, 1.0f, 3);
-  scene.CreateGameObject("lava")->AddComponent<LavaPool>()->SetSortingOrder(3);
-
   // The kit's shapes.
   GameObject* sampler = scene.CreateGameObject("kit");
-  sampler->transform().SetPosition({0, -2.6f, 0});
+  sampler->transform().SetPosition({0, -1.15f, 0});
   sampler->AddComponent<KitSampler>()->SetSortingOrder(1);
 
-  auto* water = scene.CreateGameObject("water")->AddComponent<WaterPool>();
-  water->SetSortingLayerName("Water");
-  AddInterface(scene);
+  AddShowcaseInterface(scene);
 }
 
 bool RenderShowcasePng(const std::string& path, int width, int height, int frames) {
