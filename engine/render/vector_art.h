@@ -6,8 +6,10 @@
 //
 // Edges are feathered over about one target pixel (DrawList::pixelSize) so shapes
 // look smooth without multisampling, and circle segment counts follow the size on
-// screen. Overlapping feathers of one translucent polyline blend twice at its joins;
-// opaque colours show no seam. Called from renderers' Draw and the showcase.
+// screen. A polyline is one continuous strip where it bends gently, so a translucent
+// line or trail blends once along its length; only its sharp corners (round or
+// bevel joins on the outer side) overlap the segments a little. Called from
+// renderers' Draw and the showcase.
 #pragma once
 
 #include <span>

@@ -1,8 +1,10 @@
 // The showcase: one portrait scene with everything the renderer can draw in the
 // house style (tiled bathroom wall, shower head and drops, the drawn barrier line,
-// a trail, stones, spikes, lava, clean water, the kitten and a mosquito, every
-// shape of the vector art kit, text in English and Chinese), used by
-// `bathline screenshot --scene showcase`, the window's demo and the golden tests.
+// a basin of clean water, stones, spikes, lava, every shape of the vector art kit,
+// text in English and Chinese), the bather going through each of its animations
+// with the name on a label, a mosquito flying with a trail, and interface widgets
+// (buttons, switches, a fill bar, a countdown ring, a scroll view). Used by
+// `bathline screenshot --scene showcase` and the window's demo.
 #pragma once
 
 #include <string>
