@@ -1,6 +1,6 @@
 // The game's props as vector shapes in the house style (flat two-tone shading, warm
-// dark outlines, everything rounded): a shower head, drops, stones, spikes, a ledge,
-// a bath kitten, a mosquito. Shapes are in local world units around the origin; the
+// dark outlines, everything rounded): a shower head, drops, stones, spikes, a ledge.
+// Characters are skeletons (assets/skeletons). Shapes are in local world units around the origin; the
 // showcase places them and the game's templates can reuse them.
 #pragma once
 
@@ -23,10 +23,6 @@ class BathroomArt {
   static VectorDrawing Spikes(float width, float height, int count);
   /// A beige ledge (floor, static wall) of the rect's size.
   static VectorDrawing Ledge(Rect rect);
-  /// The bath kitten, 1.5 tall, feet at y = 0.
-  static VectorDrawing Kitten();
-  /// A mosquito about 0.8 wide.
-  static VectorDrawing Mosquito();
 };
 
 }  // namespace engine
