@@ -136,6 +136,7 @@ void Collider2D::Attach() {
     def.angle = transform().rotation() * Mathf::kDeg2Rad;
     staticBody_ = world_->world().CreateBody(&def);
   }
+  world_->SetWatched(slot_, staticBody_ || &body_->gameObject() != &gameObject());
   CreateFixtures();
   if (body_) body_->UpdateMass();
 }

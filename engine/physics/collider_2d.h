@@ -124,7 +124,6 @@ class Collider2D : public Component {
   float halfThickness_ = 0.0f;
   Matrix2D builtRelative_{};
   Vector2 builtScale_{1.0f, 1.0f};
-  uint32_t queryStamp_ = 0;
 };
 
 }  // namespace engine

@@ -66,10 +66,21 @@ PhysicsWorld::PhysicsWorld(Scene& scene, const PhysicsSettings& settings)
   world_->SetContinuousPhysics(false);
 }
 
+namespace {
+// The world Of() answered last: queries ask for it once per drop per step.
+Scene* g_lastScene = nullptr;
+PhysicsWorld* g_lastWorld = nullptr;
+}  // namespace
+
 PhysicsWorld::~PhysicsWorld() {
+  if (g_lastWorld == this) {
+    g_lastWorld = nullptr;
+    g_lastScene = nullptr;
+  }
   // Components that still hold bodies forget them; the b2World frees the memory.
   clearing_ = true;
-  for (Collider2D* c : colliders_) {
+  for (const Slot& slot : slots_) {
+    Collider2D* c = slot.collider;
     if (!c) continue;
     c->fixtures_.clear();
     c->staticBody_ = nullptr;
@@ -86,8 +97,12 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 PhysicsWorld& PhysicsWorld::Of(Scene& scene) {
-  if (auto* w = scene.GetSystem<PhysicsWorld>()) return *w;
-  return *scene.AddSystem(std::make_unique<PhysicsWorld>(scene, PhysicsSettings::Current()));
+  if (&scene == g_lastScene) return *g_lastWorld;
+  PhysicsWorld* w = scene.GetSystem<PhysicsWorld>();
+  if (!w) w = scene.AddSystem(std::make_unique<PhysicsWorld>(scene, PhysicsSettings::Current()));
+  g_lastScene = &scene;
+  g_lastWorld = w;
+  return *w;
 }
 
 Vector2 PhysicsWorld::gravity() const { return V(world_->GetGravity()); }
@@ -98,9 +113,9 @@ void PhysicsWorld::SetGravity(Vector2 g) {
 
 void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
   settings_.SetLayersCollide(a, b, collide);
-  for (Collider2D* c : colliders_) {
-    if (!c) continue;
-    for (b2Fixture* f : c->fixtures_) f->Refilter();
+  for (const Slot& slot : slots_) {
+    if (!slot.collider) continue;
+    for (b2Fixture* f : slot.collider->fixtures_) f->Refilter();
   }
 }
 
@@ -112,25 +127,56 @@ void PhysicsWorld::OnSceneClear() {
 }
 
 int PhysicsWorld::RegisterCollider(Collider2D* collider) {
+  const Slot fresh{collider, collider->gameObject().layer(), 0, false};
   if (!freeSlots_.empty()) {
     int slot = freeSlots_.back();
     freeSlots_.pop_back();
-    colliders_[static_cast<size_t>(slot)] = collider;
+    slots_[static_cast<size_t>(slot)] = fresh;
     return slot;
   }
-  colliders_.push_back(collider);
-  return static_cast<int>(colliders_.size()) - 1;
+  slots_.push_back(fresh);
+  return static_cast<int>(slots_.size()) - 1;
 }
 
 void PhysicsWorld::UnregisterCollider(int slot) {
-  if (slot < 0 || slot >= static_cast<int>(colliders_.size())) return;
-  colliders_[static_cast<size_t>(slot)] = nullptr;
+  if (slot < 0 || slot >= static_cast<int>(slots_.size())) return;
+  slots_[static_cast<size_t>(slot)] = Slot{};
   freeSlots_.push_back(slot);
 }
 
+void PhysicsWorld::SetWatched(int slot, bool watched) {
+  if (slot >= 0 && slot < static_cast<int>(slots_.size())) slots_[static_cast<size_t>(slot)].watched = watched;
+}
+
 Collider2D* PhysicsWorld::ColliderAt(uintptr_t userData) const {
-  if (userData == 0 || userData > colliders_.size()) return nullptr;
-  return colliders_[userData - 1];
+  if (userData == 0 || userData > slots_.size()) return nullptr;
+  return slots_[userData - 1].collider;
+}
+
+void PhysicsWorld::RefreshQueryLayers() {
+  if (GameObject::layerChanges() == queryLayersSeen_) return;
+  queryLayersSeen_ = GameObject::layerChanges();
+  for (Slot& slot : slots_) {
+    if (slot.collider) slot.layer = slot.collider->gameObject().layer();
+  }
+}
+
+uint32_t PhysicsWorld::NextQueryStamp() {
+  RefreshQueryLayers();
+  if (++queryStamp_ == 0) {  // wrapped: no slot may keep a stamp that looks current
+    for (Slot& slot : slots_) slot.stamp = 0;
+    queryStamp_ = 1;
+  }
+  return queryStamp_;
+}
+
+PhysicsWorld::Slot* PhysicsWorld::Admit(b2Fixture* f, Filter filter) {
+  const uintptr_t id = f->GetUserData().pointer;
+  if (id == 0 || id > slots_.size()) return nullptr;
+  Slot* slot = &slots_[id - 1];
+  if (!slot->collider || ((filter.layerMask >> slot->layer) & 1u) == 0) return nullptr;
+  if (f->IsSensor() && !filter.hitTriggers) return nullptr;
+  return slot;
 }
 
 void PhysicsWorld::RegisterBody(RigidBody2D* body) {
@@ -216,6 +262,7 @@ void PhysicsWorld::OnBegin(b2Contact* contact) {
 }
 
 void PhysicsWorld::OnEnd(b2Contact* contact) {
+  if (pairs_.empty()) return;  // nobody listens to any pair
   Collider2D* a = ColliderAt(contact->GetFixtureA()->GetUserData().pointer);
   Collider2D* b = ColliderAt(contact->GetFixtureB()->GetUserData().pointer);
   if (!a || !b) return;
@@ -289,13 +336,20 @@ void PhysicsWorld::SyncTransformsToBodies() {
       rb->previousAngle_ = body->GetAngle();
     }
   }
-  for (Collider2D* c : colliders_) {
-    if (!c || !c->live_) continue;
+  // Layers are re-read only when some object's layer changed; transforms only of
+  // colliders that do not simply ride on their own object's body.
+  const bool layersMoved = GameObject::layerChanges() != contactLayersSeen_;
+  contactLayersSeen_ = GameObject::layerChanges();
+  for (size_t i = 0; i < slots_.size(); ++i) {  // by index: a rebuild may register colliders
+    if (!slots_[i].collider || (!layersMoved && !slots_[i].watched)) continue;
+    Collider2D* c = slots_[i].collider;
+    if (!c->live_) continue;
     const int layer = c->gameObject().layer();
     if (layer != c->layer_) {
       c->layer_ = layer;
       for (b2Fixture* f : c->fixtures_) f->Refilter();
     }
+    if (!slots_[i].watched) continue;
     Transform& t = c->transform();
     if (!t.hasChanged) continue;
     if (c->staticBody_) {
@@ -456,10 +510,12 @@ void PhysicsWorld::WriteBackPoses() {
     if (!b || b->GetType() == b2_staticBody) continue;
     Transform& t = rb->transform();
     const b2Vec2& p = b->GetPosition();
+    // Both read before either is set: a set invalidates the cached world pose.
     const Vector3 current = t.position();
+    const float currentDegrees = t.rotation();
     const float degrees = b->GetAngle() * Mathf::kRad2Deg;
     if (current.x != p.x || current.y != p.y) t.SetPosition({p.x, p.y, current.z});
-    if (t.rotation() != degrees) t.SetRotation(degrees);
+    if (currentDegrees != degrees) t.SetRotation(degrees);
     t.hasChanged = false;
   }
 }
@@ -649,6 +705,30 @@ void Query(b2World& world, const b2AABB& box, F f) {
   QueryAll<F> cb(std::move(f));
   world.QueryAABB(&cb, box);
 }
+// Circle against convex polygon (with its skin), as Box2D's own circle manifold
+// decides it: the face of largest separation, then that face or one of its ends.
+// Several times cheaper than the general distance test, and walls are common.
+bool CircleOverlapsPolygon(const b2Vec2& center, float radius, const b2PolygonShape& polygon, const b2Transform& xf) {
+  const b2Vec2 c = b2MulT(xf, center);
+  const float reach = radius + polygon.m_radius;
+  float separation = -b2_maxFloat;
+  int face = 0;
+  for (int i = 0; i < polygon.m_count; ++i) {
+    const float s = b2Dot(polygon.m_normals[i], c - polygon.m_vertices[i]);
+    if (s > reach) return false;
+    if (s > separation) {
+      separation = s;
+      face = i;
+    }
+  }
+  if (separation < b2_epsilon) return true;  // the centre is inside
+  const b2Vec2 v1 = polygon.m_vertices[face];
+  const b2Vec2 v2 = polygon.m_vertices[face + 1 < polygon.m_count ? face + 1 : 0];
+  if (b2Dot(c - v1, v2 - v1) <= 0.0f) return b2DistanceSquared(c, v1) < reach * reach;
+  if (b2Dot(c - v2, v1 - v2) <= 0.0f) return b2DistanceSquared(c, v2) < reach * reach;
+  return true;
+}
+
 b2AABB Union(const b2AABB& a, const b2AABB& b) {
   b2AABB r;
   r.Combine(a, b);
@@ -666,17 +746,15 @@ void PhysicsWorld::OverlapShape(const b2Shape* const* shapes, int shapeCount, co
     shapes[i]->ComputeAABB(&other, xf, 0);
     box = Union(box, other);
   }
-  const uint32_t stamp = ++queryStamp_;
+  const uint32_t stamp = NextQueryStamp();
   Query(*world_, box, [&](b2Fixture* f) {
-    Collider2D* c = ColliderAt(f->GetUserData().pointer);
-    if (!c || c->queryStamp_ == stamp) return true;
-    if (((filter.layerMask >> c->gameObject().layer()) & 1u) == 0) return true;
-    if (f->IsSensor() && !filter.hitTriggers) return true;
+    Slot* slot = Admit(f, filter);
+    if (!slot || slot->stamp == stamp) return true;
     const b2Transform& fxf = f->GetBody()->GetTransform();
     for (int i = 0; i < shapeCount; ++i) {
       if (b2TestOverlap(shapes[i], 0, f->GetShape(), 0, xf, fxf)) {
-        c->queryStamp_ = stamp;
-        out.push_back(c);
+        slot->stamp = stamp;
+        out.push_back(slot->collider);
         return !firstOnly;
       }
     }
@@ -684,52 +762,80 @@ void PhysicsWorld::OverlapShape(const b2Shape* const* shapes, int shapeCount, co
   });
 }
 
-void PhysicsWorld::OverlapCircle(Vector2 center, float radius, Filter filter, std::vector<Collider2D*>& out,
-                                 bool firstOnly) {
-  b2AABB box;
-  box.lowerBound = {center.x - radius, center.y - radius};
-  box.upperBound = {center.x + radius, center.y + radius};
-  b2CircleShape circle;
-  circle.m_radius = radius;
-  const b2Transform xf({center.x, center.y}, b2Rot(0.0f));
-  const uint32_t stamp = ++queryStamp_;
-  Query(*world_, box, [&](b2Fixture* f) {
-    Collider2D* c = ColliderAt(f->GetUserData().pointer);
-    if (!c || c->queryStamp_ == stamp) return true;
-    if (((filter.layerMask >> c->gameObject().layer()) & 1u) == 0) return true;
-    if (f->IsSensor() && !filter.hitTriggers) return true;
+// The per-drop neighbour search runs this for every fixture near every drop, so it
+// keeps what it needs by value rather than reaching through captures.
+class PhysicsWorld::CircleQuery final : public b2QueryCallback {
+ public:
+  CircleQuery(PhysicsWorld& world, Vector2 center, float radius, Filter filter, std::vector<Collider2D*>& out,
+              bool firstOnly)
+      : out_(out), center_{center.x, center.y}, radius_(radius), filter_(filter),
+        firstOnly_(firstOnly) {
+    stamp_ = world.NextQueryStamp();
+    slots_ = world.slots_.data();
+    slotCount_ = world.slots_.size();
+  }
+  bool ReportFixture(b2Fixture* f) override {
+    const uintptr_t id = f->GetUserData().pointer;
+    if (id == 0 || id > slotCount_) return true;
+    Slot& slot = slots_[id - 1];
+    if (!slot.collider || slot.stamp == stamp_ || ((filter_.layerMask >> slot.layer) & 1u) == 0) return true;
+    if (f->IsSensor() && !filter_.hitTriggers) return true;
     const b2Shape* shape = f->GetShape();
     const b2Transform& fxf = f->GetBody()->GetTransform();
     bool hit;
     if (shape->m_type == b2Shape::e_circle) {
       // Circle against circle: exact and much cheaper than the general test.
       const auto* other = static_cast<const b2CircleShape*>(shape);
-      const b2Vec2 d = b2Mul(fxf, other->m_p) - xf.p;
-      const float r = radius + other->m_radius;
+      const b2Vec2 d = b2Mul(fxf, other->m_p) - center_;
+      const float r = radius_ + other->m_radius;
       hit = b2Dot(d, d) < r * r;
+    } else if (shape->m_type == b2Shape::e_polygon) {
+      hit = CircleOverlapsPolygon(center_, radius_, *static_cast<const b2PolygonShape*>(shape), fxf);
     } else {
+      b2CircleShape circle;
+      circle.m_radius = radius_;
+      b2Transform xf;
+      xf.p = center_;
+      xf.q.SetIdentity();
       hit = b2TestOverlap(&circle, 0, shape, 0, xf, fxf);
     }
     if (!hit) return true;
-    c->queryStamp_ = stamp;
-    out.push_back(c);
-    return !firstOnly;
-  });
+    slot.stamp = stamp_;
+    out_.push_back(slot.collider);
+    return !firstOnly_;
+  }
+
+ private:
+  std::vector<Collider2D*>& out_;
+  Slot* slots_;
+  size_t slotCount_;
+  b2Vec2 center_;
+  float radius_;
+  Filter filter_;
+  uint32_t stamp_;
+  bool firstOnly_;
+};
+
+void PhysicsWorld::OverlapCircle(Vector2 center, float radius, Filter filter, std::vector<Collider2D*>& out,
+                                 bool firstOnly) {
+  b2AABB box;
+  box.lowerBound = {center.x - radius, center.y - radius};
+  box.upperBound = {center.x + radius, center.y + radius};
+  CircleQuery query(*this, center, radius, filter, out, firstOnly);
+  world_->QueryAABB(&query, box);
 }
 
 void PhysicsWorld::OverlapPoint(Vector2 p, Filter filter, std::vector<Collider2D*>& out, bool firstOnly) {
   b2AABB box;
   box.lowerBound = {p.x - 1e-4f, p.y - 1e-4f};
   box.upperBound = {p.x + 1e-4f, p.y + 1e-4f};
-  const uint32_t stamp = ++queryStamp_;
+  const uint32_t stamp = NextQueryStamp();
   Query(*world_, box, [&](b2Fixture* f) {
-    Collider2D* c = ColliderAt(f->GetUserData().pointer);
-    if (!c || c->queryStamp_ == stamp) return true;
-    if (((filter.layerMask >> c->gameObject().layer()) & 1u) == 0) return true;
-    if (f->IsSensor() && !filter.hitTriggers) return true;
+    Slot* slot = Admit(f, filter);
+    if (!slot || slot->stamp == stamp) return true;
     if (!f->TestPoint({p.x, p.y})) return true;
-    c->queryStamp_ = stamp;
-    out.push_back(c);
+    slot->stamp = stamp;
+    out.push_back(slot->collider);
     return !firstOnly;
   });
 }
@@ -761,6 +867,7 @@ class RayCollector final : public b2RayCastCallback {
 
 void PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float distance, Filter filter,
                            std::vector<RaycastHit2D>& out, bool firstOnly) {
+  RefreshQueryLayers();
   const Vector2 dir = direction.Normalized();
   if (dir == Vector2::Zero()) return;
   const float length = std::min(distance, kMaxCastDistance);
@@ -783,12 +890,10 @@ void PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float distance, Fi
     const b2Vec2 p2 = B(origin + dir * length);
     RayCollector cb;
     cb.f = [&](b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) -> float {
-      Collider2D* c = ColliderAt(f->GetUserData().pointer);
-      if (!c) return -1.0f;
-      if (((filter.layerMask >> c->gameObject().layer()) & 1u) == 0) return -1.0f;
-      if (f->IsSensor() && !filter.hitTriggers) return -1.0f;
+      const Slot* slot = Admit(f, filter);
+      if (!slot) return -1.0f;
       RaycastHit2D h;
-      h.collider = c;
+      h.collider = slot->collider;
       h.point = V(point);
       h.centroid = h.point;
       h.normal = V(normal);
@@ -804,6 +909,7 @@ void PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float distance, Fi
 
 void PhysicsWorld::ShapeCast(const b2Shape* const* shapes, int shapeCount, const b2Transform& xf, Vector2 direction,
                              float distance, Filter filter, std::vector<RaycastHit2D>& out, bool firstOnly) {
+  RefreshQueryLayers();
   const Vector2 dir = direction.Normalized();
   if (shapeCount <= 0) return;
   const float length = std::min(distance, kMaxCastDistance);
@@ -823,10 +929,9 @@ void PhysicsWorld::ShapeCast(const b2Shape* const* shapes, int shapeCount, const
   const size_t from = out.size();
   const Vector2 origin = V(xf.p);
   Query(*world_, box, [&](b2Fixture* f) {
-    Collider2D* c = ColliderAt(f->GetUserData().pointer);
-    if (!c) return true;
-    if (((filter.layerMask >> c->gameObject().layer()) & 1u) == 0) return true;
-    if (f->IsSensor() && !filter.hitTriggers) return true;
+    const Slot* slot = Admit(f, filter);
+    if (!slot) return true;
+    Collider2D* c = slot->collider;
     const b2Transform& fxf = f->GetBody()->GetTransform();
     for (int i = 0; i < shapeCount; ++i) {
       if (b2TestOverlap(shapes[i], 0, f->GetShape(), 0, xf, fxf)) {

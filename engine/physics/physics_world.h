@@ -115,6 +115,9 @@ class PhysicsWorld final : public SceneSystem {
   int RegisterCollider(Collider2D* collider);
   void UnregisterCollider(int slot);
   Collider2D* ColliderAt(uintptr_t userData) const;
+  /// The collider in slot needs its transform watched each step (it has its own
+  /// static body, or sits on another object than its body).
+  void SetWatched(int slot, bool watched);
   void RegisterBody(RigidBody2D* body);
   void UnregisterBody(RigidBody2D* body);
   /// Dispatches exits caused by destroying fixtures or bodies between steps.
@@ -127,6 +130,7 @@ class PhysicsWorld final : public SceneSystem {
  private:
   class Listener;
   class Filterer;
+  class CircleQuery;
   friend class Listener;
   friend class Filterer;
 
@@ -184,7 +188,20 @@ class PhysicsWorld final : public SceneSystem {
   std::unique_ptr<b2World> world_;
   std::unique_ptr<Listener> listener_;
   std::unique_ptr<Filterer> filterer_;
-  std::vector<Collider2D*> colliders_;  // slot -> collider
+  // Per collider slot, densely, what queries read for every fixture they meet.
+  struct Slot {
+    Collider2D* collider = nullptr;
+    int layer = 0;       // the object's layer (re-read when any layer changes)
+    uint32_t stamp = 0;  // the last query that reported this collider
+    bool watched = false;
+  };
+  void RefreshQueryLayers();
+  uint32_t NextQueryStamp();
+  /// The fixture's slot when the filter lets it through, else null.
+  Slot* Admit(b2Fixture* fixture, Filter filter);
+  std::vector<Slot> slots_;
+  uint64_t queryLayersSeen_ = 0;
+  uint64_t contactLayersSeen_ = 0;
   std::vector<int> freeSlots_;
   std::vector<RigidBody2D*> bodies_;
   std::vector<Pair> pairs_;

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/physics/physics_2d.h"
 #include "physics_test_scene.h"
 
 namespace engine::testing_physics {
@@ -131,6 +132,47 @@ TEST_F(DropsTest, AFastBallStopsOnAContinuousBodyAtRestAndHandsOverItsMomentum) 
     }
   }
   Scene::SetActive(&scene);
+}
+
+// Each drop looks for its neighbours with a circle overlap every step, and meets
+// walls as often as drops: the circle against a turned box must be exact at faces
+// and corners (the box's skin of 0.01 counts as part of it).
+TEST_F(DropsTest, TheNeighbourSearchCircleMeetsABoxExactlyAtFacesAndCorners) {
+  auto* wall = Box({0.0f, 0.0f}, {2.0f, 1.0f});
+  wall->transform().SetRotation(90.0f);  // now 1 wide and 2 tall
+  loop.RunFrame();
+  struct Case {
+    const char* name;
+    Vector2 center;
+    float radius;
+    bool hits;
+  };
+  const float skin = 0.01f;
+  const float corner = 0.3f / std::sqrt(2.0f);  // a corner's distance along the diagonal
+  const Case cases[] = {
+      {"centre inside", {0.2f, 0.9f}, 0.05f, true},
+      {"just off the right face", {0.5f + skin + 0.31f, 0.0f}, 0.3f, false},
+      {"touching the right face", {0.5f + skin + 0.29f, 0.0f}, 0.3f, true},
+      {"just off the top face", {0.0f, 1.0f + skin + 0.31f}, 0.3f, false},
+      {"beyond the corner, within both face slabs' reach", {0.5f + corner + 0.02f, 1.0f + corner + 0.02f}, 0.3f, false},
+      {"at the corner", {0.5f + corner, 1.0f + corner}, 0.3f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Physics2D::OverlapCircle(c.center, c.radius) != nullptr, c.hits);
+  }
+}
+
+// A layer changed between steps counts for the next query at once.
+TEST_F(DropsTest, AQueryRightAfterALayerChangeSeesTheNewLayer) {
+  auto* drop = Ball({0.0f, 0.0f}, 0.2f, /*dynamic=*/false);
+  loop.RunFrame();
+  std::vector<Collider2D*> hits;
+  EXPECT_EQ(Physics2D::OverlapCircleNonAlloc({0.0f, 0.0f}, 0.3f, hits, 1u << 4), 0);
+  drop->SetLayer(4);
+  EXPECT_EQ(Physics2D::OverlapCircleNonAlloc({0.0f, 0.0f}, 0.3f, hits, 1u << 4), 1);
+  drop->SetLayer(0);
+  EXPECT_EQ(Physics2D::OverlapCircle({0.0f, 0.0f}, 0.3f, 1u << 4), nullptr);
 }
 
 }  // namespace
