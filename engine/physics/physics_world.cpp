@@ -92,6 +92,7 @@ PhysicsWorld::~PhysicsWorld() {
     rb->body_ = nullptr;
     rb->world_ = nullptr;
     rb->index_ = -1;
+    rb->inAttention_ = false;
   }
   world_->SetContactListener(nullptr);
 }
@@ -182,6 +183,21 @@ PhysicsWorld::Slot* PhysicsWorld::Admit(b2Fixture* f, Filter filter) {
 void PhysicsWorld::RegisterBody(RigidBody2D* body) {
   body->index_ = static_cast<int>(bodies_.size());
   bodies_.push_back(body);
+  NoteAttention(body);
+}
+
+void PhysicsWorld::NoteAttention(RigidBody2D* body) {
+  if (body->inAttention_ || body->index_ < 0 || !body->NeedsAttention()) return;
+  body->inAttention_ = true;
+  attention_.push_back(body);
+}
+
+void PhysicsWorld::PruneAttention() {
+  std::erase_if(attention_, [](RigidBody2D* rb) {
+    if (rb->NeedsAttention()) return false;
+    rb->inAttention_ = false;
+    return true;
+  });
 }
 
 void PhysicsWorld::UnregisterBody(RigidBody2D* body) {
@@ -191,6 +207,10 @@ void PhysicsWorld::UnregisterBody(RigidBody2D* body) {
   bodies_[static_cast<size_t>(i)]->index_ = i;
   bodies_.pop_back();
   body->index_ = -1;
+  if (body->inAttention_) {
+    std::erase(attention_, body);
+    body->inAttention_ = false;
+  }
 }
 
 uint32_t PhysicsWorld::InterestOf(const Collider2D& c) const {
@@ -313,7 +333,8 @@ void PhysicsWorld::CollectStays() {
 // ---------------------------------------------------------------- stepping
 
 void PhysicsWorld::SyncTransformsToBodies() {
-  for (RigidBody2D* rb : bodies_) {
+  for (size_t i = 0; i < bodies_.size(); ++i) {  // by index: a rebuild may run handlers
+    RigidBody2D* rb = bodies_[i];
     b2Body* body = rb->body_;
     if (!body) continue;
     Transform& t = rb->transform();
@@ -331,9 +352,11 @@ void PhysicsWorld::SyncTransformsToBodies() {
         rb->UpdateMass();
       }
     }
-    if (rb->interpolation_ == RigidbodyInterpolation2D::Interpolate) {
-      rb->previousPosition_ = V(body->GetPosition());
-      rb->previousAngle_ = body->GetAngle();
+  }
+  for (RigidBody2D* rb : attention_) {
+    if (rb->interpolation_ == RigidbodyInterpolation2D::Interpolate && rb->body_) {
+      rb->previousPosition_ = V(rb->body_->GetPosition());
+      rb->previousAngle_ = rb->body_->GetAngle();
     }
   }
   // Layers are re-read only when some object's layer changed; transforms only of
@@ -372,7 +395,7 @@ void PhysicsWorld::SyncTransformsToBodies() {
 
 bool PhysicsWorld::NeedsContinuous(float dt) const {
   const float g = V(world_->GetGravity()).Magnitude();
-  for (const RigidBody2D* rb : bodies_) {
+  for (const RigidBody2D* rb : attention_) {
     if (rb->detection_ != CollisionDetectionMode2D::Continuous || !rb->body_) continue;
     const b2Body* b = rb->body_;
     if (b->GetType() != b2_dynamicBody || !b->IsAwake()) continue;
@@ -406,7 +429,7 @@ b2Sweep SweepOf(const b2Body* b, const b2Vec2& velocity, float dt) {
 void PhysicsWorld::HoldBackApproaching(float dt) {
   heldBack_.clear();
   const b2Vec2 g = world_->GetGravity();
-  for (const RigidBody2D* rb : bodies_) {
+  for (const RigidBody2D* rb : attention_) {
     if (rb->detection_ != CollisionDetectionMode2D::Continuous || !rb->body_) continue;
     const b2Body* self = rb->body_;
     const b2Vec2 selfVelocity = PredictedVelocity(self, g, dt);
@@ -468,7 +491,7 @@ void PhysicsWorld::ReleaseHeldBack() {
 
 void PhysicsWorld::ApplyMoves(float dt) {
   const b2Vec2 g = world_->GetGravity();
-  for (RigidBody2D* rb : bodies_) {
+  for (RigidBody2D* rb : attention_) {
     if ((!rb->hasMove_ && !rb->hasMoveRotation_) || !rb->body_) continue;
     b2Body* b = rb->body_;
     rb->savedVelocity_ = V(b->GetLinearVelocity());
@@ -496,7 +519,7 @@ void PhysicsWorld::ApplyMoves(float dt) {
 }
 
 void PhysicsWorld::RestoreAfterMoves() {
-  for (RigidBody2D* rb : bodies_) {
+  for (RigidBody2D* rb : attention_) {
     if (!rb->restoreAfterStep_ || !rb->body_) continue;
     rb->restoreAfterStep_ = false;
     rb->body_->SetLinearVelocity(B(rb->savedVelocity_));
@@ -534,6 +557,7 @@ void PhysicsWorld::OnFixedStep(float dt) {
   stepping_ = false;
   ReleaseHeldBack();
   RestoreAfterMoves();
+  PruneAttention();
   WriteBackPoses();
   CollectStays();
   Dispatch(events_, eventCursor_);
@@ -545,7 +569,7 @@ void PhysicsWorld::OnAfterUpdate() {
   const float step = Time::fixedDeltaTime();
   if (step <= 0.0f) return;
   const float alpha = Mathf::Clamp01(static_cast<float>((Time::time() - Time::fixedTime()) / step));
-  for (RigidBody2D* rb : bodies_) {
+  for (RigidBody2D* rb : attention_) {
     if (rb->interpolation_ != RigidbodyInterpolation2D::Interpolate || !rb->body_) continue;
     Transform& t = rb->transform();
     if (t.hasChanged) continue;  // moved by a script since the step: the script wins

@@ -119,6 +119,9 @@ class PhysicsWorld final : public SceneSystem {
   /// static body, or sits on another object than its body).
   void SetWatched(int slot, bool watched);
   void RegisterBody(RigidBody2D* body);
+  /// The body is continuous, interpolated or has a move pending: the per-step
+  /// passes for those visit only such bodies.
+  void NoteAttention(RigidBody2D* body);
   void UnregisterBody(RigidBody2D* body);
   /// Dispatches exits caused by destroying fixtures or bodies between steps.
   void FlushImmediateEvents();
@@ -204,6 +207,8 @@ class PhysicsWorld final : public SceneSystem {
   uint64_t contactLayersSeen_ = 0;
   std::vector<int> freeSlots_;
   std::vector<RigidBody2D*> bodies_;
+  std::vector<RigidBody2D*> attention_;  // bodies for which NeedsAttention() held when noted
+  void PruneAttention();
   std::vector<Pair> pairs_;
   std::unordered_map<uint64_t, size_t> pairIndex_;
   std::vector<Event> events_;

@@ -211,6 +211,12 @@ void RigidBody2D::SetFreezeRotation(bool value) {
 void RigidBody2D::SetCollisionDetectionMode(CollisionDetectionMode2D mode) {
   detection_ = mode;
   if (body_) body_->SetBullet(mode == CollisionDetectionMode2D::Continuous);
+  if (body_) world_->NoteAttention(this);
+}
+
+void RigidBody2D::SetInterpolation(RigidbodyInterpolation2D mode) {
+  interpolation_ = mode;
+  if (body_) world_->NoteAttention(this);
 }
 
 void RigidBody2D::SetSleepMode(RigidbodySleepMode2D mode) {
@@ -247,11 +253,13 @@ void RigidBody2D::SetRotation(float degrees) {
 void RigidBody2D::MovePosition(Vector2 position) {
   hasMove_ = true;
   moveTarget_ = position;
+  if (body_) world_->NoteAttention(this);
 }
 
 void RigidBody2D::MoveRotation(float degrees) {
   hasMoveRotation_ = true;
   moveRotationTarget_ = degrees;
+  if (body_) world_->NoteAttention(this);
 }
 
 void RigidBody2D::AddForce(Vector2 force, ForceMode2D mode) {

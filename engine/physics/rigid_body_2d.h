@@ -70,7 +70,7 @@ class RigidBody2D final : public Component {
   CollisionDetectionMode2D collisionDetectionMode() const { return detection_; }
   void SetCollisionDetectionMode(CollisionDetectionMode2D mode);
   RigidbodyInterpolation2D interpolation() const { return interpolation_; }
-  void SetInterpolation(RigidbodyInterpolation2D mode) { interpolation_ = mode; }
+  void SetInterpolation(RigidbodyInterpolation2D mode);
   RigidbodySleepMode2D sleepMode() const { return sleepMode_; }
   void SetSleepMode(RigidbodySleepMode2D mode);
 
@@ -120,6 +120,10 @@ class RigidBody2D final : public Component {
   void UpdateMass();
   void ApplyType();
   float ThinnestHalfThickness() const;
+  bool NeedsAttention() const {
+    return detection_ == CollisionDetectionMode2D::Continuous || interpolation_ == RigidbodyInterpolation2D::Interpolate ||
+           hasMove_ || hasMoveRotation_ || restoreAfterStep_;
+  }
 
   RigidbodyType2D type_ = RigidbodyType2D::Dynamic;
   float mass_ = 1.0f;
@@ -139,6 +143,7 @@ class RigidBody2D final : public Component {
   b2Body* body_ = nullptr;
   std::vector<Collider2D*> colliders_;
   int index_ = -1;  // slot in the world's body list
+  bool inAttention_ = false;  // listed in the world's attention list
   Vector2 builtScale_{1.0f, 1.0f};
 
   // Pending MovePosition / MoveRotation for the next step.
