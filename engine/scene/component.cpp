@@ -1,7 +1,9 @@
 #include "engine/scene/component.h"
 
+#include <map>
+#include <memory>
 #include <mutex>
-#include <set>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/scene/scene.h"
@@ -15,13 +17,16 @@ void* Component::operator new(std::size_t size) { return SlabAllocator::Allocate
 
 void Component::operator delete(void* p, std::size_t size) noexcept { SlabAllocator::Free(p, size); }
 
-const std::string* Component::InternTypeName(std::string_view name) {
+const ComponentKind* ComponentKind::Intern(std::string_view name, const ComponentSteps& steps) {
   static std::mutex mutex;
-  static std::set<std::string, std::less<>> names;
+  static std::map<std::pair<std::string, const ComponentSteps*>, std::unique_ptr<ComponentKind>, std::less<>> kinds;
   std::lock_guard lock(mutex);
-  auto it = names.find(name);
-  if (it == names.end()) it = names.emplace(name).first;
-  return &*it;
+  auto key = std::make_pair(std::string(name), &steps);
+  auto it = kinds.find(key);
+  if (it == kinds.end()) {
+    it = kinds.emplace(key, std::make_unique<ComponentKind>(ComponentKind{std::string(name), &steps})).first;
+  }
+  return it->second.get();
 }
 
 Transform& Component::transform() const { return gameObject_->transform(); }
@@ -45,7 +50,7 @@ void Component::SetEnabled(bool value) {
 
 RoutineHandle Component::StartRoutine(Routine routine) {
   if (!running_) {
-    Log::Warning("Routine not started: {} on '{}' is not active", *typeName_, gameObject_->name());
+    Log::Warning("Routine not started: {} on '{}' is not active", kind_->name, gameObject_->name());
     return {};
   }
   return scene().routines().Start(this, std::move(routine));

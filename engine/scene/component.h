@@ -23,6 +23,24 @@ class Transform;
 class Scene;
 class Collision2D;
 class Collider2D;
+class Component;
+
+/// The per-frame steps of one concrete component type as plain functions, so that a
+/// frame pass calls them from its own dense list without first reading each
+/// component's virtual table; null where the type does not override the step.
+struct ComponentSteps {
+  uint32_t callbackMask = 0;
+  void (*fixedUpdate)(Component&) = nullptr;
+  void (*update)(Component&) = nullptr;
+  void (*lateUpdate)(Component&) = nullptr;
+};
+
+/// A type name with the steps of the concrete type it names; one shared copy each.
+struct ComponentKind {
+  std::string name;
+  const ComponentSteps* steps = nullptr;
+  static const ComponentKind* Intern(std::string_view name, const ComponentSteps& steps);
+};
 
 class Component : public Object {
  public:
@@ -70,10 +88,8 @@ class Component : public Object {
   virtual void OnTriggerStay2D(Collider2D& /*other*/) {}
   virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
 
-  /// One shared copy of a type name, alive for the whole run.
-  static const std::string* InternTypeName(std::string_view name);
-  /// The registered type name (templates) or the C++ name when unregistered.
-  const std::string& typeName() const { return *typeName_; }
+  /// The registered type name (templates), "Component" for components made in code.
+  const std::string& typeName() const { return kind_->name; }
 
   // Which per-frame steps the concrete type overrides (bit set of kCallback*).
   static constexpr uint32_t kCallbackUpdate = 1u << 0;
@@ -104,8 +120,9 @@ class Component : public Object {
   int routineCount_ = 0;
   int listSlots_[3] = {-1, -1, -1};
   GameObject* gameObject_ = nullptr;
-  const std::string* typeName_ = nullptr;  // interned: one copy per type name
+  const ComponentKind* kind_ = nullptr;  // interned: one per type name and concrete type
 };
+
 
 /// Which per-frame steps T overrides, found at compile time: a member pointer taken
 /// through T has the base's type exactly when T does not declare its own.
@@ -132,6 +149,20 @@ constexpr uint32_t CallbackMaskOf() {
   if constexpr (!requires { { &T::OnTriggerExit2D } -> std::same_as<TriggerStep>; })
     mask |= Component::kCallbackTriggerExit;
   return mask;
+}
+
+/// The steps of T. The calls are qualified, hence direct: a component added as T is
+/// exactly a T, so T's own step is its final override.
+template <typename T>
+const ComponentSteps& StepsOf() {
+  static constexpr uint32_t mask = CallbackMaskOf<T>();
+  static constexpr ComponentSteps steps{
+      mask,
+      (mask & Component::kCallbackFixedUpdate) ? +[](Component& c) { static_cast<T&>(c).T::FixedUpdate(); } : nullptr,
+      (mask & Component::kCallbackUpdate) ? +[](Component& c) { static_cast<T&>(c).T::Update(); } : nullptr,
+      (mask & Component::kCallbackLateUpdate) ? +[](Component& c) { static_cast<T&>(c).T::LateUpdate(); } : nullptr,
+  };
+  return steps;
 }
 
 }  // namespace engine

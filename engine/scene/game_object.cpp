@@ -34,12 +34,12 @@ void GameObject::OnHierarchyActiveMaybeChanged(bool wasActiveInHierarchy) {
   }
 }
 
-Component* GameObject::AddComponentInstance(std::unique_ptr<Component> component, std::string typeName,
-                                            uint32_t callbackMask) {
+Component* GameObject::AddComponentInstance(std::unique_ptr<Component> component, std::string_view typeName,
+                                            const ComponentSteps& steps) {
   Component* raw = component.get();
   raw->gameObject_ = this;
-  raw->typeName_ = Component::InternTypeName(typeName.empty() ? std::string_view("Component") : typeName);
-  raw->callbackMask_ = callbackMask;
+  raw->kind_ = ComponentKind::Intern(typeName.empty() ? std::string_view("Component") : typeName, steps);
+  raw->callbackMask_ = static_cast<uint16_t>(steps.callbackMask);
   components_.push_back(std::move(component));
   Attach(raw);
   return raw;

@@ -16,6 +16,7 @@
 namespace engine {
 
 class Component;
+struct ComponentSteps;
 class Scene;
 
 class GameObject final : public Object {
@@ -50,8 +51,10 @@ class GameObject final : public Object {
   /// Adds a component; on an active object it is awoken and enabled at once.
   template <typename T, typename... Args>
   T* AddComponent(Args&&... args);
-  /// Adds an already built component (templates); mask as from CallbackMaskOf<T>.
-  Component* AddComponentInstance(std::unique_ptr<Component> component, std::string typeName, uint32_t callbackMask);
+  /// Adds an already built component (templates); steps as from StepsOf<T>() for its
+  /// exact type.
+  Component* AddComponentInstance(std::unique_ptr<Component> component, std::string_view typeName,
+                                  const ComponentSteps& steps);
 
   template <typename T>
   T* GetComponent() const;
@@ -105,7 +108,7 @@ T* GameObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
   auto owned = std::make_unique<T>(std::forward<Args>(args)...);
   T* raw = owned.get();
-  AddComponentInstance(std::move(owned), {}, CallbackMaskOf<T>());
+  AddComponentInstance(std::move(owned), {}, StepsOf<T>());
   return raw;
 }
 

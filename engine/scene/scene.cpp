@@ -92,8 +92,12 @@ void Scene::Register(Component* c) {
                    : list == kFixedList ? Component::kCallbackFixedUpdate
                                         : Component::kCallbackLateUpdate;
     if ((c->callbackMask_ & bit) == 0 || c->listSlots_[list] >= 0) continue;
+    const ComponentSteps& steps = *c->kind_->steps;
+    void (*step)(Component&) = list == kUpdateList ? steps.update
+                               : list == kFixedList ? steps.fixedUpdate
+                                                    : steps.lateUpdate;
     c->listSlots_[list] = static_cast<int>(lists_[list].size());
-    lists_[list].push_back(c);
+    lists_[list].push_back({c, step});
   }
 }
 
@@ -101,7 +105,7 @@ void Scene::Unregister(Component* c) {
   for (int list = 0; list < 3; ++list) {
     int slot = c->listSlots_[list];
     if (slot < 0) continue;
-    lists_[list][static_cast<size_t>(slot)] = nullptr;
+    lists_[list][static_cast<size_t>(slot)].component = nullptr;
     c->listSlots_[list] = -1;
     ++holes_[list];
   }
@@ -110,10 +114,10 @@ void Scene::Unregister(Component* c) {
 void Scene::CompactList(int which) {
   auto& list = lists_[which];
   size_t out = 0;
-  for (Component* c : list) {
-    if (!c) continue;
-    c->listSlots_[which] = static_cast<int>(out);
-    list[out++] = c;
+  for (const StepEntry& e : list) {
+    if (!e.component) continue;
+    e.component->listSlots_[which] = static_cast<int>(out);
+    list[out++] = e;
   }
   list.resize(out);
   holes_[which] = 0;
@@ -124,14 +128,9 @@ void Scene::RunList() {
   ++iterating_;
   auto& list = lists_[Which];
   const size_t count = list.size();  // components added during the pass wait a frame
-  constexpr size_t kPrefetchAhead = 8;  // components are visited in list order: fetch ahead
   for (size_t i = 0; i < count; ++i) {
-    if (i + kPrefetchAhead < count) __builtin_prefetch(list[i + kPrefetchAhead]);
-    Component* c = list[i];
-    if (!c) continue;
-    if constexpr (Which == kUpdateList) c->Update();
-    if constexpr (Which == kFixedList) c->FixedUpdate();
-    if constexpr (Which == kLateList) c->LateUpdate();
+    const StepEntry& e = list[i];
+    if (e.component) e.step(*e.component);
   }
   --iterating_;
   if (iterating_ == 0 && holes_[Which] > 0) CompactList(Which);

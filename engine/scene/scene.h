@@ -107,7 +107,13 @@ class Scene {
   static inline Scene* active_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
-  std::vector<Component*> lists_[3];
+  // One entry per component that overrides the list's step: the step's function
+  // beside its component, so a pass reads only this list until it calls.
+  struct StepEntry {
+    Component* component;
+    void (*step)(Component&);
+  };
+  std::vector<StepEntry> lists_[3];
   int holes_[3] = {0, 0, 0};
   int iterating_ = 0;
   int batchDepth_ = 0;

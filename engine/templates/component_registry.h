@@ -43,7 +43,7 @@ struct ComponentType {
   std::string name;
   std::type_index type = typeid(void);
   std::function<std::unique_ptr<Component>()> create;
-  uint32_t callbackMask = 0;  // CallbackMaskOf<T>()
+  const ComponentSteps* steps = nullptr;  // StepsOf<T>()
   std::vector<ComponentField> fields;
 
   const ComponentField* FindField(std::string_view fieldName) const;
@@ -104,7 +104,7 @@ class ComponentRegistry {
     type.name = std::move(name);
     type.type = typeid(T);
     type.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
-    type.callbackMask = CallbackMaskOf<T>();
+    type.steps = &StepsOf<T>();
     type.fields.clear();
     ByType()[std::type_index(typeid(T))] = &type;
     return ComponentTypeBuilder<T>(type);

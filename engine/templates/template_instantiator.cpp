@@ -236,7 +236,7 @@ bool TemplateInstantiator::AddComponents(const json& node, GameObject& go) {
       if (!type) return Fail(fmt::format("unknown component type '{}'", typeIt->get<std::string>()));
     }
     // Added inside the batch: nothing runs until the whole tree exists.
-    Component& c = *go.AddComponentInstance(type->create(), type->name, type->callbackMask);
+    Component& c = *go.AddComponentInstance(type->create(), type->name, *type->steps);
     if (auto enabled = item.find("enabled"); enabled != item.end()) {
       Scope scope(*this, "enabled");
       bool value = true;

@@ -36,6 +36,14 @@ class Recorder : public Component {
 
 class Idle : public Component {};
 
+// Steps inherited from a base, overridden again further down, and reached through
+// a template-made component must all run their concrete type's version once.
+class InheritsUpdate : public Recorder {};
+class OverridesAgain : public Recorder {
+ public:
+  void Update() override { Note(label, "OwnUpdate"); }
+};
+
 class LifecycleTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -126,6 +134,23 @@ TEST_F(LifecycleTest, OnlyOverriddenStepsAreScheduled) {
   EXPECT_EQ(CallbackMaskOf<Idle>(), 0u);
   EXPECT_EQ(CallbackMaskOf<Recorder>(), Component::kCallbackUpdate | Component::kCallbackFixedUpdate |
                                             Component::kCallbackLateUpdate);
+}
+
+TEST_F(LifecycleTest, EachStepRunsTheConcreteTypesOwnVersionOnce) {
+  Scene scene;
+  FrameLoop loop(scene);
+  auto* inherits = scene.CreateGameObject("a")->AddComponent<InheritsUpdate>();
+  inherits->label = "inherits";
+  auto* again = scene.CreateGameObject("b")->AddComponent<OverridesAgain>();
+  again->label = "again";
+  Component* asBase = scene.CreateGameObject("c")->AddComponent<OverridesAgain>();
+  static_cast<OverridesAgain*>(asBase)->label = "viaBase";
+  loop.RunFrame();
+  journal.clear();
+  loop.RunFrame();
+  EXPECT_EQ(journal, (std::vector<std::string>{"inherits.FixedUpdate", "again.FixedUpdate", "viaBase.FixedUpdate",
+                                               "inherits.Update", "again.OwnUpdate", "viaBase.OwnUpdate",
+                                               "inherits.LateUpdate", "again.LateUpdate", "viaBase.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, FindByNamePathTagAndType) {
