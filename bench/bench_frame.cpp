@@ -1,6 +1,6 @@
 // The frame loop's own cost: 10,000 live objects whose Update does nothing, run
 // through the real FrameLoop, against a plain loop that calls one virtual function on
-// 10,000 heap objects. Prints both figures and, last, ratio=<ours/plain>.
+// 10,000 heap objects. Prints both medians and, last, ratio=<ours/plain>.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -25,8 +25,10 @@ struct PlainBase {
   virtual ~PlainBase() = default;
   virtual void Update() = 0;
 };
+// Kept out of line: with the whole program in view the compiler would otherwise
+// devirtualise and inline it, and the plain loop would call nothing at all.
 struct PlainThing : PlainBase {
-  void Update() override { benchmark::ClobberMemory(); }
+  [[gnu::noinline]] void Update() override { benchmark::ClobberMemory(); }
 };
 
 void BM_FrameLoop(benchmark::State& state) {
@@ -49,8 +51,9 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_FrameLoop)->MinTime(0.5);
-BENCHMARK(BM_PlainVirtualLoop)->MinTime(0.5);
+// The machine is shared and noisy: each side runs five times and the medians count.
+BENCHMARK(BM_FrameLoop)->MinTime(0.2)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlainVirtualLoop)->MinTime(0.2)->Repetitions(5)->ReportAggregatesOnly(true);
 
 class CapturingReporter : public benchmark::ConsoleReporter {
  public:
@@ -58,6 +61,7 @@ class CapturingReporter : public benchmark::ConsoleReporter {
   double plain = 0.0;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median") continue;
       double perIteration = r.GetAdjustedRealTime();
       if (r.benchmark_name().find("BM_FrameLoop") != std::string::npos) ours = perIteration;
       if (r.benchmark_name().find("BM_PlainVirtualLoop") != std::string::npos) plain = perIteration;
