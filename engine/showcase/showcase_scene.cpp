@@ -9,6 +9,11 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include <fmt/format.h>
+#include "engine/physics/box_collider_2d.h"
+#include "engine/physics/circle_collider_2d.h"
+#include "engine/physics/edge_collider_2d.h"
+#include "engine/physics/physics_material_2d.h"
+#include "engine/physics/rigid_body_2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/render_system.h"
@@ -145,10 +150,10 @@ class KitSampler : public Renderer {
   }
 };
 
-/// Moves its object along a figure eight (the trail's drop) or down in a loop (falling drops).
+/// Moves its object along a figure eight (the trail's drop) or hovers it in place.
 class ShowcaseMotion : public Component {
  public:
-  enum class Kind { FigureEight, Fall, Hover } kind = Kind::FigureEight;
+  enum class Kind { FigureEight, Hover } kind = Kind::FigureEight;
   Vector2 origin;
   float phase = 0.0f;
   void Update() override {
@@ -157,16 +162,48 @@ class ShowcaseMotion : public Component {
       case Kind::FigureEight:
         transform().SetPosition({origin.x + 1.5f * std::sin(t * 2.0f), origin.y + 0.7f * std::sin(t * 4.0f), 0.0f});
         break;
-      case Kind::Fall: {
-        float y = std::fmod(t * 2.5f, 2.6f);
-        transform().SetPosition({origin.x, origin.y - y, 0.0f});
-        break;
-      }
       case Kind::Hover:
         transform().SetPosition({origin.x + 0.3f * std::sin(t * 1.3f), origin.y + 0.15f * std::sin(t * 5.0f), 0.0f});
         break;
     }
   }
+};
+
+/// Real drops from the shower head: small bodies that fall onto the drawn barrier and
+/// run off it into the basin or towards the bather. A drop that sinks into the water
+/// or the lava, leaves the stage or has run its course goes back under the nozzle, so the stream
+/// never ends and the body count stays fixed.
+class DropFountain : public Component {
+ public:
+  Vector2 nozzle;
+  float nozzleWidth = 0.7f;
+  std::vector<Rect> sinks;  // the basin's water, the lava: a drop 0.15 below a top is gone
+  std::vector<RigidBody2D*> drops;
+  std::vector<float> ages;
+
+  void FixedUpdate() override {
+    const float dt = Time::fixedDeltaTime();
+    for (size_t i = 0; i < drops.size(); ++i) {
+      ages[i] += dt;
+      const Vector2 p = drops[i]->position();
+      bool sunk = false;
+      for (const Rect& r : sinks) sunk = sunk || (r.Contains(p) && p.y < r.y + r.height - 0.15f);
+      if (sunk || p.y < -1.0f || ages[i] > 4.0f) Respawn(i);
+    }
+  }
+
+  void Respawn(size_t i) {
+    ++spawned_;
+    // A golden-angle walk spreads the drops across the nozzle without randomness,
+    // so headless pictures repeat exactly.
+    const float u = std::fmod(static_cast<float>(spawned_) * 0.618034f, 1.0f);
+    drops[i]->SetPosition({nozzle.x + (u - 0.5f) * nozzleWidth, nozzle.y});
+    drops[i]->SetVelocity({0.0f, -1.0f});
+    ages[i] = 0.0f;
+  }
+
+ private:
+  int spawned_ = 0;
 };
 
 /// Plays every animation of a skeleton in turn, looping each for a few seconds with
@@ -262,13 +299,6 @@ void BuildShowcaseScene(Scene& scene) {
 
   // Shower head with drops falling onto the drawn barrier.
   AddShape(scene, "shower", BathroomArt::ShowerHead(), {-3.6f, 4.7f, 0}, 1.0f, 5);
-  for (int i = 0; i < 5; ++i) {
-    GameObject* d = AddShape(scene, "drop", BathroomArt::Drop(), {0, 0, 0}, 1.3f, 4);
-    auto* m = d->AddComponent<ShowcaseMotion>();
-    m->kind = ShowcaseMotion::Kind::Fall;
-    m->origin = {-4.15f + 0.28f * static_cast<float>(i), 3.95f};
-    m->phase = 0.23f * static_cast<float>(i * 3 % 5);
-  }
   std::vector<Vector3> stroke;
   for (int i = 0; i <= 24; ++i) {
     float t = static_cast<float>(i) / 24.0f;
@@ -282,6 +312,33 @@ void BuildShowcaseScene(Scene& scene) {
     line->numCapVertices = 6;
     line->numCornerVertices = 4;
     line->SetSortingOrder(10 + pass);
+  }
+  // The barrier is solid, as a drawn line becomes in a level; the ledges hold water.
+  std::vector<Vector2> barrierPoints;
+  for (const Vector3& p : stroke) barrierPoints.push_back({p.x, p.y});
+  auto* barrier = scene.CreateGameObject("barrier collider")->AddComponent<EdgeCollider2D>();
+  barrier->SetPoints(std::move(barrierPoints));
+  barrier->SetEdgeRadius(0.12f);
+  for (Rect r : {Rect{-5.7f, -0.1f, 3.5f, 0.32f}, Rect{-2.5f, -0.1f, 0.3f, 1.15f}, Rect{-2.0f, 0.45f, 4.0f, 0.5f},
+                 Rect{-5.9f, -0.1f, 0.2f, 1.2f}}) {
+    GameObject* go = scene.CreateGameObject("ledge collider");
+    go->transform().SetPosition({r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0.0f});
+    go->AddComponent<BoxCollider2D>()->SetSize({r.width, r.height});
+  }
+  auto* fountain = scene.CreateGameObject("fountain")->AddComponent<DropFountain>();
+  fountain->nozzle = {-3.6f, 3.9f};
+  fountain->sinks = {{-5.5f, 0.2f, 2.95f, 0.62f}, {2.3f, 0.25f, 2.9f, 0.75f}};
+  auto slippery = PhysicsMaterial2D::Create("drop", 0.0f, 0.1f);
+  for (int i = 0; i < 36; ++i) {
+    GameObject* d = AddShape(scene, "drop", BathroomArt::Drop(), {-30.0f, static_cast<float>(i), 0}, 1.0f, 4);
+    auto* body = d->AddComponent<RigidBody2D>();
+    body->SetFreezeRotation(true);
+    auto* circle = d->AddComponent<CircleCollider2D>();
+    circle->SetRadius(0.09f);
+    circle->SetSharedMaterial(slippery);
+    fountain->drops.push_back(body);
+    // Waiting off stage with staggered ages: the first leaves at once, the rest follow.
+    fountain->ages.push_back(4.0f - 0.11f * static_cast<float>(i));
   }
 
   // The bather on its ledge, going through all its animations, named below it.
