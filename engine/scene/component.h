@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/scene/object.h"
 #include "engine/scene/routine.h"
@@ -90,6 +91,7 @@ class Component : public Object {
 
   /// The registered type name (templates), "Component" for components made in code.
   const std::string& typeName() const { return kind_->name; }
+  const ComponentKind& kind() const { return *kind_; }
 
   // Which per-frame steps the concrete type overrides (bit set of kCallback*).
   static constexpr uint32_t kCallbackUpdate = 1u << 0;
@@ -163,6 +165,18 @@ const ComponentSteps& StepsOf() {
       (mask & Component::kCallbackLateUpdate) ? +[](Component& c) { static_cast<T&>(c).T::LateUpdate(); } : nullptr,
   };
   return steps;
+}
+
+/// c as a T, or null. A final T is recognised by its steps table, one pointer
+/// comparison, where a dynamic_cast would compare type names on every miss (a drop
+/// asking each neighbour whether it is a drop does this thousands of times a step).
+template <typename T>
+T* ComponentCast(Component* c) {
+  if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>) {
+    return c->kind().steps == &StepsOf<T>() ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
 }
 
 }  // namespace engine

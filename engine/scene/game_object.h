@@ -116,7 +116,7 @@ template <typename T>
 T* GameObject::GetComponent() const {
   for (const auto& c : components_) {
     if (c->destroyRequested_) continue;
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (auto* t = ComponentCast<T>(c.get())) return t;
   }
   return nullptr;
 }
@@ -126,7 +126,7 @@ std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> out;
   for (const auto& c : components_) {
     if (c->destroyRequested_) continue;
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
   }
   return out;
 }
@@ -137,7 +137,7 @@ void GameObject::CollectInChildren(const Transform& t, bool includeInactive, std
   if (!includeInactive && !go.activeInHierarchy()) return;
   for (const auto& c : go.components_) {
     if (c->destroyRequested_) continue;
-    if (auto* typed = dynamic_cast<T*>(c.get())) {
+    if (auto* typed = ComponentCast<T>(c.get())) {
       out.push_back(typed);
       if (firstOnly) return;
     }

@@ -128,7 +128,7 @@ template <typename T>
 void Scene::Collect(GameObject* go, bool includeInactive, std::vector<T*>& out, bool firstOnly) const {
   if (!includeInactive && !go->activeSelf()) return;
   for (const auto& c : go->components()) {
-    if (auto* t = dynamic_cast<T*>(c.get())) {
+    if (auto* t = ComponentCast<T>(c.get())) {
       out.push_back(t);
       if (firstOnly) return;
     }

@@ -44,6 +44,9 @@ class OverridesAgain : public Recorder {
   void Update() override { Note(label, "OwnUpdate"); }
 };
 
+class Sealed final : public Recorder {};
+class OtherSealed final : public Component {};
+
 class LifecycleTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -151,6 +154,19 @@ TEST_F(LifecycleTest, EachStepRunsTheConcreteTypesOwnVersionOnce) {
   EXPECT_EQ(journal, (std::vector<std::string>{"inherits.FixedUpdate", "again.FixedUpdate", "viaBase.FixedUpdate",
                                                "inherits.Update", "again.OwnUpdate", "viaBase.OwnUpdate",
                                                "inherits.LateUpdate", "again.LateUpdate", "viaBase.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, GetComponentTellsFinalTypesApartAndFindsThroughBases) {
+  Scene scene;
+  GameObject* go = scene.CreateGameObject("a");
+  go->AddComponent<Idle>();
+  auto* sealed = go->AddComponent<Sealed>();
+  EXPECT_EQ(go->GetComponent<Sealed>(), sealed);
+  EXPECT_EQ(go->GetComponent<OtherSealed>(), nullptr);
+  EXPECT_EQ(go->GetComponent<Recorder>(), sealed);  // a base still finds the final type
+  auto* other = go->AddComponent<OtherSealed>();
+  EXPECT_EQ(go->GetComponent<OtherSealed>(), other);
+  EXPECT_EQ(go->GetComponents<Component>().size(), 3u);
 }
 
 TEST_F(LifecycleTest, FindByNamePathTagAndType) {
