@@ -38,9 +38,7 @@ int RunShowcaseWindow() {
 }
 
 int WriteShowcasePng(const std::string& path, int width, int height) {
-  if (!engine::RenderShowcasePng(path, width, height)) return 1;
-  engine::Log::Info("Showcase written to {} ({}x{})", path, width, height);
-  return 0;
+  return engine::RenderShowcasePng(path, width, height) ? 0 : 1;
 }
 
 }  // namespace bathline
