@@ -42,15 +42,12 @@ struct SortKey {
   bool operator==(const SortKey&) const = default;
 };
 
-struct DrawBatch {
-  std::shared_ptr<Texture> texture;  // null: untextured (vertex colours only)
-  DrawSpace space = DrawSpace::World;
-  BlendMode blend = BlendMode::Alpha;
-  SortKey key;
+/// Indexed triangles with vertex colours: what batches and interface meshes hold.
+struct TriangleList {
   std::vector<DrawVertex> vertices;
   std::vector<int> indices;  // three per triangle, into vertices
 
-  /// Index of the new vertex within this batch.
+  /// Index of the new vertex within this list.
   int AddVertex(Vector2 position, Color color, Vector2 uv = {}) {
     vertices.push_back({position, color, uv});
     return static_cast<int>(vertices.size()) - 1;
@@ -61,6 +58,13 @@ struct DrawBatch {
     indices.push_back(c);
   }
   int triangleCount() const { return static_cast<int>(indices.size() / 3); }
+};
+
+struct DrawBatch : TriangleList {
+  std::shared_ptr<Texture> texture;  // null: untextured (vertex colours only)
+  DrawSpace space = DrawSpace::World;
+  BlendMode blend = BlendMode::Alpha;
+  SortKey key;
 };
 
 class DrawList {

@@ -214,7 +214,6 @@ void Scene::MarkDoomed(GameObject* go) {
 }
 
 void Scene::DestroySubtree(GameObject* go) {
-  go->destroyRequested_ = true;
   for (size_t i = 0; i < go->components_.size(); ++i) {
     Component* c = go->components_[i].get();
     if (c->destroyRequested_) continue;

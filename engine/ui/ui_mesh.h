@@ -24,24 +24,11 @@ struct HalfPlane {
 /// A convex region: every half-plane must hold.
 using ConvexRegion = std::vector<HalfPlane>;
 
-struct UIMesh {
-  std::vector<DrawVertex> vertices;
-  std::vector<int> indices;
-
+struct UIMesh : TriangleList {
   void Clear() {
     vertices.clear();
     indices.clear();
   }
-  int AddVertex(Vector2 p, Color c, Vector2 uv = {}) {
-    vertices.push_back({p, c, uv});
-    return static_cast<int>(vertices.size()) - 1;
-  }
-  void AddTriangle(int a, int b, int c) {
-    indices.push_back(a);
-    indices.push_back(b);
-    indices.push_back(c);
-  }
-  int triangleCount() const { return static_cast<int>(indices.size() / 3); }
   /// Sum of the triangles' areas (tests, diagnostics).
   float Area() const;
   /// Bounding box of the vertices actually used by triangles; empty Rect when none.
