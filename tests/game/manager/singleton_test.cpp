@@ -1,0 +1,92 @@
+#include "game/manager/singleton.h"
+
+#include <gtest/gtest.h>
+
+#include "game/game_fixture.h"
+#include "game/manager/event_center.h"
+#include "game/manager/timer_manager.h"
+
+using engine::LogLevel;
+
+namespace {
+
+class ProbeManager : public Singleton<ProbeManager> {
+ public:
+  int inits = 0;
+  void Init() override { ++inits; }
+};
+
+using SingletonTest = game::test::GameFixture;
+
+}  // namespace
+
+TEST_F(SingletonTest, AnAbsentManagerIsCreatedOnFirstUseOnAPersistentObject) {
+  TimerManager* timers = TimerManager::Instance();
+  ASSERT_NE(timers, nullptr);
+  EXPECT_EQ(timers->gameObject().name(), "_TimerManager");
+  EXPECT_TRUE(log.Has(LogLevel::Info, "[Singleton] 已动态创建TimerManager实例"));
+  EXPECT_EQ(TimerManager::Instance(), timers);
+
+  // It survives a scene change; an ordinary object does not.
+  scene.CreateGameObject("level object");
+  scene.UnloadNonPersistent();
+  loop.RunFrame();
+  EXPECT_EQ(TimerManager::Instance(), timers);
+  EXPECT_EQ(scene.Find("level object"), nullptr);
+  EXPECT_FALSE(timers->IsDestroyed());
+}
+
+TEST_F(SingletonTest, AManagerPlacedInTheSceneIsUsedAndALateDuplicateDestroysItsObject) {
+  auto* placed = scene.CreateGameObject("Managers")->AddComponent<ProbeManager>();
+  EXPECT_EQ(ProbeManager::Instance(), placed);
+  EXPECT_FALSE(log.Contains("已动态创建"));
+
+  engine::GameObject* duplicate = scene.CreateGameObject("Second");
+  duplicate->AddComponent<ProbeManager>();
+  EXPECT_TRUE(log.Has(LogLevel::Warning, "[Singleton] 销毁重复实例: Second"));
+  loop.RunFrame();
+  EXPECT_EQ(scene.Find("Second"), nullptr);
+  EXPECT_EQ(ProbeManager::Instance(), placed);
+}
+
+TEST_F(SingletonTest, ADestroyedManagerReadsDestroyedAndIsMadeAgainOnNextUse) {
+  ProbeManager* first = ProbeManager::Instance();
+  first->Init();
+  EXPECT_FALSE(first->IsDestroyed());
+  engine::Ref<ProbeManager> watch = first;
+  scene.Destroy(&first->gameObject());
+  loop.RunFrame();  // destruction happens at the end of the frame
+  EXPECT_FALSE(watch);
+  ProbeManager* second = ProbeManager::Instance();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->inits, 0);
+  EXPECT_FALSE(second->IsDestroyed());
+  EXPECT_EQ(ProbeManager::Instance(), second);
+}
+
+TEST_F(SingletonTest, QuittingMarksEveryManagerAndTheAccessorRefuses) {
+  TimerManager* timers = TimerManager::Instance();
+  EventCenter* events = EventCenter::Instance();
+  ASSERT_TRUE(timers && events);
+  scene.BroadcastQuit();
+  loop.RunFrame();
+  EXPECT_EQ(scene.Find("_TimerManager"), nullptr);
+  EXPECT_EQ(scene.Find("_EventCenter"), nullptr);
+  EXPECT_EQ(TimerManager::Instance(), nullptr);
+  EXPECT_TRUE(log.Has(LogLevel::Warning, "[Singleton] 应用退出中，已拒绝访问 TimerManager"));
+  EXPECT_EQ(EventCenter::Instance(), nullptr);
+  // Nothing was created while quitting.
+  EXPECT_EQ(scene.Find("_TimerManager"), nullptr);
+
+  // A new run in the same process answers again.
+  SingletonRun::BeginNewRun();
+  EXPECT_NE(TimerManager::Instance(), nullptr);
+}
+
+TEST_F(SingletonTest, WithoutAnActiveSceneTheAccessorAnswersNothing) {
+  engine::Scene::SetActive(nullptr);
+  EXPECT_EQ(ProbeManager::Instance(), nullptr);
+  EXPECT_TRUE(log.Contains("no active scene"));
+  engine::Scene::SetActive(&scene);
+  EXPECT_NE(ProbeManager::Instance(), nullptr);
+}
