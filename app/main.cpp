@@ -6,11 +6,11 @@
 
 #include "app/command_line.h"
 #include "app/showcase_runner.h"
-#include "engine/app/smoke_scene.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/io/data_folder.h"
 #include "engine/physics/physics_settings.h"
+#include "engine/scenes/smoke_scene.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 
 #include <SDL.h>
 
-#include "engine/app/frame_loop.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"
+#include "engine/loop/frame_loop.h"
 #include "engine/physics/physics_debug_view.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/scene.h"
-#include "engine/showcase/showcase_scene.h"
+#include "engine/scenes/showcase_scene.h"
 #include "engine/window/window.h"
 
 namespace bathline {

@@ -1,14 +1,9 @@
-// The water of a level, the game's hot path: N drops in a U-shaped static container
-// about 10 x 19 units, each a dynamic body with one solid circle (radius 0.1-0.25,
-// gravity scale 0.5, friction 0, no bounce, no trigger) that per physics step looks
-// for up to 5 neighbours within 0.3 and is pulled towards them. The same scene runs
-// through our components (a drop component in FixedUpdate using
-// Physics2D::OverlapCircleNonAlloc and RigidBody2D::AddForce, stepped by the
-// FrameLoop) and in raw Box2D (b2World::QueryAABB, a distance test,
-// ApplyForceToCenter). The two are timed in alternating rounds; the medians give
-// microseconds per step, the ratio ours / raw, and microseconds per drop per step.
-// (The walls stand 21 high: 1,500 drops of this size fill about 19 units of a
-// container 10 wide.)
+// The water of a level, the game's hot path: the shared drop pour scene
+// (engine/scenes/drop_pour_scene.h: N drops in a U-shaped container, each pulled
+// towards up to 5 neighbours per step) through our components, against the same
+// scene in raw Box2D (b2World::QueryAABB, a distance test, ApplyForceToCenter).
+// The two are timed in alternating rounds; the medians give microseconds per step,
+// the ratio ours / raw, and microseconds per drop per step.
 // Last line: max_ratio=<largest ratio over all N>.
 #include <box2d/box2d.h>
 
@@ -20,140 +15,25 @@
 #include <random>
 #include <vector>
 
-#include "engine/app/frame_loop.h"
 #include "engine/core/log.h"
-#include "engine/core/time.h"
-#include "engine/physics/box_collider_2d.h"
-#include "engine/physics/circle_collider_2d.h"
-#include "engine/physics/physics_2d.h"
-#include "engine/physics/physics_settings.h"
-#include "engine/physics/physics_world.h"
-#include "engine/physics/rigid_body_2d.h"
-#include "engine/scene/scene.h"
+#include "engine/scenes/drop_pour_scene.h"
 
 namespace {
 
-constexpr float kStep = 0.02f;
-constexpr float kSearchRadius = 0.3f;
-constexpr int kMaxNeighbours = 5;
-constexpr float kMinDistance = 0.1f;
-constexpr float kMaxDistance = 0.5f;
-constexpr float kAttraction = 2.0f;
+using engine::DropPourScene;
+using Spawn = DropPourScene::Spawn;
+constexpr float kStep = DropPourScene::kStep;
+constexpr float kSearchRadius = DropPourScene::kSearchRadius;
+constexpr int kMaxNeighbours = DropPourScene::kMaxNeighbours;
+constexpr float kMinDistance = DropPourScene::kMinDistance;
+constexpr float kMaxDistance = DropPourScene::kMaxDistance;
+constexpr int kRowSize = DropPourScene::kRowSize;
+constexpr int kStepsPerRow = DropPourScene::kStepsPerRow;
+constexpr float kPourSpeed = DropPourScene::kPourSpeed;
 constexpr int kRounds = 15;
 // A round runs each scene for about this long (at least 20 steps), so that the
 // caches each refills after the other's turn weigh little against the round.
 constexpr double kRoundMicroseconds = 40000.0;
-
-// Where and how big each drop is, shared by both scenes. Drops arrive in rows of
-// 18 across the container, one row every 5 steps, falling at 5 units per second
-// from near its top (rows half a unit apart).
-struct Spawn {
-  float x, y, radius;
-};
-std::vector<Spawn> MakeSpawns(int n) {
-  std::mt19937 rng(7u);
-  std::uniform_real_distribution<float> radius(0.1f, 0.25f);
-  std::uniform_real_distribution<float> jitter(-0.03f, 0.03f);
-  std::vector<Spawn> spawns;
-  for (int i = 0; i < n; ++i) {
-    const int column = i % 18;
-    const float shift = (i / 18) % 2 == 0 ? 0.0f : 0.25f;
-    spawns.push_back({-4.5f + shift + 0.5f * static_cast<float>(column) + jitter(rng), 20.0f, radius(rng)});
-  }
-  return spawns;
-}
-constexpr int kRowSize = 18;
-constexpr int kStepsPerRow = 5;
-constexpr float kPourSpeed = 5.0f;
-
-float Pull(float d) { return (1.0f - (d - kMinDistance) / (kMaxDistance - kMinDistance)) * kAttraction * kStep; }
-
-// ---------------------------------------------------------------- ours
-
-class Drop final : public engine::Component {
- public:
-  void FixedUpdate() override {
-    const engine::Vector3 p3 = transform().position();
-    const engine::Vector2 p{p3.x, p3.y};
-    const int count = engine::Physics2D::OverlapCircleNonAlloc(p, kSearchRadius, hits_);
-    engine::Vector2 force{};
-    int kept = 0;
-    for (int i = 0; i < count && kept < kMaxNeighbours; ++i) {
-      // Only drops have bodies here (the walls stand on their own).
-      engine::RigidBody2D* other = hits_[static_cast<size_t>(i)]->attachedRigidbody();
-      if (!other || other == body_) continue;
-      const engine::Vector2 v = other->position() - p;
-      const float d = v.Magnitude();
-      if (d < kMinDistance || d > kMaxDistance) continue;
-      ++kept;
-      if (d > 1e-5f) force += v * (Pull(d) / d);
-    }
-    if (kept > 0) body_->AddForce(force);
-  }
-  engine::RigidBody2D* body_ = nullptr;
-
- private:
-  std::vector<engine::Collider2D*> hits_;
-};
-
-class OurScene {
- public:
-  explicit OurScene(const std::vector<Spawn>& spawns) : spawns_(spawns) {
-    engine::Time::Reset();
-    engine::Time::setTargetFrameRate(50);  // one physics step per frame
-    engine::PhysicsSettings::ResetToDefaults();
-    engine::Scene::SetActive(&scene_);
-    Wall({0.0f, -0.5f}, {12.0f, 1.0f});
-    Wall({-5.5f, 10.5f}, {1.0f, 21.0f});
-    Wall({5.5f, 10.5f}, {1.0f, 21.0f});
-    loop_.RunFrame();  // the first frame has no time step
-  }
-  ~OurScene() { engine::Scene::SetActive(nullptr); }
-
-  bool Pouring() const { return next_ < spawns_.size(); }
-  engine::Vector2 DropPosition(size_t i) const { return drops_[i]->position(); }
-  void Step() {
-    engine::Scene::SetActive(&scene_);
-    if (Pouring() && steps_ % kStepsPerRow == 0) {
-      for (int i = 0; i < kRowSize && Pouring(); ++i) AddDrop(spawns_[next_++]);
-    }
-    ++steps_;
-    loop_.RunFrame();
-  }
-
- private:
-  // Objects are configured before they wake (as a template instantiates them), so
-  // each body and shape is made once, in the same order as the raw scene's.
-  void Wall(engine::Vector2 center, engine::Vector2 size) {
-    scene_.BeginBatch();
-    auto* go = scene_.CreateGameObject("wall");
-    go->transform().SetPosition({center.x, center.y, 0.0f});
-    go->AddComponent<engine::BoxCollider2D>()->SetSize(size);
-    scene_.EndBatch(go);
-  }
-  void AddDrop(const Spawn& s) {
-    scene_.BeginBatch();
-    auto* go = scene_.CreateGameObject("drop");
-    go->transform().SetPosition({s.x, s.y, 0.0f});
-    auto* body = go->AddComponent<engine::RigidBody2D>();
-    body->SetGravityScale(0.5f);
-    body->SetVelocity({0.0f, -kPourSpeed});
-    auto* circle = go->AddComponent<engine::CircleCollider2D>();
-    circle->SetRadius(s.radius);
-    circle->SetSharedMaterial(water_);
-    go->AddComponent<Drop>()->body_ = body;
-    scene_.EndBatch(go);
-    drops_.push_back(body);
-  }
-
-  engine::Scene scene_;
-  engine::FrameLoop loop_{scene_};
-  std::vector<engine::RigidBody2D*> drops_;
-  std::shared_ptr<engine::PhysicsMaterial2D> water_ = engine::PhysicsMaterial2D::Create("water", 0.0f, 0.0f);
-  const std::vector<Spawn>& spawns_;
-  size_t next_ = 0;
-  int steps_ = 0;
-};
 
 // ---------------------------------------------------------------- raw Box2D
 
@@ -210,7 +90,7 @@ class RawScene {
       const float d = v.Length();
       if (d < kMinDistance || d > kMaxDistance) continue;
       ++kept;
-      if (d > 1e-5f) force += (Pull(d) / d) * v;
+      if (d > 1e-5f) force += (DropPourScene::Pull(d) / d) * v;
     }
     if (kept > 0) b->ApplyForceToCenter(force, true);
   }
@@ -278,8 +158,8 @@ int main() {
   engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
   double maxRatio = 0.0;
   for (int n : {100, 300, 1000, 1500}) {
-    const std::vector<Spawn> spawns = MakeSpawns(n);
-    OurScene ours(spawns);
+    const std::vector<Spawn> spawns = DropPourScene::MakeSpawns(n);
+    DropPourScene ours(spawns);
     RawScene raw(spawns);
     // Pour everything in and let it settle (3 s) before timing.
     while (ours.Pouring()) ours.Step();

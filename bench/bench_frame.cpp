@@ -1,59 +1,48 @@
 // The frame loop's own cost: 10,000 live objects whose Update does nothing, run
 // through the real FrameLoop, against a plain loop that calls one virtual function on
-// 10,000 heap objects. Prints both medians and, last, ratio=<ours/plain>.
+// 10,000 heap objects (engine/scenes/idle_objects_scene.h: the plain class lives in
+// another translation unit, so the call stays virtual). Repetitions of the two run
+// interleaved in random order, so both sides meet the same machine noise. Prints
+// both medians and, last, ratio=<ours/plain>.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "engine/app/frame_loop.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/loop/frame_loop.h"
 #include "engine/scene/scene.h"
+#include "engine/scenes/idle_objects_scene.h"
 
 namespace {
 
 constexpr int kObjects = 10000;
-
-class Nothing : public engine::Component {
- public:
-  void Update() override { benchmark::ClobberMemory(); }
-};
-
-struct PlainBase {
-  virtual ~PlainBase() = default;
-  virtual void Update() = 0;
-};
-// Kept out of line: with the whole program in view the compiler would otherwise
-// devirtualise and inline it, and the plain loop would call nothing at all.
-struct PlainThing : PlainBase {
-  [[gnu::noinline]] void Update() override { benchmark::ClobberMemory(); }
-};
 
 void BM_FrameLoop(benchmark::State& state) {
   engine::Time::Reset();
   engine::Time::setTargetFrameRate(50);  // one physics step per frame
   engine::Scene scene;
   engine::FrameLoop loop(scene);
-  std::vector<engine::GameObject*> gos;
-  for (int i = 0; i < kObjects; ++i) gos.push_back(scene.CreateGameObject("o"));
-  for (auto* g : gos) g->AddComponent<Nothing>();
+  engine::IdleObjectsScene::Build(scene, kObjects);
   loop.RunFrames(2);
   for (auto _ : state) loop.RunFrame();
 }
 
 void BM_PlainVirtualLoop(benchmark::State& state) {
-  std::vector<std::unique_ptr<PlainBase>> things;
-  for (int i = 0; i < kObjects; ++i) things.push_back(std::make_unique<PlainThing>());
+  std::vector<std::unique_ptr<engine::IdleObjectsScene::PlainThing>> things;
+  for (int i = 0; i < kObjects; ++i) things.push_back(engine::IdleObjectsScene::MakePlainThing());
   for (auto _ : state) {
     for (auto& t : things) t->Update();
   }
 }
 
-// The machine is shared and noisy: each side runs five times and the medians count.
-BENCHMARK(BM_FrameLoop)->MinTime(0.2)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_PlainVirtualLoop)->MinTime(0.2)->Repetitions(5)->ReportAggregatesOnly(true);
+// The machine is shared and noisy: each side runs nine times and the medians count.
+BENCHMARK(BM_FrameLoop)->MinTime(0.1)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlainVirtualLoop)->MinTime(0.1)->Repetitions(9)->ReportAggregatesOnly(true);
 
 class CapturingReporter : public benchmark::ConsoleReporter {
  public:
@@ -73,7 +62,19 @@ class CapturingReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  // Interleaved repetitions unless the command line says otherwise: run one after
+  // the other, the ratio swung by half between sittings.
+  std::vector<char*> args(argv, argv + argc);
+  bool interleavingGiven = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--benchmark_enable_random_interleaving", 38) == 0) interleavingGiven = true;
+  }
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  if (!interleavingGiven) args.insert(args.begin() + 1, interleave.data());
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
+  engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
   CapturingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("frame loop with %d idle objects: %.1f us per frame\n", kObjects, reporter.ours / 1000.0);

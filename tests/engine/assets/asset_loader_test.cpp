@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "engine/app/frame_loop.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/loop/frame_loop.h"
 #include "engine/scene/scene.h"
 #include "test_asset_root.h"
 

@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/app/frame_loop.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/synth.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/loop/frame_loop.h"
 #include "engine/scene/scene.h"
 
 namespace engine {

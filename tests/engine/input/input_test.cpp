@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/frame_loop.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"
 #include "engine/input/scripted_pointer.h"
+#include "engine/loop/frame_loop.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/scene/scene.h"

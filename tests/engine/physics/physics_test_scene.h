@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/app/frame_loop.h"
 #include "engine/core/time.h"
+#include "engine/loop/frame_loop.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/circle_collider_2d.h"
 #include "engine/physics/edge_collider_2d.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "golden_image.h"
-#include "golden_scene.h"
+#include "engine/scenes/golden_scene.h"
 
 namespace engine::testing {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "engine/app/frame_loop.h"
 #include "engine/core/time.h"
+#include "engine/loop/frame_loop.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"

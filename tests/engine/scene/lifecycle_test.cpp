@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/frame_loop.h"
 #include "engine/core/time.h"
+#include "engine/loop/frame_loop.h"
 #include "engine/scene/scene.h"
 
 using namespace engine;

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/frame_loop.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/loop/frame_loop.h"
 #include "engine/scene/scene.h"
 
 using namespace engine;

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "engine/app/frame_loop.h"
 #include "engine/core/time.h"
+#include "engine/loop/frame_loop.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/scene.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "engine/skeleton/skeleton_components.h"
-#include "engine/templates/templates.h"
 #include "engine/skeleton/skeleton_drawer.h"
+#include "engine/templates/templates.h"
 #include "tests/engine/skeleton/skeleton_fixture.h"
 
 using namespace engine;

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/app/frame_loop.h"
 #include "engine/assets/test_asset_root.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/loop/frame_loop.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/scene.h"
 #include "engine/templates/component_registry.h"

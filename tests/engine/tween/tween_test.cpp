@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/frame_loop.h"
 #include "engine/core/time.h"
+#include "engine/loop/frame_loop.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/path_tweener.h"
 #include "engine/tween/tween_system.h"

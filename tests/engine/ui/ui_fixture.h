@@ -1,17 +1,18 @@
-// A small interface scene for the ui tests: one overlay canvas scaled from the
-// 1080 x 1920 design to a 540 x 960 screen (half a pixel per design unit), with a
-// GraphicRaycaster, and helpers that make widgets and press the pointer.
+// The ui tests' fixture over the shared interface scene (engine/scenes/interface_scene.h),
+// with helpers that make widgets and press the pointer.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "engine/app/frame_loop.h"
 #include "engine/core/time.h"
+#include "engine/loop/frame_loop.h"
 #include "engine/render/screen.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/scene.h"
+#include "engine/scenes/interface_scene.h"
+#include "engine/scenes/scene_kit.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/graphic_raycaster.h"
@@ -25,34 +26,21 @@ class UiFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     Time::Reset();
-    Screen::SetSize(540, 960);
     Scene::SetActive(&scene);
-    canvas = MakeCanvas("Canvas", 0);
+    canvas = InterfaceScene::Build(scene);
   }
   void TearDown() override {
     Scene::SetActive(nullptr);
-    Screen::SetSize(540, 960);
+    Screen::SetSize(InterfaceScene::kScreenWidth, InterfaceScene::kScreenHeight);
   }
 
   Canvas* MakeCanvas(const std::string& name, int sortingOrder) {
-    GameObject* go = scene.CreateGameObject(name);
-    go->SetLayer(Layers::NameToLayer("UI"));
-    RectTransform::GetOrAdd(*go);
-    auto* c = go->AddComponent<Canvas>();
-    c->SetSortingOrder(sortingOrder);
-    go->AddComponent<CanvasScaler>();
-    go->AddComponent<GraphicRaycaster>();
-    return c;
+    return SceneKit::AddCanvas(scene, name, sortingOrder);
   }
 
   /// A widget of size (w, h) design units centred at anchored position pos.
   GameObject* MakeWidget(const std::string& name, Transform* parent, Vector2 pos, Vector2 size) {
-    GameObject* go = scene.CreateGameObject(name, parent);
-    go->SetLayer(Layers::NameToLayer("UI"));
-    RectTransform& rt = RectTransform::GetOrAdd(*go);
-    rt.SetSizeDelta(size);
-    rt.SetAnchoredPosition(pos);
-    return go;
+    return SceneKit::AddWidget(scene, name, parent, pos, size);
   }
   GameObject* MakeImage(const std::string& name, Transform* parent, Vector2 pos, Vector2 size) {
     GameObject* go = MakeWidget(name, parent, pos, size);
@@ -62,7 +50,7 @@ class UiFixture : public ::testing::Test {
 
   UIEventSystem& events() { return UIEventSystem::Of(scene); }
   /// Screen pixel of a design-unit point relative to the canvas centre.
-  static Vector2 ScreenOf(Vector2 design) { return {270.0f + design.x * 0.5f, 480.0f + design.y * 0.5f}; }
+  static Vector2 ScreenOf(Vector2 design) { return InterfaceScene::ScreenOf(design); }
   void Tap(Vector2 screen) {
     events().input().PushDown(screen);
     events().input().PushUp(screen);

@@ -1,4 +1,4 @@
-#include "engine/app/frame_loop.h"
+#include "engine/loop/frame_loop.h"
 
 #include <algorithm>
 #include <thread>

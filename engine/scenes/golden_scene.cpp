@@ -1,10 +1,10 @@
-#include "golden_scene.h"
+#include "engine/scenes/golden_scene.h"
 
 #include <cmath>
 #include <vector>
 
-#include "engine/app/frame_loop.h"
 #include "engine/core/time.h"
+#include "engine/loop/frame_loop.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/render_system.h"
@@ -15,9 +15,10 @@
 #include "engine/render/vector_art.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/scene.h"
+#include "engine/scenes/scene_kit.h"
 #include "engine/skeleton/skeleton_animation.h"
 
-namespace engine::testing {
+namespace engine {
 namespace {
 
 const Color kInk = Color::Hex(0x5A3E36);
@@ -73,18 +74,6 @@ class Orbit : public Component {
   }
 };
 
-TextMesh* AddText(Scene& scene, const char* text, Vector3 at, float size, Color color, float outline) {
-  GameObject* go = scene.CreateGameObject("text");
-  go->transform().SetPosition(at);
-  auto* t = go->AddComponent<TextMesh>();
-  t->text = text;
-  t->style.size = size;
-  t->style.color = color;
-  t->style.align = TextAlign::Center;
-  t->style.outlineWidth = outline;
-  t->SetSortingOrder(20);
-  return t;
-}
 
 }  // namespace
 
@@ -103,8 +92,8 @@ bool RenderGoldenScene(Image& out, int width, int height) {
   camera->SetOrthographicSize(4.0f);  // 6 x 8 world units at 3:4
   camera->SetBackgroundColor(Color::Hex(0xBFE6F2));
 
-  AddText(scene, "bathline", {0, 3.35f, 0}, 0.75f, Color::White(), 0.06f);
-  AddText(scene, "Bath time 洗澡时间", {0, 2.55f, 0}, 0.42f, Color::Hex(0x4A3328), 0.0f);
+  SceneKit::AddText(scene, "bathline", {0, 3.35f, 0}, 0.75f, Color::White(), 0.06f, 20);
+  SceneKit::AddText(scene, "Bath time 洗澡时间", {0, 2.55f, 0}, 0.42f, Color::Hex(0x4A3328), 0.0f, 20);
 
   GameObject* card = scene.CreateGameObject("kit");
   card->transform().SetPosition({0, 1.35f, 0});
@@ -151,4 +140,4 @@ bool RenderGoldenScene(Image& out, int width, int height) {
   return RenderSystem::Of(scene).RenderCameraToImage(*camera, width, height, out);
 }
 
-}  // namespace engine::testing
+}  // namespace engine

@@ -1,13 +1,13 @@
-#include "engine/showcase/showcase_scene.h"
+#include "engine/scenes/showcase_scene.h"
 
 #include <cmath>
 #include <string>
 #include <memory>
 #include <vector>
 
-#include "engine/app/frame_loop.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/loop/frame_loop.h"
 #include <fmt/format.h>
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/circle_collider_2d.h"
@@ -23,10 +23,11 @@
 #include "engine/render/text_mesh.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/render/vector_art.h"
-#include "engine/scene/scene.h"
 #include "engine/scene/layers.h"
-#include "engine/showcase/bathroom_art.h"
-#include "engine/showcase/showcase_interface.h"
+#include "engine/scene/scene.h"
+#include "engine/scenes/bathroom_art.h"
+#include "engine/scenes/scene_kit.h"
+#include "engine/scenes/showcase_interface.h"
 #include "engine/skeleton/animation_state.h"
 #include "engine/skeleton/skeleton_animation.h"
 
@@ -267,19 +268,6 @@ GameObject* AddShape(Scene& scene, const char* name, VectorDrawing shape, Vector
   return go;
 }
 
-TextMesh* AddText(Scene& scene, const char* text, Vector3 at, float size, Color color, float outline) {
-  GameObject* go = scene.CreateGameObject("text");
-  go->transform().SetPosition(at);
-  auto* t = go->AddComponent<TextMesh>();
-  t->text = text;
-  t->style.size = size;
-  t->style.color = color;
-  t->style.align = TextAlign::Center;
-  t->style.outlineWidth = outline;
-  t->style.outlineColor = Color::Hex(0x4A3328);
-  t->SetSortingOrder(50);
-  return t;
-}
 
 }  // namespace
 
@@ -294,8 +282,8 @@ void BuildShowcaseScene(Scene& scene) {
 
   scene.CreateGameObject("wall")->AddComponent<TileWall>()->SetSortingLayerName("Background");
 
-  AddText(scene, "bathline", {0, 8.45f, 0}, 1.5f, Color::White(), 0.1f);
-  AddText(scene, "Bath time!  洗澡时间到！", {0, 7.15f, 0}, 0.62f, Color::Hex(0x4A3328), 0.0f);
+  SceneKit::AddText(scene, "bathline", {0, 8.45f, 0}, 1.5f, Color::White(), 0.1f, 50);
+  SceneKit::AddText(scene, "Bath time!  洗澡时间到！", {0, 7.15f, 0}, 0.62f, Color::Hex(0x4A3328), 0.0f, 50);
 
   // Shower head with drops falling onto the drawn barrier.
   AddShape(scene, "shower", BathroomArt::ShowerHead(), {-3.6f, 4.7f, 0}, 1.0f, 5);
@@ -356,7 +344,7 @@ void BuildShowcaseScene(Scene& scene) {
   AddShape(scene, "label", std::move(pill), {0.1f, 0.08f, 0}, 1.0f, 20);
   auto* reel = bather->AddComponent<AnimationShowreel>();
   reel->skeleton = skeleton;
-  reel->label = AddText(scene, "", {0.1f, 0.1f, 0}, 0.4f, Color::Hex(0x4A3328), 0.0f);
+  reel->label = SceneKit::AddText(scene, "", {0.1f, 0.1f, 0}, 0.4f, Color::Hex(0x4A3328), 0.0f, 50);
 
   AddShape(scene, "stone", BathroomArt::Stone(0.3f, 1), {1.55f, 1.28f, 0}, 1.0f, 6);
   AddShape(scene, "stone", BathroomArt::Stone(0.2f, 4), {-1.6f, 1.17f, 0}, 1.0f, 6);

@@ -8,7 +8,7 @@
 
 #include "engine/render/image.h"
 
-namespace engine::testing {
+namespace engine {
 
 inline constexpr int kGoldenWidth = 240;
 inline constexpr int kGoldenHeight = 320;
@@ -17,4 +17,4 @@ inline constexpr int kGoldenHeight = 320;
 /// the render or read-back failed.
 bool RenderGoldenScene(Image& out, int width = kGoldenWidth, int height = kGoldenHeight);
 
-}  // namespace engine::testing
+}  // namespace engine

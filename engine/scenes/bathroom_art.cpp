@@ -1,4 +1,4 @@
-#include "engine/showcase/bathroom_art.h"
+#include "engine/scenes/bathroom_art.h"
 
 #include <cmath>
 #include <vector>

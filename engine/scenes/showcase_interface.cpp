@@ -1,4 +1,4 @@
-#include "engine/showcase/showcase_interface.h"
+#include "engine/scenes/showcase_interface.h"
 
 #include <cmath>
 #include <string>
@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/scene.h"
+#include "engine/scenes/scene_kit.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
@@ -57,18 +58,9 @@ class WidgetMotion : public Component {
   }
 };
 
-GameObject* AddWidget(Scene& scene, const char* name, Transform* parent, Vector2 pos, Vector2 size) {
-  GameObject* go = scene.CreateGameObject(name, parent);
-  go->SetLayer(Layers::NameToLayer("UI"));
-  RectTransform& rt = RectTransform::GetOrAdd(*go);
-  rt.SetSizeDelta(size);
-  rt.SetAnchoredPosition(pos);
-  return go;
-}
-
 UIImage* AddImage(Scene& scene, const char* name, Transform* parent, Vector2 pos, Vector2 size, Color color,
                   UIImage::Shape shape, float radius = 0.0f, float outline = 0.0f) {
-  auto* img = AddWidget(scene, name, parent, pos, size)->AddComponent<UIImage>();
+  auto* img = SceneKit::AddWidget(scene, name, parent, pos, size)->AddComponent<UIImage>();
   img->SetColor(color);
   img->style.shape = shape;
   img->style.cornerRadius = radius;
@@ -78,7 +70,7 @@ UIImage* AddImage(Scene& scene, const char* name, Transform* parent, Vector2 pos
 
 Text* AddLabel(Scene& scene, Transform* parent, const std::string& text, Vector2 pos, Vector2 size, float fontSize,
                Color color, float outline = 0.0f, Text::Anchor alignment = Text::Anchor::MiddleCenter) {
-  auto* label = AddWidget(scene, "Text", parent, pos, size)->AddComponent<Text>();
+  auto* label = SceneKit::AddWidget(scene, "Text", parent, pos, size)->AddComponent<Text>();
   label->SetText(text);
   label->fontSize = fontSize;
   label->SetColor(color);
@@ -129,7 +121,7 @@ ScrollRect* AddLevelList(Scene& scene, Transform* parent, Vector2 pos, Vector2 s
   constexpr int kRows = 8;
   constexpr float kRowHeight = 96.0f, kGap = 14.0f;
   const float contentHeight = kRows * (kRowHeight + kGap) + kGap;
-  GameObject* content = AddWidget(scene, "Content", &view->transform(), {0, 0}, {size.x, contentHeight});
+  GameObject* content = SceneKit::AddWidget(scene, "Content", &view->transform(), {0, 0}, {size.x, contentHeight});
   auto* rt = content->GetComponent<RectTransform>();
   rt->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
   rt->SetPivot({0.5f, 1.0f});
@@ -157,14 +149,9 @@ ScrollRect* AddLevelList(Scene& scene, Transform* parent, Vector2 pos, Vector2 s
 }  // namespace
 
 void AddShowcaseInterface(Scene& scene) {
-  GameObject* root = scene.CreateGameObject("Canvas");
-  root->SetLayer(Layers::NameToLayer("UI"));
-  RectTransform::GetOrAdd(*root);
-  auto* canvas = root->AddComponent<Canvas>();
+  Canvas* canvas = SceneKit::AddCanvas(scene, "Canvas", 10);
   canvas->SetSortingLayerName("UI");
-  canvas->SetSortingOrder(10);
-  root->AddComponent<CanvasScaler>();
-  root->AddComponent<GraphicRaycaster>();
+  GameObject* root = &canvas->gameObject();
 
   // The widgets card with its header ribbon.
   UIImage* card = AddImage(scene, "Widgets", &root->transform(), {0, -470}, {1000, 440}, Color::White(),

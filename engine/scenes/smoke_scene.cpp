@@ -1,11 +1,11 @@
-#include "engine/app/smoke_scene.h"
+#include "engine/scenes/smoke_scene.h"
 
 #include <cstring>
 #include <vector>
 
-#include "engine/app/frame_loop.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/loop/frame_loop.h"
 #include "engine/scene/scene.h"
 
 namespace engine {

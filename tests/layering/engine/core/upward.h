@@ -1,0 +1,2 @@
+#pragma once
+#include "game/manager/game_manager.h"
