@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "engine/app/frame_loop.h"
+#include "engine/loop/frame_loop.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/io/data_folder.h"
