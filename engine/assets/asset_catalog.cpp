@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/io/json_reader.h"
 
 namespace engine {
 
@@ -40,76 +41,35 @@ AssetKind DefaultKind(std::string_view file) {
   return file.size() >= 5 && file.substr(file.size() - 5) == ".json" ? AssetKind::Json : AssetKind::Text;
 }
 
-class CatalogReader {
- public:
-  CatalogReader(std::string_view fileName, int& errors) : fileName_(fileName), errors_(errors) {}
-
-  void Error(const std::string& path, const std::string& message) {
-    ++errors_;
-    Log::Error("{}: {}: {}", fileName_, path.empty() ? "/" : path, message);
+// The catalogue's entries: each bad entry is reported and skipped, the rest load.
+bool ReadLabels(JsonReader& r, const json& obj, std::vector<std::string>& out) {
+  auto it = obj.find("labels");
+  if (it == obj.end()) return true;
+  JsonReader::Scope scope(r, "labels");
+  if (!r.Array(*it, "an array of strings")) return false;
+  for (size_t i = 0; i < it->size(); ++i) {
+    JsonReader::Scope item(r, i);
+    std::string label;
+    if (!r.Read((*it)[i], label)) return false;
+    out.push_back(std::move(label));
   }
+  return true;
+}
 
-  bool String(const json& obj, const char* key, const std::string& path, std::string& out, bool required) {
-    auto it = obj.find(key);
-    if (it == obj.end()) {
-      if (required) Error(path, fmt::format("missing \"{}\"", key));
-      return !required;
-    }
-    if (!it->is_string()) {
-      Error(path + "/" + key, "expected a string");
-      return false;
-    }
-    out = it->get<std::string>();
-    return true;
+bool ReadKind(JsonReader& r, const json& obj, std::optional<AssetKind>& out) {
+  std::string type;
+  if (!r.Optional(obj, "type", type)) return false;
+  if (type.empty()) return true;
+  if (type == "json") {
+    out = AssetKind::Json;
+  } else if (type == "text") {
+    out = AssetKind::Text;
+  } else {
+    JsonReader::Scope scope(r, "type");
+    return r.Fail(fmt::format("unknown type '{}' (expected \"json\" or \"text\")", type));
   }
-
-  bool Labels(const json& obj, const std::string& path, std::vector<std::string>& out) {
-    auto it = obj.find("labels");
-    if (it == obj.end()) return true;
-    if (!it->is_array()) {
-      Error(path + "/labels", "expected an array of strings");
-      return false;
-    }
-    for (size_t i = 0; i < it->size(); ++i) {
-      if (!(*it)[i].is_string()) {
-        Error(fmt::format("{}/labels/{}", path, i), "expected a string");
-        return false;
-      }
-      out.push_back((*it)[i].get<std::string>());
-    }
-    return true;
-  }
-
-  bool Kind(const json& obj, const std::string& path, std::optional<AssetKind>& out) {
-    std::string type;
-    if (!String(obj, "type", path, type, false)) return false;
-    if (type.empty()) return true;
-    if (type == "json") {
-      out = AssetKind::Json;
-    } else if (type == "text") {
-      out = AssetKind::Text;
-    } else {
-      Error(path + "/type", fmt::format("unknown type '{}' (expected \"json\" or \"text\")", type));
-      return false;
-    }
-    return true;
-  }
-
-  bool KnownKeys(const json& obj, const std::string& path, std::initializer_list<std::string_view> keys) {
-    for (const auto& [key, value] : obj.items()) {
-      if (!key.empty() && key[0] == '_') continue;
-      if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
-        Error(path + "/" + key, fmt::format("unknown key '{}'", key));
-        return false;
-      }
-    }
-    return true;
-  }
-
- private:
-  std::string fileName_;
-  int& errors_;
-};
+  return true;
+}
 
 }  // namespace
 
@@ -133,27 +93,23 @@ int AssetCatalog::Load(const std::filesystem::path& root) {
 
 int AssetCatalog::Parse(std::string_view text, const std::filesystem::path& root, std::string_view fileName) {
   Clear();
-  int errors = 0;
-  CatalogReader reader(fileName, errors);
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    reader.Error("", "not valid JSON: no asset can be loaded");
-    return errors;
+  JsonReader reader{std::string(fileName)};
+  json doc;
+  if (!reader.Parse(text, doc)) {
+    Log::Error("{}: no asset can be loaded", fileName);
+    return static_cast<int>(reader.errorCount());
   }
-  if (!doc.is_object()) {
-    reader.Error("", "expected an object with \"assets\" and \"folders\"");
-    return errors;
-  }
-  reader.KnownKeys(doc, "", {"assets", "folders"});
+  if (!reader.Object(doc, "an object with \"assets\" and \"folders\"")) return static_cast<int>(reader.errorCount());
+  reader.KnownKeys(doc, {"assets", "folders"});
 
   std::set<std::string, std::less<>> explicitAddresses;
-  auto add = [&](CatalogEntry entry, const std::string& path, bool fromFolder) {
+  auto add = [&](CatalogEntry entry, bool fromFolder) {
     auto found = byAddress_.find(entry.address);
     if (found != byAddress_.end()) {
       // An explicit entry overrides whatever a folder rule yields for its address.
       if (fromFolder && explicitAddresses.count(entry.address)) return;
-      reader.Error(path, fmt::format("address '{}' is already taken by {}; kept the first", entry.address,
-                                     entries_[found->second].file));
+      reader.Fail(fmt::format("address '{}' is already taken by {}; kept the first", entry.address,
+                              entries_[found->second].file));
       return;
     }
     if (!fromFolder) explicitAddresses.insert(entry.address);
@@ -162,76 +118,64 @@ int AssetCatalog::Parse(std::string_view text, const std::filesystem::path& root
   };
 
   if (auto assets = doc.find("assets"); assets != doc.end()) {
-    if (!assets->is_array()) {
-      reader.Error("/assets", "expected an array");
-    } else {
+    JsonReader::Scope listScope(reader, "assets");
+    if (reader.Array(*assets)) {
       for (size_t i = 0; i < assets->size(); ++i) {
         const json& item = (*assets)[i];
-        const std::string path = fmt::format("/assets/{}", i);
-        if (!item.is_object()) {
-          reader.Error(path, "expected an object");
-          continue;
-        }
+        JsonReader::Scope itemScope(reader, i);
+        if (!reader.Object(item)) continue;
         CatalogEntry entry;
         std::string file;
         std::optional<AssetKind> kind;
-        if (!reader.KnownKeys(item, path, {"address", "file", "name", "labels", "type"}) ||
-            !reader.String(item, "address", path, entry.address, true) ||
-            !reader.String(item, "file", path, file, true) || !reader.String(item, "name", path, entry.name, false) ||
-            !reader.Labels(item, path, entry.labels) || !reader.Kind(item, path, kind))
+        if (!reader.KnownKeys(item, {"address", "file", "name", "labels", "type"}) ||
+            !reader.Required(item, "address", entry.address) || !reader.Required(item, "file", file) ||
+            !reader.Optional(item, "name", entry.name) || !ReadLabels(reader, item, entry.labels) ||
+            !ReadKind(reader, item, kind))
           continue;
         auto safe = SafeRelative(file);
         if (!safe) {
-          reader.Error(path + "/file", fmt::format("'{}' is not a path inside the asset root", file));
+          JsonReader::Scope scope(reader, "file");
+          reader.Fail(fmt::format("'{}' is not a path inside the asset root", file));
           continue;
         }
         if (entry.address.empty()) {
-          reader.Error(path + "/address", "an address may not be empty");
+          JsonReader::Scope scope(reader, "address");
+          reader.Fail("an address may not be empty");
           continue;
         }
         entry.file = *safe;
         if (entry.name.empty()) entry.name = std::filesystem::path(entry.file).stem().string();
         entry.kind = kind.value_or(DefaultKind(entry.file));
-        add(std::move(entry), path, false);
+        add(std::move(entry), false);
       }
     }
   }
 
   if (auto folders = doc.find("folders"); folders != doc.end()) {
-    if (!folders->is_array()) {
-      reader.Error("/folders", "expected an array");
-    } else {
+    JsonReader::Scope listScope(reader, "folders");
+    if (reader.Array(*folders)) {
       for (size_t i = 0; i < folders->size(); ++i) {
         const json& rule = (*folders)[i];
-        const std::string path = fmt::format("/folders/{}", i);
-        if (!rule.is_object()) {
-          reader.Error(path, "expected an object");
-          continue;
-        }
+        JsonReader::Scope itemScope(reader, i);
+        if (!reader.Object(rule)) continue;
         std::string folder, extension, pattern;
         std::vector<std::string> labels;
         std::optional<AssetKind> kind;
-        if (!reader.KnownKeys(rule, path, {"folder", "extension", "recursive", "address", "labels", "type"}) ||
-            !reader.String(rule, "folder", path, folder, true) ||
-            !reader.String(rule, "extension", path, extension, false) ||
-            !reader.String(rule, "address", path, pattern, true) || !reader.Labels(rule, path, labels) ||
-            !reader.Kind(rule, path, kind))
-          continue;
         bool recursive = false;
-        if (auto r = rule.find("recursive"); r != rule.end()) {
-          if (!r->is_boolean()) {
-            reader.Error(path + "/recursive", "expected a boolean");
-            continue;
-          }
-          recursive = r->get<bool>();
-        }
+        if (!reader.KnownKeys(rule, {"folder", "extension", "recursive", "address", "labels", "type"}) ||
+            !reader.Required(rule, "folder", folder) || !reader.Optional(rule, "extension", extension) ||
+            !reader.Required(rule, "address", pattern) || !ReadLabels(reader, rule, labels) ||
+            !ReadKind(reader, rule, kind) || !reader.Optional(rule, "recursive", recursive))
+          continue;
         auto safe = SafeRelative(folder);
         if (!safe) {
-          reader.Error(path + "/folder", fmt::format("'{}' is not a folder inside the asset root", folder));
+          JsonReader::Scope scope(reader, "folder");
+          reader.Fail(fmt::format("'{}' is not a folder inside the asset root", folder));
           continue;
         }
         if (pattern.find("{stem}") == std::string::npos && pattern.find("{file}") == std::string::npos) {
-          reader.Error(path + "/address", "the address pattern needs {stem} or {file}");
+          JsonReader::Scope scope(reader, "address");
+          reader.Fail("the address pattern needs {stem} or {file}");
           continue;
         }
         if (!extension.empty() && extension[0] != '.') extension.insert(extension.begin(), '.');
@@ -258,7 +202,10 @@ int AssetCatalog::Parse(std::string_view text, const std::filesystem::path& root
                  !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
               consider(*it);
           }
-          if (ec) reader.Error(path + "/folder", fmt::format("cannot list {}: {}", base.string(), ec.message()));
+          if (ec) {
+            JsonReader::Scope scope(reader, "folder");
+            reader.Fail(fmt::format("cannot list {}: {}", base.string(), ec.message()));
+          }
         }
         std::sort(found.begin(), found.end());  // the same catalogue on every machine
         for (const std::string& rel : found) {
@@ -270,12 +217,12 @@ int AssetCatalog::Parse(std::string_view text, const std::filesystem::path& root
           entry.name = std::filesystem::path(rel).stem().string();
           entry.labels = labels;
           entry.kind = kind.value_or(DefaultKind(entry.file));
-          add(std::move(entry), path, true);
+          add(std::move(entry), true);
         }
       }
     }
   }
-  return errors;
+  return static_cast<int>(reader.errorCount());
 }
 
 const CatalogEntry* AssetCatalog::Find(std::string_view address) const {

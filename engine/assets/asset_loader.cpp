@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/io/json_reader.h"
 
 namespace engine {
 
@@ -173,10 +174,9 @@ std::shared_ptr<const Asset> AssetLoader::ReadAsset(const CatalogEntry& entry, s
   asset->kind = entry.kind;
   asset->text = bytes.str();
   if (entry.kind == AssetKind::Json) {
-    try {
-      asset->json = nlohmann::json::parse(asset->text);
-    } catch (const nlohmann::json::parse_error& e) {
-      error = fmt::format("{} is not valid JSON: {}", entry.file, e.what());
+    JsonReader parser(entry.file, /*logErrors=*/false);
+    if (!parser.Parse(asset->text, asset->json)) {
+      error = parser.FirstError();
       return nullptr;
     }
   }

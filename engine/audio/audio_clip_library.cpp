@@ -1,7 +1,5 @@
 #include "engine/audio/audio_clip_library.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <utility>
 
@@ -9,27 +7,9 @@
 
 #include "engine/audio/synth.h"
 #include "engine/core/log.h"
+#include "engine/io/json_reader.h"
 
 namespace engine {
-
-namespace {
-bool ReadJson(const std::filesystem::path& file, nlohmann::json& out) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    Log::Error("Audio: cannot read {}", file.string());
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  try {
-    out = nlohmann::json::parse(text.str());
-    return true;
-  } catch (const std::exception& e) {
-    Log::Error("Audio: {} is not valid JSON: {}", file.string(), e.what());
-    return false;
-  }
-}
-}  // namespace
 
 AudioClipLibrary& AudioClipLibrary::Instance() {
   static AudioClipLibrary library;
@@ -51,13 +31,17 @@ void AudioClipLibrary::Scan() {
   for (const auto& item : std::filesystem::directory_iterator(folder_, ec)) {
     if (!item.is_regular_file() || item.path().extension() != ".json") continue;
     nlohmann::json recipe;
-    if (!ReadJson(item.path(), recipe)) continue;
-    const std::string name = recipe.is_object() ? recipe.value("name", std::string()) : std::string();
+    JsonReader reader(item.path().string());
+    std::string name, label = "Sfx";
+    if (!reader.ParseFile(item.path(), recipe) || !reader.Object(recipe, "a sound recipe object") ||
+        !reader.Required(recipe, "name", name) || !reader.Optional(recipe, "label", label))
+      continue;  // one bad recipe costs only its own clip
     if (name.empty()) {
-      Log::Error("Audio: {} has no clip name", item.path().string());
+      JsonReader::Scope scope(reader, "name");
+      reader.Fail("a clip needs a name");
       continue;
     }
-    entries_[name] = Entry{item.path(), recipe.value("label", std::string("Sfx")), nullptr};
+    entries_[name] = Entry{item.path(), label, nullptr};
   }
   if (ec) Log::Warning("Audio: cannot list {}: {}", folder_.string(), ec.message());
 }
@@ -72,7 +56,8 @@ std::shared_ptr<AudioClip> AudioClipLibrary::Get(const std::string& name) {
   Entry& e = it->second;
   if (e.clip) return e.clip;
   nlohmann::json recipe;
-  if (!ReadJson(e.file, recipe)) return nullptr;
+  JsonReader reader(e.file.string());
+  if (!reader.ParseFile(e.file, recipe)) return nullptr;
   try {
     SynthClip rendered = Synth::Render(recipe);
     e.clip = std::make_shared<AudioClip>(rendered.name, rendered.label, rendered.sampleRate,

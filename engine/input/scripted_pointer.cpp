@@ -6,39 +6,50 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/io/json_reader.h"
 
 namespace engine {
 
 std::optional<ScriptedPointer> ScriptedPointer::FromJson(const std::string& text, const std::string& source) {
+  JsonReader r(source);
   nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    Log::Error("{}: not valid JSON: {}", source, e.what());
+  if (!r.Parse(text, j) || !r.Object(j, "a stroke object {\"space\", \"events\"}")) return std::nullopt;
+  r.KnownKeys(j, {"space", "events"}, /*warnOnly=*/true);
+  std::string space = "world";
+  if (!r.Optional(j, "space", space)) return std::nullopt;
+  if (space != "world" && space != "screen") {
+    JsonReader::Scope scope(r, "space");
+    r.Fail(fmt::format("'{}' is neither \"world\" nor \"screen\"", space));
     return std::nullopt;
   }
-  const bool world = j.value("space", std::string("world")) == "world";
-  if (!j.contains("events") || !j["events"].is_array()) {
-    Log::Error("{}: /events must be an array", source);
+  auto list = j.find("events");
+  if (list == j.end()) {
+    r.Fail("missing \"events\"");
     return std::nullopt;
   }
+  JsonReader::Scope listScope(r, "events");
+  if (!r.Array(*list)) return std::nullopt;
   std::vector<PointerEvent> events;
-  for (size_t i = 0; i < j["events"].size(); ++i) {
-    const auto& e = j["events"][i];
+  for (size_t i = 0; i < list->size(); ++i) {
+    JsonReader::Scope item(r, i);
+    const auto& e = (*list)[i];
     PointerEvent p;
-    try {
-      p.time = e.at("t").get<double>();
-      const std::string type = e.at("type").get<std::string>();
-      if (type == "down") p.type = PointerEvent::Type::Down;
-      else if (type == "move") p.type = PointerEvent::Type::Move;
-      else if (type == "up") p.type = PointerEvent::Type::Up;
-      else throw std::invalid_argument("type must be down, move or up");
-      p.position = {e.at("x").get<float>(), e.at("y").get<float>()};
-    } catch (const std::exception& ex) {
-      Log::Error("{}: /events/{}: {}", source, i, ex.what());
+    std::string type;
+    if (!r.Object(e) || !r.KnownKeys(e, {"t", "type", "x", "y"}) || !r.Required(e, "t", p.time, 0.0, 1e6) ||
+        !r.Required(e, "type", type) || !r.Required(e, "x", p.position.x) || !r.Required(e, "y", p.position.y))
+      return std::nullopt;
+    if (type == "down") {
+      p.type = PointerEvent::Type::Down;
+    } else if (type == "move") {
+      p.type = PointerEvent::Type::Move;
+    } else if (type == "up") {
+      p.type = PointerEvent::Type::Up;
+    } else {
+      JsonReader::Scope scope(r, "type");
+      r.Fail(fmt::format("'{}' is not down, move or up", type));
       return std::nullopt;
     }
-    p.world = world;
+    p.world = space == "world";
     events.push_back(p);
   }
   return ScriptedPointer(std::move(events));

@@ -3,12 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
-#include <cmath>
 #include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/io/files.h"
+#include "engine/io/json_reader.h"
 
 namespace engine {
 
@@ -20,77 +19,52 @@ PhysicsSettings& Storage() {
 
 // Reads and parses a settings file. A missing, unreadable or malformed file logs an
 // error naming it, clears ok and leaves out untouched (the caller keeps defaults).
-bool ReadJson(const std::filesystem::path& file, nlohmann::json& out, bool& ok) {
+bool ReadJson(const std::filesystem::path& file, JsonReader& reader, nlohmann::json& out, bool& ok) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) {
     Log::Error("{}: missing; using the default settings", file.string());
     ok = false;
     return false;
   }
-  auto text = Files::ReadText(file);  // logs why it cannot be read
-  if (!text) {
-    ok = false;
-    return false;
-  }
-  try {
-    out = nlohmann::json::parse(*text);
-  } catch (const nlohmann::json::exception& e) {
-    Log::Error("{}: not valid JSON, using the default settings: {}", file.string(), e.what());
-    ok = false;
-    return false;
-  }
-  if (!out.is_object()) {
-    Log::Error("{}: must hold a JSON object; using the default settings", file.string());
+  if (!reader.ParseFile(file, out) || !reader.Object(out, "a JSON object")) {
     ok = false;
     return false;
   }
   return true;
 }
 
-// Each field of physics.json is read on its own: a wrong one is reported and keeps
-// its default while the others still apply.
-class FieldReader {
- public:
-  FieldReader(const nlohmann::json& j, std::string where, bool& ok) : j_(j), where_(std::move(where)), ok_(ok) {}
+// Reads one optional field; a wrong one is reported (by the reader) and keeps its
+// default while the others still apply.
+template <typename T, typename... Range>
+void Field(JsonReader& reader, const nlohmann::json& j, const char* key, T& value, bool& ok, Range... range) {
+  T read = value;
+  if (!reader.Optional(j, key, read, range...)) {
+    ok = false;
+    return;
+  }
+  value = read;
+}
 
-  void Number(const char* key, float& value, bool (*valid)(float), const char* rule) {
-    if (!j_.contains(key)) return;
-    const auto& v = j_[key];
-    if (!v.is_number() || !valid(v.get<float>())) return Fail(key, rule, fmt::format("{}", value));
-    value = v.get<float>();
+// [x, y] with each component within ±limit.
+void VectorField(JsonReader& reader, const nlohmann::json& j, const char* key, Vector2& value, double limit, bool& ok) {
+  auto it = j.find(key);
+  if (it == j.end()) return;
+  JsonReader::Scope scope(reader, key);
+  if (!it->is_array() || it->size() != 2) {
+    reader.Expected("an array of two numbers", *it);
+    ok = false;
+    return;
   }
-  void Integer(const char* key, int& value, int minimum) {
-    if (!j_.contains(key)) return;
-    const auto& v = j_[key];
-    if (!v.is_number_integer() || v.get<int64_t>() < minimum || v.get<int64_t>() > 1000)
-      return Fail(key, fmt::format("an integer from {} to 1000", minimum), fmt::format("{}", value));
-    value = v.get<int>();
+  Vector2 read;
+  for (size_t i = 0; i < 2; ++i) {
+    JsonReader::Scope item(reader, i);
+    if (!reader.Read((*it)[i], i == 0 ? read.x : read.y, -limit, limit)) {
+      ok = false;
+      return;
+    }
   }
-  void Bool(const char* key, bool& value) {
-    if (!j_.contains(key)) return;
-    if (!j_[key].is_boolean()) return Fail(key, "true or false", value ? "true" : "false");
-    value = j_[key].get<bool>();
-  }
-  void Vector(const char* key, Vector2& value) {
-    if (!j_.contains(key)) return;
-    const auto& v = j_[key];
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
-      return Fail(key, "an array of two numbers", fmt::format("[{}, {}]", value.x, value.y));
-    value = {v[0].get<float>(), v[1].get<float>()};
-  }
-
- private:
-  void Fail(const char* key, std::string_view rule, std::string_view fallback) {
-    Log::Error("{}: /{} must be {}; using {}", where_, key, rule, fallback);
-    ok_ = false;
-  }
-  const nlohmann::json& j_;
-  std::string where_;
-  bool& ok_;
-};
-
-bool Positive(float v) { return v > 0.0f && std::isfinite(v); }
-bool NotNegative(float v) { return v >= 0.0f && std::isfinite(v); }
+  value = read;
+}
 }  // namespace
 
 void PhysicsSettings::SetLayersCollide(int a, int b, bool collide) {
@@ -122,19 +96,21 @@ bool PhysicsSettings::LoadProjectSettings(const std::filesystem::path& folder) {
   nlohmann::json j;
 
   const auto layersFile = folder / "tags_and_layers.json";
-  if (ReadJson(layersFile, j, ok)) {
-    const std::string where = layersFile.string();
-    if (j.contains("layers")) {
-      if (!j["layers"].is_object()) {
-        Log::Error("{}: /layers must be an object of index to name", where);
+  JsonReader layers(layersFile.string());
+  if (ReadJson(layersFile, layers, j, ok)) {
+    layers.KnownKeys(j, {"layers", "tags"}, /*warnOnly=*/true);
+    if (auto list = j.find("layers"); list != j.end()) {
+      JsonReader::Scope scope(layers, "layers");
+      if (!layers.Object(*list, "an object of index to name")) {
         ok = false;
       } else {
-        for (auto& [key, value] : j["layers"].items()) {
+        for (auto& [key, value] : list->items()) {
+          JsonReader::Scope item(layers, key);
           int index = -1;
           const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), index);
           if (error != std::errc{} || end != key.data() + key.size()) index = -1;
           if (index < 0 || index >= Layers::kCount || !value.is_string()) {
-            Log::Error("{}: /layers/{}: a layer index 0..31 with a name string", where, key);
+            layers.Fail("a layer index 0..31 with a name string");
             ok = false;
             continue;
           }
@@ -142,46 +118,47 @@ bool PhysicsSettings::LoadProjectSettings(const std::filesystem::path& folder) {
         }
       }
     }
-    if (j.contains("tags")) {
-      if (!j["tags"].is_array()) {
-        Log::Error("{}: /tags must be an array of strings", where);
+    if (auto tags = j.find("tags"); tags != j.end()) {
+      JsonReader::Scope scope(layers, "tags");
+      if (!layers.Array(*tags, "an array of strings")) {
         ok = false;
       } else {
-        for (size_t i = 0; i < j["tags"].size(); ++i) {
-          const auto& t = j["tags"][i];
-          if (!t.is_string()) {
-            Log::Error("{}: /tags/{}: not a string", where, i);
+        for (size_t i = 0; i < tags->size(); ++i) {
+          JsonReader::Scope item(layers, i);
+          std::string tag;
+          if (!layers.Read((*tags)[i], tag)) {
             ok = false;
             continue;
           }
-          s.tags.push_back(t.get<std::string>());
+          s.tags.push_back(std::move(tag));
         }
       }
     }
   }
 
   const auto physicsFile = folder / "physics.json";
-  if (ReadJson(physicsFile, j, ok)) {
-    const std::string where = physicsFile.string();
-    FieldReader read(j, where, ok);
-    read.Number("fixedTimestep", s.fixedTimestep, Positive, "a positive number of seconds");
-    read.Integer("velocityIterations", s.velocityIterations, 1);
-    read.Integer("positionIterations", s.positionIterations, 1);
-    read.Vector("gravity", s.gravity);
-    read.Bool("queriesHitTriggers", s.queriesHitTriggers);
-    read.Bool("queriesStartInColliders", s.queriesStartInColliders);
-    read.Number("continuousThreshold", s.continuousThreshold, NotNegative, "a number of at least 0");
+  JsonReader physics(physicsFile.string());
+  if (ReadJson(physicsFile, physics, j, ok)) {
+    physics.KnownKeys(j,
+                      {"fixedTimestep", "velocityIterations", "positionIterations", "gravity", "queriesHitTriggers",
+                       "queriesStartInColliders", "continuousThreshold", "ignore"},
+                      /*warnOnly=*/true);
+    Field(physics, j, "fixedTimestep", s.fixedTimestep, ok, kMinFixedTimestep, kMaxFixedTimestep);
+    Field(physics, j, "velocityIterations", s.velocityIterations, ok, int64_t{1}, int64_t{1000});
+    Field(physics, j, "positionIterations", s.positionIterations, ok, int64_t{1}, int64_t{1000});
+    VectorField(physics, j, "gravity", s.gravity, kMaxGravity, ok);
+    Field(physics, j, "queriesHitTriggers", s.queriesHitTriggers, ok);
+    Field(physics, j, "queriesStartInColliders", s.queriesStartInColliders, ok);
+    Field(physics, j, "continuousThreshold", s.continuousThreshold, ok, 0.0, 1000.0);
     // "ignore": pairs of layer names that never touch.
-    if (j.contains("ignore")) {
-      const auto& pairs = j["ignore"];
-      if (!pairs.is_array()) {
-        Log::Error("{}: /ignore must be an array of layer name pairs", where);
-        ok = false;
-      }
-      for (size_t i = 0; pairs.is_array() && i < pairs.size(); ++i) {
-        const auto& p = pairs[i];
+    if (auto pairs = j.find("ignore"); pairs != j.end()) {
+      JsonReader::Scope scope(physics, "ignore");
+      if (!physics.Array(*pairs, "an array of layer name pairs")) ok = false;
+      for (size_t i = 0; pairs->is_array() && i < pairs->size(); ++i) {
+        JsonReader::Scope item(physics, i);
+        const auto& p = (*pairs)[i];
         if (!p.is_array() || p.size() != 2 || !p[0].is_string() || !p[1].is_string()) {
-          Log::Error("{}: /ignore/{}: a pair of layer names", where, i);
+          physics.Fail("a pair of layer names");
           ok = false;
           continue;
         }
@@ -189,8 +166,8 @@ bool PhysicsSettings::LoadProjectSettings(const std::filesystem::path& folder) {
         const int a = Layers::NameToLayer(nameA);
         const int b = Layers::NameToLayer(nameB);
         if (a < 0 || b < 0) {
-          Log::Error("{}: /ignore/{}: unknown layer \"{}\" (layers are named in tags_and_layers.json)", where, i,
-                     a < 0 ? nameA : nameB);
+          physics.Fail(fmt::format("unknown layer \"{}\" (layers are named in tags_and_layers.json)",
+                                   a < 0 ? nameA : nameB));
           ok = false;
           continue;
         }

@@ -18,6 +18,11 @@ namespace engine {
 
 class PhysicsSettings {
  public:
+  /// Bounds physics.json is checked against (seconds; world units per second squared).
+  static constexpr double kMinFixedTimestep = 0.0001;
+  static constexpr double kMaxFixedTimestep = 1.0;
+  static constexpr double kMaxGravity = 1000.0;
+
   /// Seconds per physics step (also written to Time::fixedDeltaTime on Apply).
   float fixedTimestep = 0.02f;
   int velocityIterations = 8;

@@ -13,11 +13,8 @@ bool ReadNumbers(const nlohmann::json& j, FieldReader& r, const char* const* key
                                          : fmt::format("expected {} to {} numbers, got {}", minCount, maxCount, n));
     }
     for (int i = 0; i < n; ++i) {
-      if (!j[static_cast<size_t>(i)].is_number()) {
-        FieldReader::Scope scope(r, static_cast<size_t>(i));
-        return r.Expected("a number", j[static_cast<size_t>(i)]);
-      }
-      out[i] = j[static_cast<size_t>(i)].get<float>();
+      FieldReader::Scope scope(r, static_cast<size_t>(i));
+      if (!r.Read(j[static_cast<size_t>(i)], out[i])) return false;
     }
     return true;
   }
@@ -36,11 +33,8 @@ bool ReadNumbers(const nlohmann::json& j, FieldReader& r, const char* const* key
         if (i < minCount) return r.Fail(fmt::format("missing \"{}\"", keys[i]));
         continue;
       }
-      if (!it->is_number()) {
-        FieldReader::Scope scope(r, keys[i]);
-        return r.Expected("a number", *it);
-      }
-      out[i] = it->get<float>();
+      FieldReader::Scope scope(r, keys[i]);
+      if (!r.Read(*it, out[i])) return false;
     }
     return true;
   }

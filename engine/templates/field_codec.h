@@ -20,7 +20,6 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -66,50 +65,20 @@ struct FieldCodec<bool> {
   static std::string Kind() { return "bool"; }
   static bool Read(const nlohmann::json& j, bool& out, FieldReader& r) {
     if (!j.is_boolean()) return r.Expected("a boolean", j);
-    out = j.get<bool>();
-    return true;
+    return r.Read(j, out);
   }
 };
 
 template <typename V>
 struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
   static std::string Kind() { return "int"; }
-  static bool Read(const nlohmann::json& j, V& out, FieldReader& r) {
-    if (!j.is_number()) return r.Expected("an integer", j);
-    if (j.is_number_float()) {
-      const double d = j.get<double>();
-      if (std::trunc(d) != d) return r.Expected("an integer", j);
-      if (d < static_cast<double>(std::numeric_limits<V>::min()) || d > static_cast<double>(std::numeric_limits<V>::max()))
-        return r.Fail(fmt::format("{} is out of range", d));
-      out = static_cast<V>(d);
-      return true;
-    }
-    if (j.is_number_unsigned()) {
-      const uint64_t u = j.get<uint64_t>();
-      if (u > static_cast<uint64_t>(std::numeric_limits<V>::max())) return r.Fail(fmt::format("{} is out of range", u));
-      out = static_cast<V>(u);
-      return true;
-    }
-    const int64_t i = j.get<int64_t>();
-    if constexpr (std::is_unsigned_v<V>) {
-      if (i < 0) return r.Fail(fmt::format("{} is out of range (expected a value of 0 or more)", i));
-    } else {
-      if (i < static_cast<int64_t>(std::numeric_limits<V>::min()) || i > static_cast<int64_t>(std::numeric_limits<V>::max()))
-        return r.Fail(fmt::format("{} is out of range", i));
-    }
-    out = static_cast<V>(i);
-    return true;
-  }
+  static bool Read(const nlohmann::json& j, V& out, FieldReader& r) { return r.Read(j, out); }
 };
 
 template <typename V>
 struct FieldCodec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
   static std::string Kind() { return "float"; }
-  static bool Read(const nlohmann::json& j, V& out, FieldReader& r) {
-    if (!j.is_number()) return r.Expected("a number", j);
-    out = j.get<V>();
-    return true;
-  }
+  static bool Read(const nlohmann::json& j, V& out, FieldReader& r) { return r.Read(j, out); }
 };
 
 template <>
@@ -177,7 +146,15 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
                                   : fmt::format("'{}' is not one of {}", text, known));
     }
     if (!j.is_number_integer()) return r.Expected("an enum name or integer", j);
-    out = static_cast<E>(j.get<int64_t>());
+    int64_t number = 0;
+    if (!r.Read(j, number)) return false;
+    if (!names.empty()) {
+      // A named enum takes only the numbers of its names.
+      bool known = false;
+      for (const auto& [name, value] : names) known = known || value == number;
+      if (!known) return r.Fail(fmt::format("{} is not a value of this enum", number));
+    }
+    out = static_cast<E>(number);
     return true;
   }
 };

@@ -64,6 +64,17 @@ bool TemplateInstantiator::CheckKeys(const json& node, bool nested) {
 }
 
 GameObject* TemplateInstantiator::BuildNode(const json& node, Transform* parent) {
+  // Nested templates each stay within the parse limit, but may stack up; a tree built
+  // in code was never parsed at all.
+  if (stack_.size() + static_cast<size_t>(objectDepth_) > static_cast<size_t>(kMaxDepth)) {
+    Fail(fmt::format("objects nested deeper than {} levels", kMaxDepth));
+    return nullptr;
+  }
+  struct DepthGuard {
+    int& depth;
+    explicit DepthGuard(int& d) : depth(d) { ++depth; }
+    ~DepthGuard() { --depth; }
+  } guard(objectDepth_);
   if (!node.is_object()) {
     Expected("an object", node);
     return nullptr;
@@ -144,9 +155,9 @@ std::shared_ptr<const Asset> TemplateInstantiator::LoadTemplate(const std::strin
   if (asset->kind != AssetKind::Json) {
     // A text asset used as a template is parsed here.
     auto copy = std::make_shared<Asset>(*asset);
-    copy->json = json::parse(copy->text, nullptr, false);
-    if (copy->json.is_discarded()) {
-      Fail(fmt::format("template '{}': {} is not valid JSON", address, asset->file));
+    JsonReader parser(asset->file, /*logErrors=*/false);
+    if (!parser.Parse(copy->text, copy->json)) {
+      Fail(fmt::format("template '{}': {}", address, parser.FirstError()));
       return nullptr;
     }
     asset = std::move(copy);
@@ -169,9 +180,8 @@ bool TemplateInstantiator::ApplyObjectKeys(const json& node, GameObject& go) {
     if (it->is_string()) {
       layer = Layers::NameToLayer(it->get<std::string>());
       if (layer < 0) return Fail(fmt::format("unknown layer '{}'", it->get<std::string>()));
-    } else if (it->is_number_integer()) {
-      layer = it->get<int>();
-      if (layer < 0 || layer >= Layers::kCount) return Fail(fmt::format("layer {} is out of range 0..31", layer));
+    } else if (it->is_number()) {
+      if (!Read(*it, layer, 0, Layers::kCount - 1)) return false;
     } else {
       return Expected("a layer name or index", *it);
     }
@@ -193,7 +203,8 @@ bool TemplateInstantiator::ApplyObjectKeys(const json& node, GameObject& go) {
     Scope scope(*this, "scale");
     Vector3 s{1.0f, 1.0f, 1.0f};
     if (it->is_number()) {
-      const float k = it->get<float>();
+      float k = 1.0f;
+      if (!Read(*it, k)) return false;
       s = {k, k, k};
     } else {
       static const char* const keys[] = {"x", "y", "z"};

@@ -76,6 +76,7 @@ class TemplateInstantiator final : public FieldReader {
   std::vector<PendingRef> refs_;
   std::map<std::string, std::shared_ptr<const Asset>> loaded_;  // nested templates by address
   GameObject* createdRoot_ = nullptr;
+  int objectDepth_ = 0;  // BuildNode calls on the stack
   std::string error_;
 };
 

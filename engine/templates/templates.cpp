@@ -2,6 +2,7 @@
 
 #include "engine/assets/asset_loader.h"
 #include "engine/core/log.h"
+#include "engine/io/json_reader.h"
 #include "engine/templates/template_instantiator.h"
 
 namespace engine {
@@ -44,8 +45,9 @@ GameObject* Templates::Instantiate(Scene& scene, const AssetHandle& handle, Tran
 GameObject* Templates::Instantiate(Scene& scene, const Asset& asset, Transform* parent,
                                    std::optional<Vector3> worldPosition) {
   if (asset.kind == AssetKind::Json) return Run(scene, asset.json, asset.file, asset.address, parent, worldPosition);
-  nlohmann::json tree = nlohmann::json::parse(asset.text, nullptr, false);
-  if (tree.is_discarded()) return Refuse(fmt::format("{}: /: not valid JSON", asset.file));
+  JsonReader parser(asset.file, /*logErrors=*/false);
+  nlohmann::json tree;
+  if (!parser.Parse(asset.text, tree)) return Refuse(parser.FirstError());
   return Run(scene, tree, asset.file, asset.address, parent, worldPosition);
 }
 
@@ -56,12 +58,9 @@ GameObject* Templates::InstantiateJson(Scene& scene, const nlohmann::json& tree,
 
 GameObject* Templates::InstantiateText(Scene& scene, std::string_view text, std::string_view fileName,
                                        Transform* parent, std::optional<Vector3> worldPosition) {
+  JsonReader parser(std::string(fileName), /*logErrors=*/false);
   nlohmann::json tree;
-  try {
-    tree = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    return Refuse(fmt::format("{}: /: not valid JSON: {}", fileName, e.what()));
-  }
+  if (!parser.Parse(text, tree)) return Refuse(parser.FirstError());
   return Run(scene, tree, std::string(fileName), {}, parent, worldPosition);
 }
 

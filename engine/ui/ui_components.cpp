@@ -53,10 +53,12 @@ void SelectableFields(ComponentTypeBuilder<T>& b) {
 
 bool ReadRect(const nlohmann::json& j, Rect& out, FieldReader& r) {
   if (!j.is_array() || j.size() != 4) return r.Expected("[x, y, width, height]", j);
-  for (const auto& v : j) {
-    if (!v.is_number()) return r.Expected("[x, y, width, height]", j);
+  float v[4] = {};
+  for (size_t i = 0; i < 4; ++i) {
+    FieldReader::Scope scope(r, i);
+    if (!r.Read(j[i], v[i])) return false;
   }
-  out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+  out = {v[0], v[1], v[2], v[3]};
   return true;
 }
 

@@ -183,7 +183,7 @@ TEST_F(AssetLoaderTest, FailedLoadsCompleteInALaterFrameWithALoggedError) {
       {[&] { return loader().LoadAsync("maps/level1.json"); }, "no asset has the address 'maps/level1.json'"},
       {[&] { return loader().LoadAsync("../" + secret.filename().string()); }, "no asset has the address '../secret-"},
       {[&] { return loader().LoadAsync("Missing"); }, "Asset load failed: 'Missing': cannot read"},
-      {[&] { return loader().LoadAsync("Broken"); }, "'Broken': templates/broken.json is not valid JSON"},
+      {[&] { return loader().LoadAsync("Broken"); }, "'Broken': templates/broken.json: /: not valid JSON"},
       {[&] { return loader().LoadAsync("Outside"); }, "'Outside': link/secret.txt leads outside the asset root"},
       {[&] { return loader().LoadByLabelAsync("Nope"); }, "carries the label(s) 'Nope'"},
   };
@@ -217,7 +217,7 @@ TEST_F(AssetLoaderTest, OneBadAssetFailsTheWholeLabelLoad) {
   loop_.RunFrame();
   EXPECT_TRUE(mixed.Failed());
   EXPECT_NE(mixed.error().find("Loading 'label:mixed' failed"), std::string::npos) << mixed.error();
-  EXPECT_NE(mixed.error().find("templates/broken.json is not valid JSON"), std::string::npos);
+  EXPECT_NE(mixed.error().find("templates/broken.json: /: not valid JSON"), std::string::npos);
   EXPECT_TRUE(mixed.assets().empty());
   // The good one holds no reference and goes with the unused assets.
   EXPECT_EQ(loader().ReferenceCount("Line"), 0);
@@ -352,7 +352,7 @@ TEST(AssetCatalogTest, BadEntriesAreLoggedWithTheirPathAndSkipped) {
   EXPECT_TRUE(log.Has(LogLevel::Error, "catalog.json: /assets/3: address 'Good' is already taken by b.json; kept the first"));
   EXPECT_TRUE(log.Has(LogLevel::Error, "catalog.json: /assets/4: missing \"address\""));
   EXPECT_TRUE(log.Contains("catalog.json: /assets/5/type: unknown type 'binary'"));
-  EXPECT_TRUE(log.Has(LogLevel::Error, "catalog.json: /assets/6/flie: unknown key 'flie'"));
+  EXPECT_TRUE(log.Contains("catalog.json: /assets/6/flie: unknown key 'flie'"));
   EXPECT_TRUE(log.Has(LogLevel::Error, "catalog.json: /folders/0/folder: '../..' is not a folder inside the asset root"));
   EXPECT_TRUE(log.Has(LogLevel::Error, "catalog.json: /folders/1/address: the address pattern needs {stem} or {file}"));
   ASSERT_EQ(catalog.entries().size(), 1u);

@@ -120,11 +120,11 @@ TEST_F(PhysicsSettingsTest, AMissingOrBrokenFileNamesItselfAndFallsBackToTheDefa
       {"no files", std::nullopt, std::nullopt, {"{L}: missing", "{P}: missing"}, allDefaults},
       {"physics file missing", validLayers, std::nullopt, {"{P}: missing"}, allDefaults},
       {"physics file cut short", validLayers, R"({"fixedTimestep": 0.01, "gravity": [0, -1)",
-       {"{P}: not valid JSON"}, allDefaults},
-      {"physics file not an object", validLayers, "[0.01, 8, 3]", {"{P}: must hold a JSON object"}, allDefaults},
+       {"{P}: /: not valid JSON"}, allDefaults},
+      {"physics file not an object", validLayers, "[0.01, 8, 3]", {"{P}: /: expected a JSON object, got an array"}, allDefaults},
       {"wrong types keep their field's default", validLayers,
        R"({"fixedTimestep": 0.01, "velocityIterations": "many", "gravity": "down", "positionIterations": 5})",
-       {"{P}: /velocityIterations must be", "{P}: /gravity must be an array of two numbers"},
+       {"{P}: /velocityIterations: expected an integer", "{P}: /gravity: expected an array of two numbers"},
        [](const PhysicsSettings& s) {
          EXPECT_FLOAT_EQ(s.fixedTimestep, 0.01f);
          EXPECT_EQ(s.velocityIterations, 8);
@@ -132,7 +132,7 @@ TEST_F(PhysicsSettingsTest, AMissingOrBrokenFileNamesItselfAndFallsBackToTheDefa
          EXPECT_EQ(s.gravity, Vector2(0.0f, -9.81f));
        }},
       {"out of range", validLayers, R"({"fixedTimestep": -0.02, "positionIterations": 0, "gravity": [0]})",
-       {"{P}: /fixedTimestep must be a positive", "{P}: /positionIterations must be", "{P}: /gravity must be"},
+       {"{P}: /fixedTimestep: -0.02 is out of range", "{P}: /positionIterations: 0 is out of range", "{P}: /gravity: expected"},
        allDefaults},
       {"an unknown layer skips only its pair", validLayers,
        R"({"ignore": [["Water", "Lava"], ["Water", "UI"], "BanArea"]})",
@@ -142,7 +142,7 @@ TEST_F(PhysicsSettingsTest, AMissingOrBrokenFileNamesItselfAndFallsBackToTheDefa
          EXPECT_TRUE(s.LayersCollide(Layers::NameToLayer("Water"), Layers::NameToLayer("Water")));
        }},
       {"broken layers file leaves its layers unnamed", "{\"layers\": ", R"({"ignore": [["BanArea", "Water"]]})",
-       {"{L}: not valid JSON", "{P}: /ignore/0: unknown layer \"BanArea\""},
+       {"{L}: /: not valid JSON", "{P}: /ignore/0: unknown layer \"BanArea\""},
        [](const PhysicsSettings&) { EXPECT_EQ(Layers::NameToLayer("BanArea"), -1); }},
       {"layer index not a number", R"({"layers": {"8x": "BanArea", "40": "Far", "9": 3}})", "{}",
        {"{L}: /layers/8x", "{L}: /layers/40", "{L}: /layers/9"},

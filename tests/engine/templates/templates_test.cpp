@@ -311,7 +311,7 @@ TEST_F(TemplatesTest, EachKindOfErrorNamesTheFileAndPathAndLeavesNothing) {
       {R"({"components": [{"type": "Probe", "fields": {"counts": [1, 2.5]}}]})",
        "t.json: /components/0/fields/counts/1: expected an integer, got a number"},
       {R"({"components": [{"type": "Probe", "fields": {"small": 256}}]})",
-       "t.json: /components/0/fields/small: 256 is out of range"},
+       "t.json: /components/0/fields/small: 256 is out of range (0 to 255)"},
       {R"({"components": [{"type": "Probe", "fields": {"tint": "#GG0000"}}]})",
        R"(t.json: /components/0/fields/tint: '#GG0000' is not a colour ("#RRGGBB" or "#RRGGBBAA"))"},
       {R"({"components": [{"type": "Probe", "fields": {"side": "Down"}}]})",
@@ -331,7 +331,7 @@ TEST_F(TemplatesTest, EachKindOfErrorNamesTheFileAndPathAndLeavesNothing) {
       {R"({"children": [{"template": "Nope"}]})",
        "t.json: /children/0/template: template 'Nope' cannot be loaded: no asset has the address 'Nope'"},
       {R"({"children": [{"template": "NotJson"}]})",
-       "t.json: /children/0/template: template 'NotJson' cannot be loaded: templates/NotJson.json is not valid "
+       "t.json: /children/0/template: template 'NotJson' cannot be loaded: templates/NotJson.json: /: not valid "
        "JSON: ..."},
       {"@A",
        "templates/B.json: /children/0/template: template 'A' nests itself (A -> B -> A) (in template 'B' at "
