@@ -16,10 +16,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   app.add_option("--lang", out.lang, "Interface language")->check(CLI::IsMember({"en", "cn"}));
   bool headless = false;
   app.add_flag("--headless", headless, "Run without a window (virtual clock)");
+  app.add_option("--frames", out.frames, "End the mode after N frames")
+      ->check(CLI::Range(1, 10000000))
+      ->type_name("N");
+  app.add_flag("--stats", out.stats, "Print frame-time percentiles per phase and render counters at exit");
 
   app.fallthrough();  // global options may also follow the mode
   CLI::App* smoke = app.add_subcommand("smoke", "Run the engine's windowless smoke scene and print its result");
-  smoke->add_option("--frames", out.frames, "Frames to run")->check(CLI::Range(1, 10000000));
 
   CLI::App* shot = app.add_subcommand("screenshot", "Render a scene headless into a PNG file");
   shot->add_option("--scene", out.scene, "Scene to render")->check(CLI::IsMember({"showcase"}));

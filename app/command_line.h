@@ -14,11 +14,17 @@ struct CommandLine {
   uint32_t seed = 1;
   bool seedGiven = false;
   std::string lang;
-  int frames = 300;
+  /// --frames N: every mode ends after N frames (0: its own length).
+  int frames = 0;
+  /// --stats: frame-time percentiles and render counters printed at exit.
+  bool stats = false;
   std::string scene = "showcase";
   std::string out;
   int width = 540;
   int height = 960;
+
+  /// The frame count asked for, else the mode's own.
+  int FramesOr(int fallback) const { return frames > 0 ? frames : fallback; }
 };
 
 /// Parses argv. On --help/--version or an error it prints what it must and returns

@@ -9,13 +9,17 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/io/data_folder.h"
+#include "engine/loop/frame_stats.h"
 #include "engine/physics/physics_settings.h"
 #include "engine/scenes/smoke_scene.h"
 
 namespace {
 
+// --stats: every frame of the run, printed when the mode ends.
+engine::FrameStats g_stats;
+
 int RunSmoke(const bathline::CommandLine& cl) {
-  engine::SmokeResult r = engine::RunSmokeScene(cl.frames, cl.seed);
+  engine::SmokeResult r = engine::RunSmokeScene(cl.FramesOr(300), cl.seed, cl.stats ? &g_stats : nullptr);
   std::printf("smoke: %d frames, %d spawned, %d live objects, pose hash %016llx\n", r.frames, r.spawned,
               r.liveObjects, static_cast<unsigned long long>(r.poseHash));
   return 0;
@@ -25,13 +29,33 @@ int RunSmoke(const bathline::CommandLine& cl) {
 int HeadlessDemo(const bathline::CommandLine& cl) {
   if (int code = RunSmoke(cl); code != 0) return code;
   std::string picture = (engine::DataFolder::Path() / "showcase.png").string();
-  return bathline::WriteShowcasePng(picture, cl.width, cl.height);
+  return bathline::WriteShowcasePng(picture, cl.width, cl.height, cl.FramesOr(45), nullptr);
 }
 
 bool HasDisplay() {
   const char* x = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x && *x) || (wayland && *wayland);
+}
+
+int RunMode(const bathline::CommandLine& cl) {
+  switch (cl.mode) {
+    case bathline::CommandLine::Mode::Smoke:
+      return RunSmoke(cl);
+    case bathline::CommandLine::Mode::Screenshot:
+      return bathline::WriteShowcasePng(cl.out, cl.width, cl.height, cl.FramesOr(45), cl.stats ? &g_stats : nullptr);
+    case bathline::CommandLine::Mode::Headless:
+      return HeadlessDemo(cl);
+    case bathline::CommandLine::Mode::Window:
+      if (!HasDisplay()) {
+        engine::Log::Info("No display found: running headless");
+        return HeadlessDemo(cl);
+      }
+      if (int code = bathline::RunShowcaseWindow({cl.frames, cl.stats ? &g_stats : nullptr}); code == 0) return 0;
+      engine::Log::Warning("The window could not be opened: running headless");
+      return HeadlessDemo(cl);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -47,21 +71,7 @@ int main(int argc, char** argv) {
   // logged and the defaults stand.
   engine::PhysicsSettings::LoadProjectSettings(engine::PhysicsSettings::DefaultFolder());
 
-  switch (cl.mode) {
-    case bathline::CommandLine::Mode::Smoke:
-      return RunSmoke(cl);
-    case bathline::CommandLine::Mode::Screenshot:
-      return bathline::WriteShowcasePng(cl.out, cl.width, cl.height);
-    case bathline::CommandLine::Mode::Headless:
-      return HeadlessDemo(cl);
-    case bathline::CommandLine::Mode::Window:
-      if (!HasDisplay()) {
-        engine::Log::Info("No display found: running headless");
-        return HeadlessDemo(cl);
-      }
-      if (int code = bathline::RunShowcaseWindow(); code == 0) return 0;
-      engine::Log::Warning("The window could not be opened: running headless");
-      return HeadlessDemo(cl);
-  }
-  return 0;
+  const int code = RunMode(cl);
+  if (cl.stats) std::fputs(g_stats.Report().c_str(), stdout);
+  return code;
 }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <thread>
 
+#include "engine/loop/frame_stats.h"
 #include "engine/assets/asset_loader.h"
 #include "engine/core/time.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
@@ -29,6 +31,7 @@ float FrameLoop::NextUnscaledDelta() {
 }
 
 void FrameLoop::RunFrame() {
+  if (stats_) stats_->BeginFrame();
   Time::State& t = Time::s_;
   float unscaled = std::min(NextUnscaledDelta(), t.maximumDeltaTime);
   firstFrame_ = false;
@@ -41,6 +44,7 @@ void FrameLoop::RunFrame() {
   for (size_t i = 0; i < systems.size(); ++i) systems[i]->OnFrameBegin();
   AssetLoader::Instance().PollCompletions();
   for (size_t i = 0; i < systems.size(); ++i) systems[i]->OnPoll();
+  if (stats_) stats_->Mark(FrameStats::kInput);
 
   // Fixed steps advance the scaled clock in whole steps, so physics time and frame
   // time agree at every step.
@@ -63,6 +67,7 @@ void FrameLoop::RunFrame() {
     t.inFixedStep = false;
   }
   if (lastFixedSteps_ == kMaxFixedStepsPerFrame && accumulator_ > step) accumulator_ = 0.0;
+  if (stats_) stats_->Mark(FrameStats::kFixed);
 
   t.time = frameStartTime + scaled;
   t.deltaTime = scaled;
@@ -70,11 +75,24 @@ void FrameLoop::RunFrame() {
   scene_->RunUpdate();
   scene_->routines().RunUpdate();
   for (size_t i = 0; i < systems.size(); ++i) systems[i]->OnAfterUpdate();
+  if (stats_) stats_->Mark(FrameStats::kUpdate);
   scene_->RunLateUpdate();
   for (size_t i = 0; i < systems.size(); ++i) systems[i]->OnLateFrame();
+  if (stats_) stats_->Mark(FrameStats::kLate);
   for (size_t i = 0; i < systems.size(); ++i) systems[i]->OnRender();
+  if (stats_) stats_->Mark(FrameStats::kRender);
+  for (size_t i = 0; i < systems.size(); ++i) systems[i]->OnPresent();
+  if (stats_) stats_->Mark(FrameStats::kPresent);
   scene_->routines().RunEndOfFrame();
   scene_->FlushDestroys();
+  // End-of-frame work counts with the update phase: it is game code.
+  if (stats_) {
+    stats_->Mark(FrameStats::kUpdate);
+    if (const RenderSystem* rs = scene_->GetSystem<RenderSystem>()) {
+      stats_->SetRenderCounts(rs->lastDrawCalls(), rs->lastTriangles(), rs->lastLayerHits(), rs->lastLayerBuilds());
+    }
+    stats_->EndFrame();
+  }
 }
 
 void FrameLoop::RunFrames(int count) {

@@ -2,8 +2,9 @@
 //   input (systems' OnFrameBegin) -> asset completions -> polls (HTTP, messages)
 //   -> fixed steps by accumulator (Start, FixedUpdate, physics step with contact
 //      callbacks, fixed-step routines) -> Start -> Update -> update routines
-//   -> OnAfterUpdate -> LateUpdate -> OnLateFrame (tweens) -> OnRender
+//   -> OnAfterUpdate -> LateUpdate -> OnLateFrame (tweens) -> OnRender -> OnPresent
 //   -> end-of-frame routines -> deferred destroys.
+// With a FrameStats attached, every frame's phases are timed into it.
 // A virtual clock advances exactly one target frame per loop (headless runs repeat
 // exactly); the real clock measures frames and paces them to the target rate.
 #pragma once
@@ -14,6 +15,7 @@
 
 namespace engine {
 
+class FrameStats;
 class Scene;
 
 class FrameLoop {
@@ -35,6 +37,9 @@ class FrameLoop {
   /// Fixed steps taken in the last frame.
   int lastFixedSteps() const { return lastFixedSteps_; }
   Scene& scene() const { return *scene_; }
+  /// Times every following frame into stats (not owned; null stops).
+  void SetStats(FrameStats* stats) { stats_ = stats; }
+  FrameStats* stats() const { return stats_; }
 
  private:
   float NextUnscaledDelta();
@@ -42,6 +47,7 @@ class FrameLoop {
 
   Scene* scene_;
   ClockMode mode_;
+  FrameStats* stats_ = nullptr;
   double accumulator_ = 0.0;
   int lastFixedSteps_ = 0;
   std::chrono::steady_clock::time_point start_;

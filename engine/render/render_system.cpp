@@ -8,7 +8,9 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
+#include "engine/render/text_renderer.h"
 #include "engine/render/texture.h"
+#include "engine/render/vector_art.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 
@@ -77,21 +79,24 @@ void RenderSystem::BuildDrawList(const Camera& camera, DrawList& out) const {
 }
 
 int RenderSystem::Submit(const DrawList& list, const Camera& camera, int targetHeightPixels) {
+  return Submit(list.batches(), 0, list.batches().size(), camera.WorldToTargetPixels(), targetHeightPixels);
+}
+
+int RenderSystem::Submit(const std::vector<DrawBatch>& batches, size_t begin, size_t end,
+                         const Matrix2D& toPixels, int targetHeightPixels) {
   SDL_Renderer* sdl = device_->sdl();
-  const Matrix2D toPixels = camera.WorldToTargetPixels();
   const float th = static_cast<float>(targetHeightPixels);
-  std::vector<SDL_Vertex> verts;
-  std::vector<int> indices;
+  std::vector<SDL_Vertex>& verts = verts_;
+  std::vector<int>& indices = indices_;
   int calls = 0;
-  const auto& batches = list.batches();
-  size_t i = 0;
-  while (i < batches.size()) {
+  size_t i = begin;
+  while (i < end) {
     // Consecutive batches with the same texture and blend go out as one call.
     const DrawBatch& first = batches[i];
     verts.clear();
     indices.clear();
     size_t j = i;
-    for (; j < batches.size(); ++j) {
+    for (; j < end; ++j) {
       const DrawBatch& b = batches[j];
       if (b.texture != first.texture || b.blend != first.blend) break;
       const int base = static_cast<int>(verts.size());
@@ -124,6 +129,31 @@ int RenderSystem::Submit(const DrawList& list, const Camera& camera, int targetH
   }
   SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
   return calls;
+}
+
+void RenderSystem::DrawOverlay() {
+  if (overlayLines_.empty()) return;
+  DrawList list;
+  list.SetSpace(DrawSpace::Screen);
+  TextStyle style;
+  style.size = 13.0f;
+  style.color = Color::White();
+  const float lineHeight = 16.0f, top = static_cast<float>(device_->height()) - 4.0f;
+  float width = 0.0f;
+  std::vector<TextLayout> layouts;
+  for (const std::string& line : overlayLines_) {
+    layouts.push_back(TextRenderer::Layout(line, style, 1.0f));
+    width = std::max(width, layouts.back().size.x);
+  }
+  const float height = lineHeight * static_cast<float>(layouts.size()) + 6.0f;
+  VectorArt::FillRoundedRect(list, Matrix2D(), {2.0f, top - height + 2.0f, width + 12.0f, height}, 4.0f,
+                             Color(0.0f, 0.0f, 0.0f, 0.6f));
+  for (size_t i = 0; i < layouts.size(); ++i) {
+    const Matrix2D at = Matrix2D::TRS({8.0f, top - 3.0f - lineHeight * static_cast<float>(i)}, 0.0f, {1.0f, 1.0f});
+    TextRenderer::Draw(list, layouts[i], at, {0.0f, 1.0f});
+  }
+  device_->SetTarget(nullptr);
+  lastDrawCalls_ += Submit(list.batches(), 0, list.batches().size(), Matrix2D(), device_->height());
 }
 
 void RenderSystem::DrawCameraOnCurrentTarget(Camera& camera, int targetWidth, int targetHeight) {
@@ -195,12 +225,16 @@ void RenderSystem::DrawAllCameras() {
     SDL_RenderClear(device_->sdl());
   }
   device_->SetTarget(nullptr);
+  DrawOverlay();
 }
 
 void RenderSystem::OnRender() {
   if (!device_) return;
   DrawAllCameras();
-  device_->Present();
+}
+
+void RenderSystem::OnPresent() {
+  if (device_) device_->Present();
 }
 
 bool RenderSystem::RenderToImage(Image& out) {

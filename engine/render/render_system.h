@@ -11,8 +11,12 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include <SDL_render.h>
+
+#include "engine/math/matrix2d.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/image.h"
 #include "engine/render/render_device.h"
@@ -36,6 +40,7 @@ class RenderSystem : public SceneSystem {
 
   int order() const override { return 1000; }
   void OnRender() override;
+  void OnPresent() override;
   void OnSceneClear() override;
 
   RenderDevice* device() const { return device_; }
@@ -68,13 +73,24 @@ class RenderSystem : public SceneSystem {
   /// Submits a sorted list to the current target of the device; the transform takes
   /// world units to target pixels (y down). Returns the number of SDL draw calls.
   int Submit(const DrawList& list, const Camera& camera, int targetHeightPixels);
+  /// The same for batches [begin, end) with an explicit world-to-pixels transform.
+  int Submit(const std::vector<DrawBatch>& batches, size_t begin, size_t end, const Matrix2D& worldToPixels,
+             int targetHeightPixels);
+
+  /// Lines drawn over everything at the top-left of the back buffer (the frame
+  /// statistics overlay); empty: none.
+  void SetOverlayLines(std::vector<std::string> lines) { overlayLines_ = std::move(lines); }
 
   /// Statistics of the last OnRender / RenderToImage.
   int lastDrawCalls() const { return lastDrawCalls_; }
   int lastTriangles() const { return lastTriangles_; }
+  /// Cached layers drawn from their texture / drawn anew into it in the last frame.
+  int lastLayerHits() const { return lastLayerHits_; }
+  int lastLayerBuilds() const { return lastLayerBuilds_; }
 
  private:
   void DrawAllCameras();
+  void DrawOverlay();
   void DrawCameraOnCurrentTarget(Camera& camera, int targetWidth, int targetHeight);
 
   RenderDevice* device_ = nullptr;
@@ -82,8 +98,13 @@ class RenderSystem : public SceneSystem {
   std::vector<Renderer*> renderers_;
   std::vector<Camera*> cameras_;
   mutable DrawList scratch_;
+  std::vector<std::string> overlayLines_;
+  std::vector<SDL_Vertex> verts_;
+  std::vector<int> indices_;
   int lastDrawCalls_ = 0;
   int lastTriangles_ = 0;
+  int lastLayerHits_ = 0;
+  int lastLayerBuilds_ = 0;
 };
 
 }  // namespace engine

@@ -24,6 +24,8 @@ class SceneSystem {
   virtual void OnLateFrame() {}
   /// Drawing; never changes the scene.
   virtual void OnRender() {}
+  /// Shows what OnRender drew (the window's present), timed on its own.
+  virtual void OnPresent() {}
   /// The scene is going away or is being cleared.
   virtual void OnSceneClear() {}
 };

@@ -77,7 +77,7 @@ class Orbit : public Component {
 
 }  // namespace
 
-bool RenderGoldenScene(Image& out, int width, int height) {
+bool RenderGoldenScene(Image& out, int width, int height, const std::function<void(Scene&)>& beforeRender) {
   // Global settings this picture depends on, set here rather than inherited.
   Time::Reset();
   Time::setTargetFrameRate(60);
@@ -136,6 +136,7 @@ bool RenderGoldenScene(Image& out, int width, int height) {
   loop.RunFrames(30);  // half a second: the trail covers most of its circle
   skeleton->timeScale = 1.0f;
   skeleton->Advance(0.35f);
+  if (beforeRender) beforeRender(scene);
 
   return RenderSystem::Of(scene).RenderCameraToImage(*camera, width, height, out);
 }

@@ -6,7 +6,10 @@
 // picture is the same on every run and in every process.
 #pragma once
 
+#include <functional>
+
 #include "engine/render/image.h"
+#include "engine/scene/scene.h"
 
 namespace engine {
 
@@ -14,7 +17,9 @@ inline constexpr int kGoldenWidth = 240;
 inline constexpr int kGoldenHeight = 320;
 
 /// Builds the scene in a fresh Scene, runs its frames and renders it; false when
-/// the render or read-back failed.
-bool RenderGoldenScene(Image& out, int width = kGoldenWidth, int height = kGoldenHeight);
+/// the render or read-back failed. beforeRender (optional) may change the posed
+/// scene just before the picture (tests of the comparison itself).
+bool RenderGoldenScene(Image& out, int width = kGoldenWidth, int height = kGoldenHeight,
+                       const std::function<void(Scene&)>& beforeRender = {});
 
 }  // namespace engine

@@ -1,10 +1,13 @@
 #include "engine/scenes/showcase_scene.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <string>
 #include <memory>
 #include <vector>
 
+#include "engine/loop/frame_stats.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/loop/frame_loop.h"
@@ -258,6 +261,8 @@ class FaceMotion : public Component {
   float lastX_ = 0.0f;
 };
 
+std::pair<int, int> lastCaptureCounts;  // triangles, draw calls of the last capture's last frame
+
 GameObject* AddShape(Scene& scene, const char* name, VectorDrawing shape, Vector3 at, float scale = 1.0f, int order = 0) {
   GameObject* go = scene.CreateGameObject(name);
   go->transform().SetPosition(at);
@@ -389,22 +394,29 @@ void BuildShowcaseScene(Scene& scene) {
   AddShowcaseInterface(scene);
 }
 
-bool RenderShowcasePng(const std::string& path, int width, int height, int frames) {
+bool CaptureShowcase(int width, int height, int frames, Image* out, FrameStats* stats) {
   Time::Reset();
   Scene scene;
-  BuildShowcaseScene(scene);
-  FrameLoop loop(scene);
-  loop.RunFrames(frames);  // no device yet: frames advance without drawing
   auto& rs = RenderSystem::Of(scene);
   rs.UseHeadlessDevice(width, height);
-  Image img;
-  if (!rs.RenderToImage(img)) {
-    Log::Error("showcase: cannot render {}x{}", width, height);
+  BuildShowcaseScene(scene);
+  FrameLoop loop(scene);
+  loop.SetStats(stats);
+  loop.RunFrames(std::max(1, frames));
+  if (out && !rs.device()->ReadPixels(*out)) {
+    Log::Error("showcase: cannot read back {}x{}", width, height);
     return false;
   }
+  lastCaptureCounts = {rs.lastTriangles(), rs.lastDrawCalls()};
+  return true;
+}
+
+bool RenderShowcasePng(const std::string& path, int width, int height, int frames, FrameStats* stats) {
+  Image img;
+  if (!CaptureShowcase(width, height, frames, &img, stats)) return false;
   if (!img.WritePng(path)) return false;
-  Log::Info("showcase: wrote {} ({}x{}, {} triangles in {} draw calls)", path, width, height, rs.lastTriangles(),
-            rs.lastDrawCalls());
+  Log::Info("showcase: wrote {} ({}x{}, {} triangles in {} draw calls)", path, width, height, lastCaptureCounts.first,
+            lastCaptureCounts.second);
   return true;
 }
 

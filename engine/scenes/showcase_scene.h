@@ -11,7 +11,9 @@
 
 namespace engine {
 
+class FrameStats;
 class Scene;
+struct Image;
 
 /// Adds the showcase's camera (world 10.8 units wide at 9:16, orthographic size
 /// 9.6) and objects to scene. Call once on an empty scene.
@@ -20,6 +22,13 @@ void BuildShowcaseScene(Scene& scene);
 /// Builds the showcase in a fresh scene, runs `frames` frames on the virtual clock
 /// (trails and animations move), renders it headless at width x height pixels and
 /// writes a PNG. False (logged) when it cannot render or write.
-bool RenderShowcasePng(const std::string& path, int width, int height, int frames = 45);
+bool RenderShowcasePng(const std::string& path, int width, int height, int frames = 45,
+                       FrameStats* stats = nullptr);
+
+/// Builds the showcase in a fresh scene and runs `frames` frames on the virtual
+/// clock, each drawn into a width x height software target (the headless capture);
+/// out (optional) receives the last frame, stats (optional) the timings. False when
+/// it cannot render.
+bool CaptureShowcase(int width, int height, int frames, Image* out, FrameStats* stats = nullptr);
 
 }  // namespace engine

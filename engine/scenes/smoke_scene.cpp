@@ -63,12 +63,13 @@ void HashPoses(const Transform& t, uint64_t& hash) {
 
 }  // namespace
 
-SmokeResult RunSmokeScene(int frames, uint32_t seed) {
+SmokeResult RunSmokeScene(int frames, uint32_t seed, FrameStats* stats) {
   Time::Reset();
   Time::setTargetFrameRate(45);
   Random::InitState(seed);
   Scene scene;
   FrameLoop loop(scene, FrameLoop::ClockMode::Virtual);
+  loop.SetStats(stats);
   auto* spawner = scene.CreateGameObject("Spawner")->AddComponent<SmokeSpawner>();
   loop.RunFrames(frames);
   SmokeResult result;

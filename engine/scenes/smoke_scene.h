@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class FrameStats;
+
 struct SmokeResult {
   int frames = 0;
   int liveObjects = 0;
@@ -15,6 +17,7 @@ struct SmokeResult {
   uint64_t poseHash = 0;
 };
 
-SmokeResult RunSmokeScene(int frames, uint32_t seed);
+/// stats (optional) times every frame.
+SmokeResult RunSmokeScene(int frames, uint32_t seed, FrameStats* stats = nullptr);
 
 }  // namespace engine

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "golden_image.h"
 #include "engine/scenes/golden_scene.h"
+#include "engine/scene/game_object.h"
+#include "engine/skeleton/skeleton.h"
+#include "engine/skeleton/slot.h"
+#include "engine/skeleton/skeleton_animation.h"
 
 namespace engine::testing {
 namespace {
@@ -28,21 +34,55 @@ TEST(GoldenImageTest, TwoRendersAreIdentical) {
   EXPECT_EQ(first.pixels, second.pixels);
 }
 
-TEST(GoldenImageTest, TheComparisonNoticesADropSizedChange) {
-  if (Regenerating()) GTEST_SKIP() << "regenerating";
+Image WithoutBatherSlot(const char* slot) {
   Image img;
-  ASSERT_TRUE(RenderGoldenScene(img));
-  ASSERT_TRUE(CompareWithGolden(img, "scene_240x320").empty());
-  // An 8 x 10 pixel block (a drop at this scale) in a shifted colour, on the open
-  // background where nothing else is drawn.
-  for (int y = 200; y < 210; ++y)
-    for (int x = 20; x < 28; ++x) {
-      Color c = img.GetPixel(x, y);
-      img.SetPixel(x, y, Color(c.r * 0.8f, c.g * 0.8f, c.b));
+  EXPECT_TRUE(RenderGoldenScene(img, kGoldenWidth, kGoldenHeight, [slot](Scene& scene) {
+    GameObject* bather = scene.Find("bather");
+    Slot* s = bather ? bather->GetComponent<SkeletonAnimation>()->skeleton()->FindSlot(slot) : nullptr;
+    ASSERT_NE(s, nullptr) << slot;
+    s->color.a = 0.0f;
+  }));
+  return img;
+}
+
+// Faults the comparison must notice, each against the real golden: the bather's
+// mouth or one eyebrow not drawn (a few dozen pixels each), a drop-sized block
+// recoloured, every pixel drifting by a few steps. Rounding that scatters single
+// pixels along edges must still pass.
+TEST(GoldenImageTest, TheComparisonNoticesSmallPartsAndDriftButNotScatteredRounding) {
+  if (Regenerating()) GTEST_SKIP() << "regenerating";
+  Image rendered;
+  ASSERT_TRUE(RenderGoldenScene(rendered));
+  ASSERT_TRUE(CompareWithGolden(rendered, "scene_240x320").empty());
+  auto shift = [](Image& img, int x0, int y0, int w, int h, int steps) {
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) {
+        Color c = img.GetPixel(x, y);
+        const float d = static_cast<float>(steps) / 255.0f;
+        img.SetPixel(x, y, Color(std::clamp(c.r + d, 0.0f, 1.0f), std::clamp(c.g - d, 0.0f, 1.0f), c.b));
+      }
+  };
+  struct Case {
+    const char* fault;
+    Image picture;
+    bool noticed;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"no mouth", WithoutBatherSlot("mouth"), true});
+  cases.push_back({"no left eyebrow", WithoutBatherSlot("brow_L"), true});
+  cases.push_back({"a drop-sized block recoloured", rendered, true});
+  shift(cases.back().picture, 20, 200, 8, 10, 40);
+  cases.push_back({"every pixel drifting by 4 steps", rendered, true});
+  shift(cases.back().picture, 0, 0, kGoldenWidth, kGoldenHeight, 4);
+  cases.push_back({"single pixels off by 20 (edge rounding)", rendered, false});
+  for (int x : {30, 90, 150, 210}) shift(cases.back().picture, x, 100 + x / 3, 1, 1, 20);
+  for (const Case& c : cases) {
+    std::string problem = CompareWithGolden(c.picture, "scene_240x320");
+    EXPECT_EQ(!problem.empty(), c.noticed) << c.fault << ": " << problem;
+    if (c.noticed) {
+      EXPECT_NE(problem.find(".diff.png"), std::string::npos) << problem;
     }
-  std::string problem = CompareWithGolden(img, "scene_240x320");
-  EXPECT_FALSE(problem.empty());
-  EXPECT_NE(problem.find(".diff.png"), std::string::npos) << problem;
+  }
 }
 
 TEST(GoldenImageTest, PngRoundTripKeepsEveryPixel) {
