@@ -10,7 +10,7 @@
 #include "engine/core/random.h"
 #include "engine/io/data_folder.h"
 #include "engine/loop/frame_stats.h"
-#include "engine/physics/physics_settings.h"
+#include "engine/loop/project_settings.h"
 #include "engine/scenes/smoke_scene.h"
 
 namespace {
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
   if (cl.seedGiven) engine::Random::InitState(cl.seed);
   // Layers, the collision matrix, gravity and the fixed step; a broken file is
   // logged and the defaults stand.
-  engine::PhysicsSettings::LoadProjectSettings(engine::PhysicsSettings::DefaultFolder());
+  engine::ProjectSettings::Load(engine::ProjectSettings::DefaultFolder());
 
   const int code = RunMode(cl);
   if (cl.stats) std::fputs(g_stats.Report().c_str(), stdout);

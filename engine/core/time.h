@@ -1,6 +1,8 @@
 // Frame time of the running loop: scaled and unscaled delta, time scale, frame count,
 // real time since start, fixed step and target frame rate. One process-wide clock
-// state, written only by the frame loop (FrameLoop) and read by everyone.
+// state, read by everyone. The frame loop (FrameLoop) writes the running times and
+// ProjectSettings the fixed step, whose one home this is; the game itself sets only
+// the time scale (pause) and the target frame rate.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +17,7 @@ struct TimeState {
   double realtime = 0.0;
   float timeScale = 1.0f;
   int64_t frameCount = 0;
-  float fixedDeltaTime = 0.02f;
+  float fixedDeltaTime = 0.02f;  // seconds; the project's settings may change it
   double fixedTime = 0.0;
   int targetFrameRate = 60;
   float maximumDeltaTime = 0.3333333f;
@@ -35,9 +37,9 @@ class Time {
   static float timeScale() { return s_.timeScale; }
   static void setTimeScale(float scale) { s_.timeScale = scale < 0.0f ? 0.0f : scale; }
   static int64_t frameCount() { return s_.frameCount; }
-  /// Length of one physics step in seconds (scaled time).
+  /// Length of one physics step in seconds (scaled time), from the project's
+  /// physics.json (ProjectSettings); 0.02 until it is loaded.
   static float fixedDeltaTime() { return s_.fixedDeltaTime; }
-  static void setFixedDeltaTime(float seconds) { s_.fixedDeltaTime = seconds; }
   /// Scaled time at the current fixed step.
   static double fixedTime() { return s_.fixedTime; }
   static int targetFrameRate() { return s_.targetFrameRate; }
@@ -46,11 +48,18 @@ class Time {
   static float maximumDeltaTime() { return s_.maximumDeltaTime; }
   static bool inFixedStep() { return s_.inFixedStep; }
 
-  /// Back to a fresh clock (tests, new runs). Keeps nothing.
-  static void Reset() { s_ = State{}; }
+  /// Back to a fresh clock (tests, new runs): times, counts, time scale and target
+  /// frame rate start over. The fixed step is a project setting and stays.
+  static void Reset() {
+    const float step = s_.fixedDeltaTime;
+    s_ = State{};
+    s_.fixedDeltaTime = step;
+  }
 
  private:
   friend class FrameLoop;
+  friend class ProjectSettings;
+  static void SetFixedDeltaTime(float seconds) { s_.fixedDeltaTime = seconds; }
   using State = TimeState;
   static inline State s_{};
 };

@@ -9,13 +9,14 @@
 
 #include "engine/input/scripted_pointer.h"
 #include "engine/scene/scene_system.h"
+#include "engine/scene/system_order.h"
 
 namespace engine {
 
 class InputSystem final : public SceneSystem {
  public:
   /// After every other system's frame-begin hook (the SDL pump among them).
-  int order() const override { return 1000; }
+  int order() const override { return SystemOrder::kInput; }
   void OnFrameBegin() override;
 
   /// Replays the stroke from this frame on (its time 0 is this frame's time).

@@ -2,11 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <string_view>
 
 #include "engine/core/log.h"
-#include "engine/core/time.h"
 #include "engine/io/json_reader.h"
 
 namespace engine {
@@ -79,71 +77,22 @@ void PhysicsSettings::SetLayersCollide(int a, int b, bool collide) {
 
 PhysicsSettings& PhysicsSettings::Current() { return Storage(); }
 
-void PhysicsSettings::SetCurrent(const PhysicsSettings& settings) {
-  Storage() = settings;
-  Time::setFixedDeltaTime(settings.fixedTimestep);
-}
+void PhysicsSettings::SetCurrent(const PhysicsSettings& settings) { Storage() = settings; }
 
 void PhysicsSettings::ResetToDefaults() { SetCurrent(PhysicsSettings{}); }
 
-std::filesystem::path PhysicsSettings::DefaultFolder() {
-  return std::filesystem::path(BATHLINE_SOURCE_ASSETS) / "settings";
-}
-
-bool PhysicsSettings::LoadProjectSettings(const std::filesystem::path& folder) {
+bool PhysicsSettings::Load(const std::filesystem::path& physicsFile, float& fixedTimestep) {
   bool ok = true;
   PhysicsSettings s;
   nlohmann::json j;
 
-  const auto layersFile = folder / "tags_and_layers.json";
-  JsonReader layers(layersFile.string());
-  if (ReadJson(layersFile, layers, j, ok)) {
-    layers.KnownKeys(j, {"layers", "tags"}, /*warnOnly=*/true);
-    if (auto list = j.find("layers"); list != j.end()) {
-      JsonReader::Scope scope(layers, "layers");
-      if (!layers.Object(*list, "an object of index to name")) {
-        ok = false;
-      } else {
-        for (auto& [key, value] : list->items()) {
-          JsonReader::Scope item(layers, key);
-          int index = -1;
-          const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), index);
-          if (error != std::errc{} || end != key.data() + key.size()) index = -1;
-          if (index < 0 || index >= Layers::kCount || !value.is_string()) {
-            layers.Fail("a layer index 0..31 with a name string");
-            ok = false;
-            continue;
-          }
-          Layers::Define(index, value.get<std::string>());
-        }
-      }
-    }
-    if (auto tags = j.find("tags"); tags != j.end()) {
-      JsonReader::Scope scope(layers, "tags");
-      if (!layers.Array(*tags, "an array of strings")) {
-        ok = false;
-      } else {
-        for (size_t i = 0; i < tags->size(); ++i) {
-          JsonReader::Scope item(layers, i);
-          std::string tag;
-          if (!layers.Read((*tags)[i], tag)) {
-            ok = false;
-            continue;
-          }
-          s.tags.push_back(std::move(tag));
-        }
-      }
-    }
-  }
-
-  const auto physicsFile = folder / "physics.json";
   JsonReader physics(physicsFile.string());
   if (ReadJson(physicsFile, physics, j, ok)) {
     physics.KnownKeys(j,
                       {"fixedTimestep", "velocityIterations", "positionIterations", "gravity", "queriesHitTriggers",
                        "queriesStartInColliders", "continuousThreshold", "ignore"},
                       /*warnOnly=*/true);
-    Field(physics, j, "fixedTimestep", s.fixedTimestep, ok, kMinFixedTimestep, kMaxFixedTimestep);
+    Field(physics, j, "fixedTimestep", fixedTimestep, ok, kMinFixedTimestep, kMaxFixedTimestep);
     Field(physics, j, "velocityIterations", s.velocityIterations, ok, int64_t{1}, int64_t{1000});
     Field(physics, j, "positionIterations", s.positionIterations, ok, int64_t{1}, int64_t{1000});
     VectorField(physics, j, "gravity", s.gravity, kMaxGravity, ok);

@@ -1,8 +1,8 @@
-// Project-wide physics and layer settings: fixed step, solver iterations, gravity,
-// which layers collide with which, whether queries see triggers, and the named
-// layers and tags of the project. Loaded once at start-up from assets/settings
-// (physics.json and tags_and_layers.json) by the app or a test; every PhysicsWorld
-// made afterwards copies Current().
+// Project-wide physics settings: solver iterations, gravity, which layers collide
+// with which, whether queries see triggers. Loaded once at start-up from
+// assets/settings/physics.json by ProjectSettings (after the layers are named, so
+// the matrix can name them); every PhysicsWorld made afterwards copies Current().
+// The file's fixed step belongs to the clock (Time::fixedDeltaTime).
 #pragma once
 
 #include <array>
@@ -23,8 +23,6 @@ class PhysicsSettings {
   static constexpr double kMaxFixedTimestep = 1.0;
   static constexpr double kMaxGravity = 1000.0;
 
-  /// Seconds per physics step (also written to Time::fixedDeltaTime on Apply).
-  float fixedTimestep = 0.02f;
   int velocityIterations = 8;
   int positionIterations = 3;
   /// World units per second squared.
@@ -39,8 +37,6 @@ class PhysicsSettings {
   float continuousThreshold = 0.5f;
   /// Bit i of collisionMatrix[j]: layers i and j collide. Symmetric.
   std::array<uint32_t, Layers::kCount> collisionMatrix;
-  /// Tags the project knows (beyond "Untagged").
-  std::vector<std::string> tags;
 
   PhysicsSettings() { collisionMatrix.fill(Layers::kEverything); }
 
@@ -51,16 +47,15 @@ class PhysicsSettings {
   /// Sets both halves of the matrix.
   void SetLayersCollide(int a, int b, bool collide);
 
-  /// Reads physics.json and tags_and_layers.json from folder, defines the named
-  /// layers, and makes the result Current(). A missing, unreadable or malformed file
-  /// logs an error naming it and leaves the defaults; a wrong field or entry (bad
-  /// type or range, unknown layer name) logs the file and field and keeps that
-  /// field's default, the rest still applies. Returns false when any error was logged.
-  static bool LoadProjectSettings(const std::filesystem::path& folder);
-  /// The folder of the project's own settings (assets/settings in the source tree).
-  static std::filesystem::path DefaultFolder();
+  /// Reads physics.json and makes the result Current(); its "fixedTimestep" goes to
+  /// fixedTimestep (seconds), which keeps its value when the field is absent or
+  /// wrong. A missing, unreadable or malformed file logs an error naming it and
+  /// leaves the defaults; a wrong field or entry (bad type or range, unknown layer
+  /// name) logs the file and field and keeps that field's default, the rest still
+  /// applies. Returns false when any error was logged.
+  static bool Load(const std::filesystem::path& file, float& fixedTimestep);
 
-  /// The settings new physics worlds copy. Apply() also sets Time::fixedDeltaTime.
+  /// The settings new physics worlds copy.
   static PhysicsSettings& Current();
   static void SetCurrent(const PhysicsSettings& settings);
   static void ResetToDefaults();

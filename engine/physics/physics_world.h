@@ -50,6 +50,7 @@
 #include "engine/physics/physics_settings.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/scene_system.h"
+#include "engine/scene/system_order.h"
 
 class b2Body;
 class b2World;
@@ -75,7 +76,7 @@ class PhysicsWorld final : public SceneSystem {
   static PhysicsWorld& Of(Scene& scene);
 
   /// Early in each stage: physics steps before other fixed-step systems.
-  int order() const override { return -100; }
+  int order() const override { return SystemOrder::kPhysics; }
   void OnFixedStep(float dt) override;
   void OnAfterUpdate() override;
   void OnSceneClear() override;

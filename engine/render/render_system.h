@@ -21,6 +21,7 @@
 #include "engine/render/image.h"
 #include "engine/render/render_device.h"
 #include "engine/scene/scene_system.h"
+#include "engine/scene/system_order.h"
 
 namespace engine {
 
@@ -38,7 +39,7 @@ class RenderSystem : public SceneSystem {
   /// The scene's render system, added (without a device) when it has none.
   static RenderSystem& Of(Scene& scene);
 
-  int order() const override { return 1000; }
+  int order() const override { return SystemOrder::kRender; }
   void OnRender() override;
   void OnPresent() override;
   void OnSceneClear() override;

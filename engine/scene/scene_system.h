@@ -3,6 +3,8 @@
 // The FrameLoop calls every system's hook for a stage in ascending order().
 #pragma once
 
+#include "engine/scene/system_order.h"
+
 namespace engine {
 
 class Scene;
@@ -10,8 +12,8 @@ class Scene;
 class SceneSystem {
  public:
   virtual ~SceneSystem() = default;
-  /// Lower runs first within a stage.
-  virtual int order() const { return 0; }
+  /// Lower runs first within a stage; the values are named in SystemOrder.
+  virtual int order() const { return SystemOrder::kDefault; }
   /// Start of the frame, before asset completions (input polling).
   virtual void OnFrameBegin() {}
   /// After asset completions, before the fixed steps (HTTP, native messages).

@@ -20,6 +20,7 @@
 #include "engine/math/vector2.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/scene_system.h"
+#include "engine/scene/system_order.h"
 #include "engine/ui/pointer_event_data.h"
 #include "engine/ui/ui_input.h"
 
@@ -46,7 +47,7 @@ class UIEventSystem : public SceneSystem {
 
   explicit UIEventSystem(Scene& scene) : scene_(&scene) {}
   /// After the InputSystem has latched the frame's input.
-  int order() const override { return 1010; }
+  int order() const override { return SystemOrder::kInterfaceEvents; }
   void OnFrameBegin() override;
   void OnSceneClear() override;
 

@@ -1,6 +1,6 @@
-// The project's physics settings file: the shipped one loads (step, gravity,
-// iterations, the layer matrix by layer name), and a missing or broken file says
-// which file is wrong and falls back to the defaults.
+// The project's settings files: the shipped ones load (layers and tags, step,
+// gravity, iterations, the layer matrix by layer name), and a missing or broken file
+// says which file is wrong and falls back to the defaults.
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/loop/project_settings.h"
 #include "engine/physics/physics_settings.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/layers.h"
@@ -23,14 +24,8 @@ namespace {
 
 class PhysicsSettingsTest : public ::testing::Test {
  protected:
-  PhysicsSettingsTest() {
-    Layers::ResetToBuiltIn();
-    PhysicsSettings::ResetToDefaults();
-  }
-  ~PhysicsSettingsTest() override {
-    Layers::ResetToBuiltIn();
-    PhysicsSettings::ResetToDefaults();
-  }
+  PhysicsSettingsTest() { ProjectSettings::ResetToDefaults(); }
+  ~PhysicsSettingsTest() override { ProjectSettings::ResetToDefaults(); }
   static bool Collide(const PhysicsSettings& s, const char* a, const char* b) {
     return s.LayersCollide(Layers::NameToLayer(a), Layers::NameToLayer(b));
   }
@@ -38,18 +33,19 @@ class PhysicsSettingsTest : public ::testing::Test {
 
 TEST_F(PhysicsSettingsTest, TheProjectFileLoadsStepGravityIterationsAndTheLayerMatrix) {
   LogCapture log;
-  ASSERT_TRUE(PhysicsSettings::LoadProjectSettings(PhysicsSettings::DefaultFolder()));
+  ASSERT_TRUE(ProjectSettings::Load(ProjectSettings::DefaultFolder()));
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 
   const PhysicsSettings& s = PhysicsSettings::Current();
-  EXPECT_FLOAT_EQ(s.fixedTimestep, 0.02f);
   EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.02f);
   EXPECT_EQ(s.gravity, Vector2(0.0f, -9.81f));
   EXPECT_EQ(s.velocityIterations, 8);
   EXPECT_EQ(s.positionIterations, 3);
   EXPECT_EQ(Layers::NameToLayer("WaterBarrier"), 3);
   EXPECT_EQ(Layers::NameToLayer("BanArea"), 8);
-  EXPECT_NE(std::find(s.tags.begin(), s.tags.end(), "Lava"), s.tags.end());
+  EXPECT_TRUE(Layers::IsTag("Lava"));
+  EXPECT_TRUE(Layers::IsTag("Untagged"));
+  EXPECT_FALSE(Layers::IsTag("Lava2"));
 
   struct Pair {
     const char* a;
@@ -78,10 +74,9 @@ TEST_F(PhysicsSettingsTest, EveryFieldIsReadFromTheFile) {
       "positionIterations": 4, "gravity": [1.5, -5], "queriesHitTriggers": false,
       "queriesStartInColliders": false, "continuousThreshold": 0.25, "ignore": [["Glass", "Water"]]})");
   LogCapture log;
-  ASSERT_TRUE(PhysicsSettings::LoadProjectSettings(folder.Path()));
+  ASSERT_TRUE(ProjectSettings::Load(folder.Path()));
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
   const PhysicsSettings& s = PhysicsSettings::Current();
-  EXPECT_FLOAT_EQ(s.fixedTimestep, 0.01f);
   EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.01f);
   EXPECT_EQ(s.velocityIterations, 10);
   EXPECT_EQ(s.positionIterations, 4);
@@ -89,7 +84,7 @@ TEST_F(PhysicsSettingsTest, EveryFieldIsReadFromTheFile) {
   EXPECT_FALSE(s.queriesHitTriggers);
   EXPECT_FALSE(s.queriesStartInColliders);
   EXPECT_FLOAT_EQ(s.continuousThreshold, 0.25f);
-  EXPECT_EQ(s.tags, std::vector<std::string>{"Shard"});
+  EXPECT_EQ(Layers::Tags(), std::vector<std::string>{"Shard"});
   EXPECT_FALSE(Collide(s, "Glass", "Water"));
   EXPECT_TRUE(Collide(s, "Glass", "Glass"));
   EXPECT_TRUE(Collide(s, "Water", "Default"));
@@ -102,7 +97,7 @@ TEST_F(PhysicsSettingsTest, EveryFieldIsReadFromTheFile) {
 TEST_F(PhysicsSettingsTest, AMissingOrBrokenFileNamesItselfAndFallsBackToTheDefaults) {
   using Check = std::function<void(const PhysicsSettings&)>;
   const Check allDefaults = [](const PhysicsSettings& s) {
-    EXPECT_FLOAT_EQ(s.fixedTimestep, 0.02f);
+    EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.02f);
     EXPECT_EQ(s.gravity, Vector2(0.0f, -9.81f));
     EXPECT_EQ(s.velocityIterations, 8);
     EXPECT_EQ(s.positionIterations, 3);
@@ -126,7 +121,7 @@ TEST_F(PhysicsSettingsTest, AMissingOrBrokenFileNamesItselfAndFallsBackToTheDefa
        R"({"fixedTimestep": 0.01, "velocityIterations": "many", "gravity": "down", "positionIterations": 5})",
        {"{P}: /velocityIterations: expected an integer", "{P}: /gravity: expected an array of two numbers"},
        [](const PhysicsSettings& s) {
-         EXPECT_FLOAT_EQ(s.fixedTimestep, 0.01f);
+         EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.01f);
          EXPECT_EQ(s.velocityIterations, 8);
          EXPECT_EQ(s.positionIterations, 5);
          EXPECT_EQ(s.gravity, Vector2(0.0f, -9.81f));
@@ -154,9 +149,13 @@ TEST_F(PhysicsSettingsTest, AMissingOrBrokenFileNamesItselfAndFallsBackToTheDefa
 
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    // A stale step from an earlier load.
+    test::ScratchFolder staleFolder;
+    test::WriteBytes(staleFolder / "tags_and_layers.json", "{}");
+    test::WriteBytes(staleFolder / "physics.json", R"({"fixedTimestep": 0.05})");
+    ASSERT_TRUE(ProjectSettings::Load(staleFolder.Path()));
     Layers::ResetToBuiltIn();
     PhysicsSettings stale;
-    stale.fixedTimestep = 0.05f;
     stale.gravity = {3.0f, 3.0f};
     stale.velocityIterations = 1;
     stale.positionIterations = 1;
@@ -170,7 +169,7 @@ TEST_F(PhysicsSettingsTest, AMissingOrBrokenFileNamesItselfAndFallsBackToTheDefa
     if (row.physics) test::WriteBytes(physicsPath, *row.physics);
 
     LogCapture log;
-    EXPECT_FALSE(PhysicsSettings::LoadProjectSettings(folder.Path()));
+    EXPECT_FALSE(ProjectSettings::Load(folder.Path()));
     for (std::string fragment : row.errors) {
       for (auto [token, path] : {std::pair{"{L}", &layersPath}, std::pair{"{P}", &physicsPath}}) {
         if (auto at = fragment.find(token); at != std::string::npos) fragment.replace(at, 3, *path);
@@ -181,7 +180,6 @@ TEST_F(PhysicsSettingsTest, AMissingOrBrokenFileNamesItselfAndFallsBackToTheDefa
     }
     EXPECT_EQ(log.Count(LogLevel::Error), row.errors.size());
     row.check(PhysicsSettings::Current());
-    EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), PhysicsSettings::Current().fixedTimestep);
   }
 }
 
