@@ -1,4 +1,4 @@
-#include "engine/physics/physics_debug_view.h"
+#include "engine/debug/physics_debug_view.h"
 
 #include <box2d/box2d.h>
 

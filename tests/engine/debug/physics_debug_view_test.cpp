@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/debug/physics_debug_view.h"
 #include "engine/physics/capsule_collider_2d.h"
-#include "engine/physics/physics_debug_view.h"
 #include "engine/render/camera.h"
 #include "engine/render/image.h"
 #include "engine/render/render_system.h"
-#include "physics_test_scene.h"
+#include "../physics/physics_test_scene.h"
 
 namespace engine::testing_physics {
 namespace {
