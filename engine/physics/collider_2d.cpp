@@ -77,12 +77,11 @@ Collider2D::~Collider2D() {
   // Normally OnDisable has already let go; this covers a world torn down first.
   if (live_ && world_) {
     b2World& w = world_->world();
-    b2Body* target = body_ ? body_->body_ : staticBody_;
-    if (target) {
+    if (b2Body* target = FixtureBody()) {
       for (b2Fixture* f : fixtures_) target->DestroyFixture(f);
     }
     if (staticBody_) w.DestroyBody(staticBody_);
-    if (body_) std::erase(body_->colliders_, this);
+    if (body_) body_->RemoveAttached(this);
     world_->UnregisterCollider(slot_);
   }
 }
@@ -117,17 +116,17 @@ void Collider2D::Attach() {
   if (live_) return;
   world_ = &PhysicsWorld::Of(scene());
   slot_ = world_->RegisterCollider(this);
-  layer_ = gameObject().layer();
+  contactLayer_ = gameObject().layer();
   live_ = true;
   for (Transform* t = &transform(); t; t = t->parent()) {
     RigidBody2D* rb = t->gameObject().GetComponent<RigidBody2D>();
-    if (rb && rb->body_) {
+    if (rb && rb->body()) {
       body_ = rb;
       break;
     }
   }
   if (body_) {
-    body_->colliders_.push_back(this);
+    body_->AddAttached(this);
   } else {
     b2BodyDef def;
     def.type = b2_staticBody;
@@ -151,7 +150,7 @@ void Collider2D::Detach() {
   }
   if (body_) {
     RigidBody2D* rb = body_;
-    std::erase(rb->colliders_, this);
+    rb->RemoveAttached(this);
     body_ = nullptr;
     rb->UpdateMass();
   }
@@ -161,34 +160,89 @@ void Collider2D::Detach() {
   world_->FlushImmediateEvents();
 }
 
+void Collider2D::Reattach() {
+  Detach();
+  Attach();
+}
+
 void Collider2D::ForgetBody() {
   fixtures_.clear();
   body_ = nullptr;
 }
 
+void Collider2D::ForgetWorld() {
+  fixtures_.clear();
+  staticBody_ = nullptr;
+  world_ = nullptr;
+  slot_ = -1;
+  live_ = false;
+}
+
+b2Body* Collider2D::FixtureBody() const { return body_ ? body_->body() : staticBody_; }
+
 void Collider2D::Rebuild() {
   if (!live_) return;
-  world_->OnColliderGoing(this);
+  ContactRecorder& contacts = world_->contacts();
+  contacts.BeginRebuild(this);
   DestroyFixtures();
   if (staticBody_) {
     const Vector3 p = transform().position();
     staticBody_->SetTransform({p.x, p.y}, transform().rotation() * Mathf::kDeg2Rad);
   }
   CreateFixtures();
+  contacts.EndRebuild();
   if (body_) body_->UpdateMass();
   world_->FlushImmediateEvents();
 }
 
+void Collider2D::SyncLayer() {
+  if (!live_) return;
+  const int layer = gameObject().layer();
+  if (layer == contactLayer_) return;
+  contactLayer_ = layer;
+  Refilter();
+}
+
+void Collider2D::Refilter() {
+  for (b2Fixture* f : fixtures_) f->Refilter();
+}
+
+void Collider2D::SyncFromTransform() {
+  if (!live_) return;
+  Transform& t = transform();
+  if (!t.hasChanged) return;
+  if (staticBody_) {
+    const Vector3 p = t.position();
+    staticBody_->SetTransform({p.x, p.y}, t.rotation() * Mathf::kDeg2Rad);
+    const Vector3 s = t.lossyScale();
+    t.hasChanged = false;
+    if (s.x != builtScale_.x || s.y != builtScale_.y) Rebuild();
+  } else if (body_ && &body_->gameObject() != &gameObject()) {
+    t.hasChanged = false;
+    // The relative pose is recomputed from world poses, so a body that merely moved
+    // gives one a rounding step away: only a real change rebuilds.
+    const Matrix2D rel = RelativeToBody();
+    const Matrix2D& b = builtRelative_;
+    auto near = [](float x, float y, float tolerance) { return std::fabs(x - y) <= tolerance; };
+    constexpr float kLinear = 1e-5f;  // of the matrix part (rotation and scale)
+    const float offset = 1e-5f * (1.0f + std::fabs(b.tx) + std::fabs(b.ty));  // world units
+    if (!near(rel.a, b.a, kLinear) || !near(rel.b, b.b, kLinear) || !near(rel.c, b.c, kLinear) ||
+        !near(rel.d, b.d, kLinear) || !near(rel.tx, b.tx, offset) || !near(rel.ty, b.ty, offset)) {
+      Rebuild();
+      body_->UpdateMass();
+    }
+  }
+}
+
 void Collider2D::DestroyFixtures() {
-  b2Body* target = body_ ? body_->body_ : staticBody_;
-  if (target) {
+  if (b2Body* target = FixtureBody()) {
     for (b2Fixture* f : fixtures_) target->DestroyFixture(f);
   }
   fixtures_.clear();
 }
 
 void Collider2D::CreateFixtures() {
-  b2Body* target = body_ ? body_->body_ : staticBody_;
+  b2Body* target = FixtureBody();
   if (!target) return;
   b2FixtureDef def;
   def.friction = material_ ? material_->friction() : 0.4f;
@@ -197,17 +251,12 @@ void Collider2D::CreateFixtures() {
   def.isSensor = isTrigger_;
   def.userData.pointer = static_cast<uintptr_t>(slot_ + 1);
 
-  ShapeBuilder builder;
-  builder.owner_ = this;
-  builder.body_ = target;
-  builder.def_ = &def;
-  builder.toBody_ = RelativeToBody();
+  const Matrix2D toBody = RelativeToBody();
   const Vector3 s = transform().lossyScale();
-  builder.radiusScale_ = std::max(std::fabs(s.x), std::fabs(s.y));
-  builder.minHalfThickness_ = std::numeric_limits<float>::max();
+  ShapeBuilder builder(*this, *target, def, toBody, std::max(std::fabs(s.x), std::fabs(s.y)));
   BuildShapes(builder);
-  halfThickness_ = builder.any_ ? builder.minHalfThickness_ : 0.0f;
-  builtRelative_ = builder.toBody_;
+  halfThickness_ = builder.halfThickness();
+  builtRelative_ = toBody;
   builtScale_ = {s.x, s.y};
 }
 
@@ -234,7 +283,7 @@ bool Collider2D::OverlapPoint(Vector2 p) const {
 }
 
 bool Collider2D::IsTouching(const Collider2D& other) const {
-  const b2Body* target = body_ ? body_->body_ : staticBody_;
+  const b2Body* target = FixtureBody();
   if (!target || !world_) return false;
   for (const b2ContactEdge* ce = target->GetContactList(); ce; ce = ce->next) {
     b2Contact* c = ce->contact;
@@ -247,7 +296,7 @@ bool Collider2D::IsTouching(const Collider2D& other) const {
 }
 
 bool Collider2D::IsTouchingLayers(uint32_t layerMask) const {
-  const b2Body* target = body_ ? body_->body_ : staticBody_;
+  const b2Body* target = FixtureBody();
   if (!target || !world_) return false;
   for (const b2ContactEdge* ce = target->GetContactList(); ce; ce = ce->next) {
     b2Contact* c = ce->contact;
@@ -262,12 +311,25 @@ bool Collider2D::IsTouchingLayers(uint32_t layerMask) const {
 
 // ---------------------------------------------------------------- shape builder
 
-Vector2 Collider2D::ShapeBuilder::ToBody(Vector2 local) const { return toBody_.MultiplyPoint(local + owner_->offset_); }
+Collider2D::ShapeBuilder::ShapeBuilder(Collider2D& owner, b2Body& body, const b2FixtureDef& def,
+                                       const Matrix2D& toBody, float radiusScale)
+    : owner_(owner),
+      body_(body),
+      def_(def),
+      toBody_(toBody),
+      radiusScale_(radiusScale),
+      minHalfThickness_(std::numeric_limits<float>::max()) {}
+
+Vector2 Collider2D::ShapeBuilder::ToBody(Vector2 local) const { return toBody_.MultiplyPoint(local + owner_.offset_); }
 
 void Collider2D::ShapeBuilder::Note(float halfThickness) {
   minHalfThickness_ = std::min(minHalfThickness_, halfThickness);
   any_ = true;
 }
+
+float Collider2D::ShapeBuilder::halfThickness() const { return any_ ? minHalfThickness_ : 0.0f; }
+
+void Collider2D::ShapeBuilder::Add(const b2FixtureDef& def) { owner_.fixtures_.push_back(body_.CreateFixture(&def)); }
 
 void Collider2D::ShapeBuilder::AddCircle(Vector2 center, float radius) {
   const float r = radius * radiusScale_;
@@ -275,9 +337,9 @@ void Collider2D::ShapeBuilder::AddCircle(Vector2 center, float radius) {
   b2CircleShape shape;
   shape.m_p = B(ToBody(center));
   shape.m_radius = r;
-  b2FixtureDef def = *def_;
+  b2FixtureDef def = def_;
   def.shape = &shape;
-  owner_->fixtures_.push_back(body_->CreateFixture(&def));
+  Add(def);
   Note(r);
 }
 
@@ -293,9 +355,9 @@ void Collider2D::ShapeBuilder::AddConvex(const Vector2* p, int count) {
   centroid /= static_cast<float>(count);
   b2PolygonShape shape;
   shape.Set(v, count);
-  b2FixtureDef def = *def_;
+  b2FixtureDef def = def_;
   def.shape = &shape;
-  owner_->fixtures_.push_back(body_->CreateFixture(&def));
+  Add(def);
   float inradius = std::numeric_limits<float>::max();
   for (int i = 0; i < shape.m_count; ++i) {
     const b2Vec2 d = B(centroid) - shape.m_vertices[i];
@@ -321,9 +383,9 @@ void Collider2D::ShapeBuilder::AddSegment(Vector2 a, Vector2 b) {
   if ((pb - pa).SqrMagnitude() < b2_linearSlop * b2_linearSlop) return;
   b2EdgeShape shape;
   shape.SetTwoSided(B(pa), B(pb));
-  b2FixtureDef def = *def_;
+  b2FixtureDef def = def_;
   def.shape = &shape;
-  owner_->fixtures_.push_back(body_->CreateFixture(&def));
+  Add(def);
   Note(b2_polygonRadius);
 }
 
@@ -339,18 +401,18 @@ void Collider2D::ShapeBuilder::AddRoundedSegment(Vector2 a, Vector2 b, float rad
   if (length > b2_linearSlop) {
     b2PolygonShape box;
     box.SetAsBox(length * 0.5f, r, B((pa + pb) * 0.5f), std::atan2(d.y, d.x));
-    b2FixtureDef def = *def_;
+    b2FixtureDef def = def_;
     def.shape = &box;
-    owner_->fixtures_.push_back(body_->CreateFixture(&def));
+    Add(def);
   }
   // Joint and end circles are given in body space already: bypass ToBody.
   auto circle = [&](Vector2 c) {
     b2CircleShape shape;
     shape.m_p = B(c);
     shape.m_radius = r;
-    b2FixtureDef def = *def_;
+    b2FixtureDef def = def_;
     def.shape = &shape;
-    owner_->fixtures_.push_back(body_->CreateFixture(&def));
+    Add(def);
   };
   if (capA) circle(pa);
   if (capB) circle(pb);

@@ -68,6 +68,8 @@ class Collider2D : public Component {
   /// larger absolute world scale axis, points by the full world matrix.
   class ShapeBuilder {
    public:
+    ShapeBuilder(Collider2D& owner, b2Body& body, const b2FixtureDef& def, const Matrix2D& toBody,
+                 float radiusScale);
     void AddCircle(Vector2 center, float radius);
     /// Convex, 3..8 points in any winding; others are split into triangles.
     void AddPolygon(const std::vector<Vector2>& points);
@@ -75,37 +77,63 @@ class Collider2D : public Component {
     void AddSegment(Vector2 a, Vector2 b);
     /// A segment of thickness 2 * radius with rounded ends (a box and two circles).
     void AddRoundedSegment(Vector2 a, Vector2 b, float radius, bool capA, bool capB);
+    /// Half the thinnest extent of what was added (0 when nothing was).
+    float halfThickness() const;
 
    private:
-    friend class Collider2D;
     Vector2 ToBody(Vector2 local) const;
     void AddConvex(const Vector2* bodyPoints, int count);
+    void Add(const b2FixtureDef& def);
     void Note(float halfThickness);
-    Collider2D* owner_ = nullptr;
-    b2Body* body_ = nullptr;
-    const b2FixtureDef* def_ = nullptr;
-    Matrix2D toBody_{};
-    float radiusScale_ = 1.0f;
-    float minHalfThickness_ = 0.0f;
+    Collider2D& owner_;
+    b2Body& body_;
+    const b2FixtureDef& def_;
+    Matrix2D toBody_;
+    float radiusScale_;
+    float minHalfThickness_;
     bool any_ = false;
   };
+
+  /// Rebuilds the fixtures now when the collider is live (after a change of shape,
+  /// offset, trigger flag, material or scale). Its contacts carry on where the new
+  /// shapes still touch (ContactRecorder).
+  void Rebuild();
+
+  // ---- Engine internals: the world and the bodies call these, nothing else.
+
+  /// Registered with a world and holding its fixtures (or ready to).
+  bool isLive() const { return live_; }
+  /// The world's slot (-1 when not live); fixtures carry slot + 1 as user data.
+  int slot() const { return slot_; }
+  /// The layer the contact filter uses, as of the last sync.
+  int contactLayer() const { return contactLayer_; }
+  /// Re-reads the object's layer; the fixtures are filtered anew when it changed.
+  void SyncLayer();
+  /// Filters the fixtures anew (the layer matrix changed).
+  void Refilter();
+  /// For a collider with its own static body or on a child of its body's object:
+  /// follows a changed transform (moves the static body, rebuilds on a new scale or
+  /// relative pose).
+  void SyncFromTransform();
+  /// Leaves its body and world and attaches again (a nearer body appeared or went).
+  void Reattach();
+  /// The body was destroyed under us: forget the fixtures without touching Box2D.
+  void ForgetBody();
+  /// The world is going: forget everything of it without touching Box2D.
+  void ForgetWorld();
 
  protected:
   /// Emits the shapes of this collider, in local space before the offset.
   virtual void BuildShapes(ShapeBuilder& builder) const = 0;
-  /// Rebuilds the fixtures now when the collider is live (subclasses call it from setters).
-  void Rebuild();
 
  private:
-  friend class PhysicsWorld;
-  friend class RigidBody2D;
   void Attach();
   /// Destroys the fixtures (and the own static body); exits are dispatched.
   void Detach();
-  /// The body was destroyed under us: forget the fixtures without touching Box2D.
-  void ForgetBody();
   void CreateFixtures();
   void DestroyFixtures();
+  /// The Box2D body the fixtures live on (the attached body's or the own static one).
+  b2Body* FixtureBody() const;
   /// Pose of the collider relative to its body (for child colliders).
   Matrix2D RelativeToBody() const;
 
@@ -119,7 +147,7 @@ class Collider2D : public Component {
   b2Body* staticBody_ = nullptr;
   std::vector<b2Fixture*> fixtures_;
   int slot_ = -1;
-  int layer_ = 0;
+  int contactLayer_ = 0;
   bool live_ = false;
   float halfThickness_ = 0.0f;
   Matrix2D builtRelative_{};

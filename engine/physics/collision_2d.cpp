@@ -8,6 +8,18 @@
 
 namespace engine {
 
+Collision2D::Collision2D(Collider2D* collider, Collider2D* otherCollider, RigidBody2D* rigidbody,
+                         RigidBody2D* otherRigidbody, Vector2 relativeVelocity, const ContactPoint2D* contacts,
+                         int contactCount)
+    : collider_(collider),
+      otherCollider_(otherCollider),
+      rigidbody_(rigidbody),
+      otherRigidbody_(otherRigidbody),
+      relativeVelocity_(relativeVelocity),
+      contactCount_(std::clamp(contactCount, 0, kMaxContacts)) {
+  for (int i = 0; i < contactCount_; ++i) contacts_[static_cast<size_t>(i)] = contacts[i];
+}
+
 GameObject* Collision2D::gameObject() const {
   if (rigidbody_) return &rigidbody_->gameObject();
   return collider_ ? &collider_->gameObject() : nullptr;

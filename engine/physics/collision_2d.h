@@ -48,6 +48,11 @@ class Collision2D {
  public:
   static constexpr int kMaxContacts = 8;
 
+  Collision2D() = default;
+  /// Made by the physics world for one receiving side; up to kMaxContacts points.
+  Collision2D(Collider2D* collider, Collider2D* otherCollider, RigidBody2D* rigidbody, RigidBody2D* otherRigidbody,
+              Vector2 relativeVelocity, const ContactPoint2D* contacts, int contactCount);
+
   /// The other collider (never null during the call).
   Collider2D* collider() const { return collider_; }
   /// The receiving side's own collider.
@@ -69,7 +74,6 @@ class Collision2D {
   bool enabled() const { return contactCount_ > 0; }
 
  private:
-  friend class PhysicsWorld;
   Collider2D* collider_ = nullptr;
   Collider2D* otherCollider_ = nullptr;
   RigidBody2D* rigidbody_ = nullptr;

@@ -1,60 +1,43 @@
 // The Box2D world of one Scene, as a SceneSystem. Each fixed step (OnFixedStep):
 //   1. transforms that changed since the last step (Transform::hasChanged) move
-//      their bodies; colliders whose scale or relative pose changed rebuild;
+//      their bodies (RigidBody2D::SyncFromTransform); colliders whose scale or
+//      relative pose changed rebuild (Collider2D::SyncFromTransform);
 //   2. pending MovePosition requests become one-step velocities; bodies about to
 //      pass deep into a continuous body are held back (see below);
 //   3. Box2D steps; its contact listener only records small event records;
 //   4. held-back velocities are given back; poses are written back to the
 //      transforms (hasChanged cleared);
 //   5. the recorded contact and trigger events, and the stays of touching pairs,
-//      are dispatched to every component of both objects.
+//      are dispatched to every component of both objects (ContactRecorder).
+// After Update (OnAfterUpdate), interpolated bodies show a pose between the last
+// two steps; that pose is never fed back into the body.
 // Nothing is created or destroyed inside the Box2D step. When a collider or body
 // goes away between steps, the exits it causes are dispatched at once to the
 // other side (the going side receives nothing more).
 //
-// Events are only recorded for pairs where some component of either object
-// overrides the matching callback (Component::callbackMask), so a pool of drops
-// without contact handlers costs nothing here.
-//
-// Continuous detection. Box2D 2.4's time-of-impact pass is world-wide: when on,
-// every dynamic body is swept against every static one, and each impact rescans
-// all contacts, which is ruinous in a deep pool of drops (and, under a steady hail
-// of drops, its sub-steps let a loaded barrier creep off its supports). So:
-//  - A body that asked for continuous detection is a Box2D bullet, and the pass is
-//    on for a step only when that body itself would move more than
-//    PhysicsSettings::continuousThreshold of its thinnest half thickness (a
-//    barrier falling onto thin static walls).
-//  - Bodies coming at a continuous body, even one at rest, are swept against it
-//    here, pair by pair, over the bodies in its contact list: one that would end
-//    the step deeper inside it than that same fraction of the thinner of the two
-//    is slowed to arrive at its first touch, and gets the velocity taken away back
-//    after the step, so the next step's contact solver meets the full impact
-//    (momentum is kept; only the step of arrival is moved).
-// Discrete bodies rely on thick static walls and on moving less than their own
-// radius per step, which a drop falling from the top of the screen does.
+// Continuous detection and the hold-back of bodies coming at a continuous body:
+// ContinuousHoldBack. Recording and dispatch of contacts: ContactRecorder.
 //
 // Components find the world with PhysicsWorld::Of(scene), which creates it on
 // first use with PhysicsSettings::Current().
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/math/vector2.h"
 #include "engine/physics/collision_2d.h"
+#include "engine/physics/contact_recorder.h"
+#include "engine/physics/continuous_hold_back.h"
 #include "engine/physics/physics_2d.h"
 #include "engine/physics/physics_settings.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/scene_system.h"
 #include "engine/scene/system_order.h"
 
-class b2Body;
 class b2World;
-class b2Contact;
 class b2Fixture;
 class b2Shape;
 struct b2Transform;
@@ -93,7 +76,9 @@ class PhysicsWorld final : public SceneSystem {
   int64_t stepCount() const { return stepCount_; }
   bool lastStepContinuous() const { return lastStepContinuous_; }
   /// Bodies held back at their first touch of a continuous body, over all steps.
-  int64_t heldBackCount() const { return heldBackCount_; }
+  int64_t heldBackCount() const { return holdBack_.heldBackCount(); }
+  /// Pairs whose contacts are being recorded now (those somebody listens to).
+  int trackedPairCount() const { return contacts_->pairCount(); }
 
   // Queries (Physics2D forwards here for the active scene).
   struct Filter {
@@ -124,74 +109,28 @@ class PhysicsWorld final : public SceneSystem {
   /// passes for those visit only such bodies.
   void NoteAttention(RigidBody2D* body);
   void UnregisterBody(RigidBody2D* body);
+  /// Recording and dispatch of contacts (colliders tell it when they rebuild or go).
+  ContactRecorder& contacts() { return *contacts_; }
   /// Dispatches exits caused by destroying fixtures or bodies between steps.
-  void FlushImmediateEvents();
-  /// A collider is about to lose its fixtures: its undelivered events of this
-  /// step lapse (enters, stays) or are delivered now (exits).
-  void OnColliderGoing(Collider2D* collider);
+  void FlushImmediateEvents() { contacts_->FlushImmediate(); }
+  /// A collider is about to lose its fixtures for good: its undelivered events of
+  /// this step lapse (enters, stays) or are delivered now (exits).
+  void OnColliderGoing(Collider2D* collider) { contacts_->OnColliderGoing(collider); }
   bool stepping() const { return stepping_; }
 
  private:
-  class Listener;
   class Filterer;
   class CircleQuery;
-  friend class Listener;
-  friend class Filterer;
-
-  enum class EventKind : uint8_t { CollisionEnter, CollisionStay, CollisionExit, TriggerEnter, TriggerStay, TriggerExit };
-  struct RawPoint {
-    Vector2 point;
-    Vector2 normal;  // from collider a towards collider b
-    float separation;
-    float normalImpulse;
-    float tangentImpulse;
-    Vector2 velocityA;
-    Vector2 velocityB;
-  };
-  struct Event {
-    EventKind kind;
-    bool cancelled = false;
-    uint64_t pairKey;
-    Ref<Collider2D> a;
-    Ref<Collider2D> b;
-    Vector2 bodyVelocityA;
-    Vector2 bodyVelocityB;
-    int pointCount = 0;
-    std::array<RawPoint, Collision2D::kMaxContacts> points;
-  };
-  struct Pair {
-    uint64_t key;
-    Collider2D* a;  // valid while the pair lives (colliders end their pairs when they go)
-    Collider2D* b;
-    bool sensor;
-    bool wantsStay;
-    int64_t enteredStep;
-    std::vector<b2Contact*> contacts;
-  };
 
   void SyncTransformsToBodies();
-  void ApplyMoves(float dt);
-  void RestoreAfterMoves();
   void WriteBackPoses();
-  bool NeedsContinuous(float dt) const;
-  /// Bodies about to pass deep into a continuous body this step stop at first touch.
-  void HoldBackApproaching(float dt);
-  void ReleaseHeldBack();
-  void CollectStays();
-  void Dispatch(std::vector<Event>& events, size_t& cursor);
-  void DispatchOne(const Event& e);
-  void DeliverTo(GameObject& go, const Event& e, bool sideA, Collision2D* collision, Collider2D& otherCollider);
-  void FillCollision(const Event& e, bool sideA, Collision2D& out) const;
-  void Capture(b2Contact* contact, bool flip, Event& e) const;
-  void OnBegin(b2Contact* contact);
-  void OnEnd(b2Contact* contact);
-  uint32_t InterestOf(const Collider2D& c) const;
 
   Scene* scene_;
   PhysicsSettings settings_;
   std::unique_ptr<b2World> world_;
-  std::unique_ptr<Listener> listener_;
+  std::unique_ptr<ContactRecorder> contacts_;
   std::unique_ptr<Filterer> filterer_;
+  ContinuousHoldBack holdBack_;
   // Per collider slot, densely, what queries read for every fixture they meet.
   struct Slot {
     Collider2D* collider = nullptr;
@@ -210,26 +149,9 @@ class PhysicsWorld final : public SceneSystem {
   std::vector<RigidBody2D*> bodies_;
   std::vector<RigidBody2D*> attention_;  // bodies for which NeedsAttention() held when noted
   void PruneAttention();
-  std::vector<Pair> pairs_;
-  std::unordered_map<uint64_t, size_t> pairIndex_;
-  std::vector<Event> events_;
-  size_t eventCursor_ = 0;
-  std::vector<Event> immediate_;
-  bool dispatching_ = false;
-  bool flushingImmediate_ = false;
-  std::vector<uint64_t> lapsedKeys_;
   bool stepping_ = false;
-  bool clearing_ = false;
   int64_t stepCount_ = 0;
   bool lastStepContinuous_ = false;
-  struct HeldBack {
-    b2Body* body;
-    float t;             // fraction of the step at first touch
-    Vector2 relative;  // predicted velocity relative to the continuous body
-    Vector2 removed;
-  };
-  std::vector<HeldBack> heldBack_;
-  int64_t heldBackCount_ = 0;
   uint32_t queryStamp_ = 0;
 };
 

@@ -60,15 +60,13 @@ void RigidBody2D::CreateBody() {
 
   // Adopt the colliders for which this is now the nearest body.
   for (Collider2D* c : gameObject().GetComponentsInChildren<Collider2D>()) {
-    if (!c->live_ || c->body_ == this) continue;
+    if (!c->isLive() || c->attachedRigidbody() == this) continue;
     RigidBody2D* nearest = nullptr;
     for (Transform* t = &c->transform(); t && !nearest; t = t->parent()) {
       RigidBody2D* rb = t->gameObject().GetComponent<RigidBody2D>();
       if (rb && rb->body_) nearest = rb;
     }
-    if (nearest != this) continue;
-    c->Detach();
-    c->Attach();
+    if (nearest == this) c->Reattach();
   }
   UpdateMass();
 }
@@ -87,10 +85,7 @@ void RigidBody2D::DestroyBody() {
   world_->FlushImmediateEvents();
   // Colliders that stay enabled (only this component went) find a new home.
   for (Collider2D* c : attached) {
-    if (c->IsAlive() && c->live_ && c->isActiveAndEnabled()) {
-      c->Detach();
-      c->Attach();
-    }
+    if (c->IsAlive() && c->isLive() && c->isActiveAndEnabled()) c->Reattach();
   }
 }
 
@@ -119,6 +114,132 @@ void RigidBody2D::UpdateMass() {
   const float inertiaAtCenter = inertiaAtCentroid + out.mass * b2Dot(shift, shift);
   out.I = inertiaAtCenter > 1e-9f ? inertiaAtCenter + out.mass * b2Dot(out.center, out.center) : 0.0f;
   body_->SetMassData(&out);
+}
+
+void RigidBody2D::AddAttached(Collider2D* collider) { colliders_.push_back(collider); }
+void RigidBody2D::RemoveAttached(Collider2D* collider) { std::erase(colliders_, collider); }
+
+void RigidBody2D::ForgetWorld() {
+  body_ = nullptr;
+  world_ = nullptr;
+  worldIndex_ = -1;
+  inAttention_ = false;
+}
+
+// ---------------------------------------------------------------- step state
+
+void RigidBody2D::TeleportToTransform() {
+  const Transform& t = transform();
+  const Vector3 p = t.position();
+  const float angle = t.rotation() * Mathf::kDeg2Rad;
+  const b2Vec2& bp = body_->GetPosition();
+  if (bp.x != p.x || bp.y != p.y || body_->GetAngle() != angle) body_->SetTransform({p.x, p.y}, angle);
+  previousPosition_ = {p.x, p.y};
+  previousAngle_ = angle;
+}
+
+void RigidBody2D::SyncFromTransform() {
+  if (!body_) return;
+  Transform& t = transform();
+  if (!t.hasChanged) return;
+  if (showsInterpolated_ && t.localPosition() == shownLocalPosition_ && t.localRotation() == shownLocalRotation_) {
+    // The transform showed an interpolated pose and only a parent has moved since:
+    // the body rides along by the parent's motion, from its own (newer) pose.
+    const Vector3 p = t.position();
+    const float turn = (t.rotation() - shownRotation_) * Mathf::kDeg2Rad;
+    const float c = std::cos(turn), sn = std::sin(turn);
+    auto carry = [&](Vector2 q) {
+      const Vector2 d = q - shownPosition_;
+      return Vector2{p.x + c * d.x - sn * d.y, p.y + sn * d.x + c * d.y};
+    };
+    body_->SetTransform(B(carry(V(body_->GetPosition()))), body_->GetAngle() + turn);
+    previousPosition_ = carry(previousPosition_);
+    previousAngle_ += turn;
+  } else {
+    TeleportToTransform();
+  }
+  showsInterpolated_ = false;
+  t.hasChanged = false;
+  const Vector3 s = t.lossyScale();
+  if (s.x != builtScale_.x || s.y != builtScale_.y) {
+    builtScale_ = {s.x, s.y};
+    auto attached = colliders_;
+    for (Collider2D* collider : attached) collider->Rebuild();
+    UpdateMass();
+  }
+}
+
+void RigidBody2D::CapturePreviousPose() {
+  if (interpolation_ != RigidbodyInterpolation2D::Interpolate || !body_) return;
+  previousPosition_ = V(body_->GetPosition());
+  previousAngle_ = body_->GetAngle();
+}
+
+void RigidBody2D::ApplyPendingMove(float dt, Vector2 gravity) {
+  if ((!hasMove_ && !hasMoveRotation_) || !body_) return;
+  b2Body* b = body_;
+  savedVelocity_ = V(b->GetLinearVelocity());
+  savedAngular_ = b->GetAngularVelocity();
+  restoreAfterStep_ = true;
+  const bool dynamic = b->GetType() == b2_dynamicBody;
+  if (hasMove_) {
+    b2Vec2 v = (1.0f / dt) * (B(moveTarget_) - b->GetPosition());
+    if (dynamic) {
+      // Undo what the integrator adds, so the body lands on the target when free.
+      v *= 1.0f + dt * b->GetLinearDamping();
+      v -= dt * b->GetGravityScale() * B(gravity);
+    }
+    b->SetLinearVelocity(v);
+  }
+  if (hasMoveRotation_) {
+    float w = (moveRotationTarget_ * Mathf::kDeg2Rad - b->GetAngle()) / dt;
+    if (dynamic) w *= 1.0f + dt * b->GetAngularDamping();
+    b->SetAngularVelocity(w);
+  }
+  b->SetAwake(true);
+  hasMove_ = false;
+  hasMoveRotation_ = false;
+}
+
+void RigidBody2D::RestoreAfterMove() {
+  if (!restoreAfterStep_ || !body_) return;
+  restoreAfterStep_ = false;
+  body_->SetLinearVelocity(B(savedVelocity_));
+  body_->SetAngularVelocity(savedAngular_);
+}
+
+void RigidBody2D::WriteBackPose() {
+  if (!body_ || body_->GetType() == b2_staticBody) return;
+  Transform& t = transform();
+  const b2Vec2& p = body_->GetPosition();
+  // Both read before either is set: a set invalidates the cached world pose.
+  const Vector3 current = t.position();
+  const float currentDegrees = t.rotation();
+  const float degrees = body_->GetAngle() * Mathf::kRad2Deg;
+  if (current.x != p.x || current.y != p.y) t.SetPosition({p.x, p.y, current.z});
+  if (currentDegrees != degrees) t.SetRotation(degrees);
+  t.hasChanged = false;
+  showsInterpolated_ = false;
+}
+
+void RigidBody2D::Interpolate(float alpha) {
+  if (interpolation_ != RigidbodyInterpolation2D::Interpolate || !body_) return;
+  Transform& t = transform();
+  // Changed since the step: a write by game code moves the body now (and is shown
+  // as it is), a parent's move carries it; either way the body leads.
+  if (t.hasChanged) SyncFromTransform();
+  if (!body_) return;  // a rebuild's handlers disabled it
+  const Vector2 p = Vector2::LerpUnclamped(previousPosition_, V(body_->GetPosition()), alpha);
+  const float a = previousAngle_ + (body_->GetAngle() - previousAngle_) * alpha;
+  t.SetPosition({p.x, p.y, t.position().z});
+  t.SetRotation(a * Mathf::kRad2Deg);
+  t.hasChanged = false;
+  showsInterpolated_ = true;
+  shownLocalPosition_ = t.localPosition();
+  shownLocalRotation_ = t.localRotation();
+  const Vector3 shown = t.position();
+  shownPosition_ = {shown.x, shown.y};
+  shownRotation_ = t.rotation();
 }
 
 float RigidBody2D::ThinnestHalfThickness() const {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/math/vector2.h"
+#include "engine/math/vector3.h"
 #include "engine/scene/component.h"
 
 class b2Body;
@@ -111,19 +112,52 @@ class RigidBody2D final : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
- private:
-  friend class PhysicsWorld;
-  friend class Collider2D;
-  void CreateBody();
-  void DestroyBody();
-  /// Mass, inertia and centre from the fixtures, scaled to mass_.
-  void UpdateMass();
-  void ApplyType();
-  float ThinnestHalfThickness() const;
+  // ---- Engine internals: the world and the colliders call these, nothing else.
+  // The body's part of each fixed step, in the order PhysicsWorld runs them.
+
+  /// Before the step: a transform changed since the last step moves the body (a
+  /// write by game code teleports it; a move of a parent carries it along, also
+  /// after an interpolated pose was shown), and a new scale rebuilds the colliders.
+  void SyncFromTransform();
+  /// Before the step, for interpolated bodies: remembers the pose the step leaves.
+  void CapturePreviousPose();
+  /// Turns a pending MovePosition / MoveRotation into this step's velocity.
+  void ApplyPendingMove(float dt, Vector2 gravity);
+  /// After the step: the velocity from before a move comes back.
+  void RestoreAfterMove();
+  /// After the step: the body's pose becomes the transform's (hasChanged cleared).
+  void WriteBackPose();
+  /// After Update: an interpolated body shows the pose alpha of the way from the
+  /// previous step's to the last step's. Never moves the body.
+  void Interpolate(float alpha);
+
+  bool wantsContinuous() const { return detection_ == CollisionDetectionMode2D::Continuous; }
+  /// Continuous, interpolated or with a move pending: the world's per-step passes
+  /// for those visit only such bodies.
   bool NeedsAttention() const {
     return detection_ == CollisionDetectionMode2D::Continuous || interpolation_ == RigidbodyInterpolation2D::Interpolate ||
            hasMove_ || hasMoveRotation_ || restoreAfterStep_;
   }
+  /// Half the thinnest extent of the solid colliders, world units (0.05 when none).
+  float ThinnestHalfThickness() const;
+  /// Mass, inertia and centre from the fixtures, scaled to mass().
+  void UpdateMass();
+  void AddAttached(Collider2D* collider);
+  void RemoveAttached(Collider2D* collider);
+  /// The world's bookkeeping: the slot in its body list (-1 when not listed) and
+  /// whether it is in the attention list.
+  int worldIndex() const { return worldIndex_; }
+  void SetWorldIndex(int index) { worldIndex_ = index; }
+  bool inAttention() const { return inAttention_; }
+  void SetInAttention(bool value) { inAttention_ = value; }
+  /// The world is going: forget the Box2D body without touching it.
+  void ForgetWorld();
+
+ private:
+  void CreateBody();
+  void DestroyBody();
+  /// Moves the Box2D body to the transform's world pose.
+  void TeleportToTransform();
 
   RigidbodyType2D type_ = RigidbodyType2D::Dynamic;
   float mass_ = 1.0f;
@@ -142,8 +176,8 @@ class RigidBody2D final : public Component {
   PhysicsWorld* world_ = nullptr;
   b2Body* body_ = nullptr;
   std::vector<Collider2D*> colliders_;
-  int index_ = -1;  // slot in the world's body list
-  bool inAttention_ = false;  // listed in the world's attention list
+  int worldIndex_ = -1;
+  bool inAttention_ = false;
   Vector2 builtScale_{1.0f, 1.0f};
 
   // Pending MovePosition / MoveRotation for the next step.
@@ -154,9 +188,16 @@ class RigidBody2D final : public Component {
   Vector2 savedVelocity_{};
   float savedAngular_ = 0.0f;
   bool restoreAfterStep_ = false;
-  // Interpolation: pose before the last step.
+  // Interpolation: pose before the last step (radians), and what Interpolate last
+  // showed, so that a later change of the transform can tell a write by game code
+  // (its local pose differs) from a parent that moved (only the world pose does).
   Vector2 previousPosition_{};
   float previousAngle_ = 0.0f;
+  bool showsInterpolated_ = false;
+  Vector3 shownLocalPosition_{};
+  float shownLocalRotation_ = 0.0f;
+  Vector2 shownPosition_{};
+  float shownRotation_ = 0.0f;  // degrees
 };
 
 }  // namespace engine

@@ -171,6 +171,64 @@ TEST_F(ContactsTest, LayerMatrixKeepsLayersApart) {
   Layers::ResetToBuiltIn();
 }
 
+TEST_F(ContactsTest, MirrorFlipsKeepTheContactsOfPairsThatStillTouch) {
+  // A character resting on another body turns round three times; its own trigger
+  // (a child collider) and a free-standing trigger that flips too each hold drops
+  // at rest. Flipping rebuilds every one of those colliders; none of the pairs
+  // separates, so nobody hears a second enter or an exit.
+  Box({0.0f, -0.5f}, {10.0f, 1.0f});
+  auto* mosquito = Box({0.0f, 0.25f}, {1.0f, 0.5f});
+  mosquito->AddComponent<RigidBody2D>();
+  auto* character = Box({0.2f, 0.75f}, {0.8f, 0.5f});
+  character->AddComponent<RigidBody2D>();
+  auto* bathArea = scene.CreateGameObject("bath", &character->transform());
+  bathArea->transform().SetLocalPosition({0.0f, 2.0f, 0.0f});
+  auto* bathTrigger = bathArea->AddComponent<BoxCollider2D>();
+  bathTrigger->SetSize({1.4f, 1.0f});
+  bathTrigger->SetIsTrigger(true);
+  auto* sensor = Box({4.0f, 3.0f}, {1.5f, 1.5f}, /*trigger=*/true);
+  auto drop = [&](Vector2 at) {
+    auto* d = Ball(at, 0.1f);
+    d->GetComponent<RigidBody2D>()->SetGravityScale(0.0f);
+    return d;
+  };
+  for (float x : {-0.3f, 0.0f, 0.3f}) drop({0.2f + x, 2.75f});
+  for (float x : {3.6f, 4.0f, 4.4f}) drop({x, 3.0f});
+  auto* onCharacter = character->AddComponent<Recorder>();
+  auto* onMosquito = mosquito->AddComponent<Recorder>();
+  auto* onBath = bathArea->AddComponent<Recorder>();
+  auto* onSensor = sensor->AddComponent<Recorder>();
+  loop.RunFrames(100);  // settled, and the resting bodies asleep
+  ASSERT_EQ(onCharacter->enters, 1);
+  ASSERT_EQ(onMosquito->enters, 2);  // the character and the ground
+  ASSERT_EQ(onBath->triggerEnters, 3);
+  ASSERT_EQ(onSensor->triggerEnters, 3);
+  ASSERT_FALSE(character->GetComponent<RigidBody2D>()->IsAwake());
+  for (float sx : {-1.0f, 1.0f, -1.0f}) {
+    character->transform().SetLocalScale({sx, 1.0f, 1.0f});
+    sensor->transform().SetLocalScale({sx, 1.0f, 1.0f});
+    loop.RunFrames(5);
+  }
+  EXPECT_LT(character->transform().lossyScale().x, 0.0f);
+  for (Recorder* r : {onCharacter, onMosquito}) {
+    SCOPED_TRACE(r->gameObject().name());
+    EXPECT_EQ(r->exits, 0);
+    EXPECT_GT(r->stays, 0);
+  }
+  EXPECT_EQ(onCharacter->enters, 1);
+  EXPECT_EQ(onMosquito->enters, 2);
+  EXPECT_EQ(onBath->triggerEnters, 3);
+  EXPECT_EQ(onBath->triggerExits, 0);
+  EXPECT_EQ(onSensor->triggerEnters, 3);
+  EXPECT_EQ(onSensor->triggerExits, 0);
+  // A rebuild that really parts a pair still ends it: the shrunken sensor lets its
+  // drops go once the step has looked.
+  sensor->GetComponent<BoxCollider2D>()->SetSize({0.2f, 0.2f});
+  loop.RunFrames(2);
+  EXPECT_EQ(onSensor->triggerExits, 2);  // the middle drop still overlaps
+  EXPECT_EQ(onSensor->triggerEnters, 3);
+}
+
 TEST_F(ContactsTest, ObjectsWithoutContactHandlersRecordNothing) {
   Box({0.0f, -0.5f}, {10.0f, 1.0f});
   for (int i = 0; i < 10; ++i) Ball({-2.0f + 0.5f * static_cast<float>(i), 1.0f}, 0.2f);
@@ -178,6 +236,8 @@ TEST_F(ContactsTest, ObjectsWithoutContactHandlersRecordNothing) {
   auto* r = listened->AddComponent<Recorder>();
   loop.RunFrames(60);
   EXPECT_EQ(r->enters, 1);  // the one object with a handler still hears its contact
+  // Eleven balls rest on the ground; only the listened one's pair is tracked.
+  EXPECT_EQ(PhysicsWorld::Of(scene).trackedPairCount(), 1);
 }
 
 }  // namespace
