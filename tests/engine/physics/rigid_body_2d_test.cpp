@@ -1,8 +1,10 @@
 // Bodies and colliders over real Box2D: resting heights, continuous detection,
 // motion against hand-computed values, transform sync and determinism.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/physics/capsule_collider_2d.h"
+#include "engine/tween/tweens.h"
 #include "physics_test_scene.h"
 
 namespace engine::testing_physics {
@@ -163,6 +165,132 @@ TEST_F(RigidBody2DTest, TransformAndBodyStayInStep) {
   go->transform().SetLocalScale({2.0f, 2.0f, 1.0f});
   loop.RunFrame();
   EXPECT_TRUE(go->GetComponent<CircleCollider2D>()->OverlapPoint(rb->position() + Vector2{0.0f, 0.95f}));
+}
+
+TEST_F(RigidBody2DTest, AnInterpolatedBodyUnderATweenedParentFallsAtG) {
+  // The parent slides sideways under a tween (after the interpolation pass, every
+  // frame): the body rides along in x and falls freely in y, at 50 frames per
+  // second (a step every frame) and at 45 (some frames without a step).
+  for (int fps : {50, 45}) {
+    SCOPED_TRACE(fps);
+    Time::Reset();
+    Time::setTargetFrameRate(fps);
+    Scene s;
+    Scene::SetActive(&s);
+    FrameLoop l(s);
+    l.RunFrame();
+    auto* parent = s.CreateGameObject("panel");
+    auto* go = s.CreateGameObject("barrier", &parent->transform());
+    go->transform().SetLocalPosition({0.0f, 50.0f, 0.0f});
+    auto* rb = go->AddComponent<RigidBody2D>();
+    rb->SetInterpolation(RigidbodyInterpolation2D::Interpolate);
+    go->AddComponent<BoxCollider2D>();
+    Tweens::LocalMoveX(parent->transform(), 2.0f, 1.0f).SetEase(Ease::Linear);
+    const int64_t steps0 = PhysicsWorld::Of(s).stepCount();
+    l.RunFrames(fps);  // one second
+    const auto n = static_cast<float>(PhysicsWorld::Of(s).stepCount() - steps0);
+    ASSERT_NEAR(n, 50.0f, 1.0f);
+    const float dt = 0.02f;
+    const float fallen = 9.81f * dt * dt * n * (n + 1.0f) * 0.5f;  // semi-implicit Euler
+    EXPECT_NEAR(rb->position().y, 50.0f - fallen, 0.02f);
+    EXPECT_NEAR(rb->velocity().y, -9.81f * dt * n, 1e-3f);
+    EXPECT_NEAR(rb->position().x, 2.0f, 0.1f);
+    // A real write by game code still moves the body.
+    go->transform().SetPosition({-3.0f, 10.0f, 0.0f});
+    l.RunFrame();
+    EXPECT_NEAR(rb->position().x, -3.0f, 1e-4f);
+    EXPECT_NEAR(rb->position().y, 10.0f, 0.25f);  // it keeps falling
+    Scene::SetActive(nullptr);
+  }
+  Scene::SetActive(&scene);
+}
+
+// Friction of two surfaces mixes as sqrt(a * b); a missing material is 0.4. A box
+// launched at 4 units per second along the floor slides v^2 / (2 mu g) before it
+// stops; the water's friction 0 keeps it going whatever the floor is.
+TEST_F(RigidBody2DTest, MaterialFrictionDecidesHowFarABodySlides) {
+  struct Case {
+    float body, floor;  // friction; < 0: no material
+    float expectedDistance;  // < 0: never stops within the run
+  };
+  const float g = 9.81f, v = 4.0f;
+  auto slide = [&](float mu) { return v * v / (2.0f * mu * g); };
+  const Case cases[] = {
+      {0.0f, 1.0f, -1.0f},
+      {1.0f, 1.0f, slide(1.0f)},
+      {0.25f, 1.0f, slide(0.5f)},
+      {-1.0f, -1.0f, slide(0.4f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "body " << c.body << " floor " << c.floor);
+    Scene s;
+    Scene::SetActive(&s);
+    FrameLoop l(s);
+    auto* floor = s.CreateGameObject("floor");
+    floor->transform().SetPosition({0.0f, -0.5f, 0.0f});
+    auto* floorBox = floor->AddComponent<BoxCollider2D>();
+    floorBox->SetSize({40.0f, 1.0f});
+    if (c.floor >= 0.0f) floorBox->SetSharedMaterial(PhysicsMaterial2D::Create("floor", c.floor, 0.0f));
+    auto* go = s.CreateGameObject("box");
+    go->transform().SetPosition({0.0f, 0.5f, 0.0f});
+    auto* rb = go->AddComponent<RigidBody2D>();
+    rb->SetFreezeRotation(true);
+    auto* box = go->AddComponent<BoxCollider2D>();
+    if (c.body >= 0.0f) box->SetSharedMaterial(PhysicsMaterial2D::Create("body", c.body, 0.0f));
+    rb->SetVelocity({v, 0.0f});
+    l.RunFrames(76);  // the first frame has no step; then 1.5 s
+    if (c.expectedDistance < 0.0f) {
+      EXPECT_NEAR(rb->velocity().x, v, 1e-3f);
+      EXPECT_NEAR(rb->position().x, v * 1.5f, 0.05f);
+    } else {
+      EXPECT_NEAR(rb->velocity().x, 0.0f, 1e-3f);
+      EXPECT_NEAR(rb->position().x, c.expectedDistance, 0.05f * c.expectedDistance);
+    }
+  }
+  Scene::SetActive(&scene);
+}
+
+// Bounciness of two surfaces mixes as the larger. A ball dropped from 2 units
+// bounces back to bounciness^2 of the height; the water's 0 on a floor of 0 (or
+// none) does not leave the floor again.
+TEST_F(RigidBody2DTest, MaterialBouncinessDecidesTheRebound) {
+  struct Case {
+    float ball, floor;  // bounciness; < 0: no material
+    float expectedHeight;
+  };
+  const float drop = 2.0f;
+  const Case cases[] = {
+      {0.0f, 0.0f, 0.0f},
+      {0.0f, -1.0f, 0.0f},
+      {0.8f, 0.0f, 0.64f * drop},
+      {0.0f, 0.5f, 0.25f * drop},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "ball " << c.ball << " floor " << c.floor);
+    Scene s;
+    Scene::SetActive(&s);
+    FrameLoop l(s);
+    auto* floor = s.CreateGameObject("floor");
+    floor->transform().SetPosition({0.0f, -0.5f, 0.0f});
+    auto* floorBox = floor->AddComponent<BoxCollider2D>();
+    floorBox->SetSize({10.0f, 1.0f});
+    if (c.floor >= 0.0f) floorBox->SetSharedMaterial(PhysicsMaterial2D::Create("floor", 0.4f, c.floor));
+    auto* go = s.CreateGameObject("ball");
+    go->transform().SetPosition({0.0f, 0.25f + drop, 0.0f});
+    auto* rb = go->AddComponent<RigidBody2D>();
+    auto* circle = go->AddComponent<CircleCollider2D>();
+    circle->SetRadius(0.25f);
+    if (c.ball >= 0.0f) circle->SetSharedMaterial(PhysicsMaterial2D::Create("ball", 0.0f, c.ball));
+    // Falls for about 0.64 s; the highest point over the next 1.5 s is the rebound.
+    l.RunUntil([&] { return rb->velocity().y > -0.01f && rb->position().y < 0.5f; }, 100);
+    float highest = 0.0f;
+    for (int i = 0; i < 75; ++i) {
+      l.RunFrame();
+      highest = std::max(highest, rb->position().y - 0.25f);
+    }
+    EXPECT_NEAR(highest, c.expectedHeight, 0.02f + 0.06f * c.expectedHeight);
+  }
+  Scene::SetActive(&scene);
 }
 
 TEST_F(RigidBody2DTest, MovePositionArrivesInOneStepAndKeepsVelocity) {
