@@ -2,11 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <limits>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -34,25 +38,41 @@ constexpr const char* kSchema =
 constexpr int kSchemaVersion = 1;
 constexpr int kApplicationId = 0x42544C4E;  // "BTLN": marks the file as ours
 
+// How long an open waits for another process holding the file (writing, or opening it).
+constexpr int kBusyTimeoutMs = 5000;
+constexpr auto kBusyPause = std::chrono::milliseconds(5);
+constexpr int kBusyRetries = kBusyTimeoutMs / 5;
+
 enum ValueType : int { kInt = 1, kFloat = 2, kString = 3 };
 
-enum class OpenStatus { Ok, Corrupt, Failed };
+// Corrupt: proven not to be a usable store of ours, so it is moved aside. Denied: the
+// player may not read or write it here (permissions, a read-only mount), which says
+// nothing about the file's contents; it is retried read-only and never moved. Failed:
+// anything else (busy, full or failing disk); moving the file would fix nothing.
+enum class OpenStatus { Ok, Corrupt, Denied, Failed };
 
 struct OpenResult {
   OpenStatus status = OpenStatus::Failed;
   std::string reason;
   sqlite3* db = nullptr;
+  bool created = false;  // this open made the schema in an empty file
 };
 
-// A damaged or foreign file is moved aside; a busy, full or failing disk is not the file's
-// fault and moving it would lose nothing but also fix nothing, so those only fail.
-OpenStatus Classify(int rc) {
+bool IsPermissionErrno(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+OpenStatus Classify(int rc, int systemErrno) {
   switch (rc & 0xff) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
     case SQLITE_FORMAT:
-    case SQLITE_CANTOPEN:
       return OpenStatus::Corrupt;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return OpenStatus::Denied;
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+      return IsPermissionErrno(systemErrno) ? OpenStatus::Denied : OpenStatus::Failed;
     default:
       return OpenStatus::Failed;
   }
@@ -60,8 +80,15 @@ OpenStatus Classify(int rc) {
 
 std::string ErrorText(sqlite3* db, int rc) {
   const std::string code = sqlite3_errstr(rc);
-  const std::string message = db ? sqlite3_errmsg(db) : code;
-  return message == code ? code : fmt::format("{} ({})", message, code);
+  std::string message = db ? sqlite3_errmsg(db) : code;
+  message = message == code ? code : fmt::format("{} ({})", message, code);
+  // SQLite's own words for an unopenable file say nothing about why; errno does.
+  const int systemErrno = db ? sqlite3_system_errno(db) : 0;
+  if (systemErrno != 0 && ((rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_IOERR ||
+                           (rc & 0xff) == SQLITE_READONLY)) {
+    message += fmt::format(": {}", std::generic_category().message(systemErrno));
+  }
+  return message;
 }
 
 int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
@@ -98,6 +125,15 @@ int QueryOne(sqlite3* db, const char* sql, OnRow onRow) {
   return rc;
 }
 
+std::string QueryText(sqlite3* db, const char* sql, int& rc) {
+  std::string text;
+  rc = QueryOne(db, sql, [&](sqlite3_stmt* s) {
+    const unsigned char* value = sqlite3_column_text(s, 0);
+    text = value ? reinterpret_cast<const char*>(value) : "";
+  });
+  return text;
+}
+
 OpenResult Fail(OpenResult result, OpenStatus status, std::string reason) {
   sqlite3_close(result.db);
   result.db = nullptr;
@@ -106,8 +142,15 @@ OpenResult Fail(OpenResult result, OpenStatus status, std::string reason) {
   return result;
 }
 
+OpenResult Fail(OpenResult result, int rc, std::string reason) {
+  const OpenStatus status = Classify(rc, sqlite3_system_errno(result.db));
+  return Fail(std::move(result), status, std::move(reason));
+}
+
 // Reads the schema without writing anything (a foreign file must stay byte for byte as it
-// was). Empty string when the file is ours or empty; `fresh` says it has no schema yet.
+// was). The caller holds a transaction, so the three reads see one state of the file: a
+// store being created by another process at this moment is seen either empty or whole.
+// Empty string when the file is ours or empty; `fresh` says it has no schema yet.
 std::string InspectSchema(sqlite3* db, int& rc, bool& fresh) {
   int applicationId = 0;
   int version = 0;
@@ -139,27 +182,68 @@ std::string InspectSchema(sqlite3* db, int& rc, bool& fresh) {
   return {};
 }
 
-int CreateSchema(sqlite3* db, std::string& error) {
-  const std::string create = fmt::format("BEGIN IMMEDIATE; {}; PRAGMA application_id = {}; PRAGMA user_version = {}; COMMIT",
-                                         kSchema, kApplicationId, kSchemaVersion);
-  char* message = nullptr;
-  int rc = sqlite3_exec(db, create.c_str(), nullptr, nullptr, &message);
-  if (rc != SQLITE_OK) {
-    error = "creating the table failed: " + std::string(message ? message : sqlite3_errstr(rc));
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-  }
-  sqlite3_free(message);
-  return rc;
+// InspectSchema inside a transaction that `begin` opens ("BEGIN" to read, "BEGIN
+// IMMEDIATE" to hold the write lock); the transaction stays open on success.
+std::string InspectInTransaction(sqlite3* db, const char* begin, int& rc, bool& fresh) {
+  rc = sqlite3_exec(db, begin, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return ErrorText(db, rc);
+  std::string error = InspectSchema(db, rc, fresh);
+  if (!error.empty() && (rc & 0xff) != SQLITE_CORRUPT) error = "reading the schema: " + error;
+  if (!error.empty()) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  return error;
 }
 
-OpenResult TryOpen(const std::filesystem::path& file) {
-  OpenResult result;
-  int rc = sqlite3_open_v2(file.c_str(), &result.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+// Makes the schema in one write transaction. Another process may have made it since this
+// one looked: under the write lock the file is looked at again, and a store made a moment
+// earlier is taken as it is.
+int CreateSchema(sqlite3* db, std::string& error, bool& created) {
+  bool fresh = false;
+  int rc = SQLITE_OK;
+  error = InspectInTransaction(db, "BEGIN IMMEDIATE", rc, fresh);
+  if (!error.empty()) return rc;
+  if (fresh) {
+    const std::string create = fmt::format("{}; PRAGMA application_id = {}; PRAGMA user_version = {}", kSchema,
+                                           kApplicationId, kSchemaVersion);
+    char* message = nullptr;
+    rc = sqlite3_exec(db, create.c_str(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) error = "creating the table failed: " + std::string(message ? message : sqlite3_errstr(rc));
+    sqlite3_free(message);
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
-    // A file that exists and cannot be opened (a folder in its place, say) is moved aside;
-    // a file that cannot be created at all is a folder problem.
-    OpenStatus status = Files::Exists(file) ? Classify(rc) : OpenStatus::Failed;
-    return Fail(result, status, ErrorText(result.db, rc));
+    if (error.empty()) error = "creating the table failed: " + ErrorText(db, rc);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
+  }
+  created = fresh;
+  return SQLITE_OK;
+}
+
+// "file:" URI of a path, every byte but the unreserved ones percent-encoded.
+std::string FileUri(const std::filesystem::path& file, const char* query) {
+  std::string uri = "file:";
+  for (unsigned char c : file.string()) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += fmt::format("%{:02X}", c);
+    }
+  }
+  return uri + query;
+}
+
+OpenResult TryOpen(const std::filesystem::path& file, bool readOnly, bool immutable = false) {
+  OpenResult result;
+  const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  const std::string name = immutable ? FileUri(file, "?immutable=1") : file.string();
+  int rc = sqlite3_open_v2(name.c_str(), &result.db, flags | (immutable ? SQLITE_OPEN_URI : 0), nullptr);
+  if (rc != SQLITE_OK) {
+    // Something that is not a file in the store's place (a folder) is moved aside; a file
+    // that cannot be created or opened is a permission or folder problem, not corruption.
+    std::error_code ec;
+    const bool foreign = std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec);
+    return Fail(result, foreign ? OpenStatus::Corrupt : Classify(rc, sqlite3_system_errno(result.db)),
+                ErrorText(result.db, rc));
   }
   sqlite3_extended_result_codes(result.db, 1);
   // Until the file has passed every check, closing must not touch the -wal file beside it:
@@ -168,42 +252,58 @@ OpenResult TryOpen(const std::filesystem::path& file) {
   int persistLog = 1;
   sqlite3_file_control(result.db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistLog);
   // Another instance of the game may be mid-write; wait for it rather than fail.
-  sqlite3_busy_timeout(result.db, 2000);
+  sqlite3_busy_timeout(result.db, kBusyTimeoutMs);
 
   // The first read of the file: a non-database fails here with SQLITE_NOTADB.
-  std::string check;
-  rc = QueryOne(result.db, "PRAGMA quick_check", [&](sqlite3_stmt* s) {
-    const unsigned char* text = sqlite3_column_text(s, 0);
-    check = text ? reinterpret_cast<const char*>(text) : "";
-  });
-  if (rc != SQLITE_ROW) return Fail(result, Classify(rc), ErrorText(result.db, rc));
+  const std::string check = QueryText(result.db, "PRAGMA quick_check", rc);
+  if (rc != SQLITE_ROW) return Fail(result, rc, "checking the file: " + ErrorText(result.db, rc));
   if (check != "ok") return Fail(result, OpenStatus::Corrupt, "integrity check failed: " + check);
 
   bool fresh = false;
-  std::string schemaError = InspectSchema(result.db, rc, fresh);
-  if (!schemaError.empty()) return Fail(result, Classify(rc), schemaError);
+  std::string schemaError = InspectInTransaction(result.db, "BEGIN", rc, fresh);
+  if (!schemaError.empty()) return Fail(result, rc, schemaError);
+  sqlite3_exec(result.db, "COMMIT", nullptr, nullptr, nullptr);
+  if (readOnly) {
+    // Nothing to read and nothing may be written: no store worth serving.
+    if (fresh) return Fail(result, OpenStatus::Denied, "the file is empty and cannot be written");
+    result.status = OpenStatus::Ok;
+    return result;
+  }
 
   // Only now that the file is known to be ours (or empty) does anything write to it.
+  // Switching to the log needs the file to itself for a moment, and SQLite answers
+  // "busy" at once instead of waiting (another process opening the store right now).
   std::string mode;
-  rc = QueryOne(result.db, "PRAGMA journal_mode = WAL", [&](sqlite3_stmt* s) {
-    const unsigned char* text = sqlite3_column_text(s, 0);
-    mode = text ? reinterpret_cast<const char*>(text) : "";
-  });
-  if (rc != SQLITE_ROW) return Fail(result, Classify(rc), ErrorText(result.db, rc));
+  for (int attempt = 0;; ++attempt) {
+    mode = QueryText(result.db, "PRAGMA journal_mode = WAL", rc);
+    if ((rc & 0xff) != SQLITE_BUSY || attempt >= kBusyRetries) break;
+    std::this_thread::sleep_for(kBusyPause);
+  }
+  if (rc != SQLITE_ROW) return Fail(result, rc, "setting the write-ahead log: " + ErrorText(result.db, rc));
   if (mode != "wal" && file != ":memory:") {
     Log::Warning("key-value store {}: journal mode is {}, not wal; writes stay durable but cost more", file.string(),
                  mode);
   }
   rc = sqlite3_exec(result.db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return Fail(result, Classify(rc), ErrorText(result.db, rc));
+  if (rc != SQLITE_OK) return Fail(result, rc, "setting synchronous writes: " + ErrorText(result.db, rc));
 
-  if (fresh && (rc = CreateSchema(result.db, schemaError)) != SQLITE_OK) {
-    return Fail(result, Classify(rc), schemaError);
+  if (fresh && (rc = CreateSchema(result.db, schemaError, result.created)) != SQLITE_OK) {
+    return Fail(result, rc, schemaError);
   }
   persistLog = 0;
   sqlite3_file_control(result.db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistLog);
   result.status = OpenStatus::Ok;
   return result;
+}
+
+// The store opened for reading only, when writing is denied. A read-only folder without
+// the -shm index cannot be read the usual way; with no -wal beside the file either, the
+// main file is all there is, so it is read as an unchanging file.
+OpenResult TryOpenReadOnly(const std::filesystem::path& file) {
+  OpenResult result = TryOpen(file, true);
+  if (result.status == OpenStatus::Ok || Files::Exists(file.string() + "-wal")) return result;
+  OpenResult immutable = TryOpen(file, true, true);
+  return immutable.status == OpenStatus::Ok ? immutable : result;
 }
 
 std::string UtcStamp() {
@@ -261,19 +361,66 @@ DefaultStore& TheDefault() {
 }  // namespace
 
 std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& file) {
-  if (file != ":memory:" && file.has_parent_path() && !Files::CreateDirectories(file.parent_path())) return nullptr;
+  std::string reason;
+  return Open(file, reason);
+}
 
-  OpenResult result = TryOpen(file);
+std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& file, std::string& reason) {
+  const bool memory = file == ":memory:";
+  if (!memory && file.has_parent_path() && !Files::CreateDirectories(file.parent_path())) {
+    reason = "the data folder cannot be made";
+    return nullptr;
+  }
+  std::error_code ec;
+  const bool foundEmpty = !memory && std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) == 0 &&
+                          !Files::Exists(file.string() + "-wal");
+
+  OpenResult result = TryOpen(file, false);
   if (result.status == OpenStatus::Corrupt) {
-    if (!MoveAside(file, result.reason)) return nullptr;
-    result = TryOpen(file);
+    if (!MoveAside(file, result.reason)) {
+      reason = result.reason;
+      return nullptr;
+    }
+    result = TryOpen(file, false);
+  }
+  bool readOnly = false;
+  if (result.status == OpenStatus::Denied && Files::Exists(file)) {
+    OpenResult readable = TryOpenReadOnly(file);
+    if (readable.status == OpenStatus::Ok) {
+      Log::Error("key-value store {} cannot be written ({}); it is open read-only: saved values are read, nothing "
+                 "new is saved",
+                 file.string(), result.reason);
+      result = std::move(readable);
+      readOnly = true;
+    } else {
+      Log::Error("key-value store {} cannot be read ({}); the file is left as it is and nothing is saved",
+                 file.string(), readable.reason);
+      reason = readable.reason;
+      return nullptr;
+    }
   }
   if (result.status != OpenStatus::Ok) {
     Log::Error("key-value store {} cannot be opened: {}", file.string(), result.reason);
+    reason = result.reason;
     return nullptr;
   }
+  if (!readOnly && sqlite3_db_readonly(result.db, "main") == 1) {
+    // SQLite opens a write-protected file for reading without a word.
+    Log::Error("key-value store {} is write-protected; it is open read-only: saved values are read, nothing new is "
+               "saved",
+               file.string());
+    readOnly = true;
+  }
+  if (result.created && foundEmpty) {
+    Log::Warning("key-value store {}: the file was empty (0 bytes) where a store was expected; started a fresh store",
+                 file.string());
+  }
   std::unique_ptr<KeyValueStore> store(new KeyValueStore(file, result.db));
-  if (!store->Prepare()) return nullptr;
+  store->readOnly_ = readOnly;
+  if (!store->Prepare()) {
+    reason = "preparing its statements failed";
+    return nullptr;
+  }
   return store;
 }
 
@@ -283,10 +430,13 @@ KeyValueStore& KeyValueStore::Default() {
   DefaultStore& d = TheDefault();
   std::lock_guard lock(d.mutex);
   if (!d.store) {
-    d.store = OpenDefault();
+    std::string reason;
+    d.store = Open(DataFolder::Path() / kDefaultFileName, reason);
     if (!d.store) {
-      Log::Error("key-value store: no store in the data folder; keeping values in memory, nothing is saved this run");
+      Log::Error("key-value store: no store in the data folder ({}); keeping values in memory, nothing is saved this run",
+                 reason);
       d.store = Open(":memory:");
+      d.store->unsaved_ = reason;
     }
   }
   return *d.store;
@@ -330,12 +480,26 @@ bool KeyValueStore::Prepare() {
   return true;
 }
 
+bool KeyValueStore::Refused(std::string_view key, std::string_view action) const {
+  if (readOnly_) {
+    Log::Error("key-value store {}: {} \"{}\" refused: the store is read-only", file_.string(), action, key);
+    return true;
+  }
+  return false;
+}
+
 bool KeyValueStore::Write(sqlite3_stmt* statement, std::string_view key, std::string_view action) {
   ResetOnExit reset(statement);
+  if (Refused(key, action)) return false;
   int rc = BindText(statement, 1, key);
   if (rc == SQLITE_OK) rc = sqlite3_step(statement);
   if (rc != SQLITE_DONE) {
     Log::Error("key-value store {}: {} \"{}\" failed: {}", file_.string(), action, key, ErrorText(db_, rc));
+    return false;
+  }
+  if (!unsaved_.empty()) {
+    // The stand-in keeps the value so this run goes on consistently, but it is not saved.
+    Log::Error("key-value store: {} \"{}\" is kept for this run only, not saved ({})", action, key, unsaved_);
     return false;
   }
   return true;
@@ -401,15 +565,36 @@ bool KeyValueStore::DeleteKey(std::string_view key) { return Write(delete_, key,
 
 bool KeyValueStore::DeleteAll() {
   ResetOnExit reset(deleteAll_);
+  if (Refused("*", "deleting")) return false;
   int rc = sqlite3_step(deleteAll_);
   if (rc != SQLITE_DONE) {
     Log::Error("key-value store {}: deleting all keys failed: {}", file_.string(), ErrorText(db_, rc));
     return false;
   }
+  if (!unsaved_.empty()) {
+    Log::Error("key-value store: deleting all keys holds for this run only, not saved ({})", unsaved_);
+    return false;
+  }
   return true;
 }
 
+std::string KeyValueStore::JournalMode() const {
+  std::string mode;
+  QueryOne(db_, "PRAGMA journal_mode", [&](sqlite3_stmt* s) {
+    const unsigned char* text = sqlite3_column_text(s, 0);
+    mode = text ? reinterpret_cast<const char*>(text) : "";
+  });
+  return mode;
+}
+
+int KeyValueStore::SynchronousLevel() const {
+  int level = -1;
+  QueryOne(db_, "PRAGMA synchronous", [&](sqlite3_stmt* s) { level = sqlite3_column_int(s, 0); });
+  return level;
+}
+
 bool KeyValueStore::Flush() {
+  if (readOnly_) return true;  // nothing was written, nothing to fold
   int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   // An in-memory store has no log to fold; SQLite answers that with SQLITE_OK as well.
   if (rc != SQLITE_OK) {

@@ -1,15 +1,20 @@
 #include "engine/storage/key_value_store.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <random>
 #include <regex>
 
 #include "engine/core/log.h"
@@ -47,6 +52,14 @@ class KeyValueStoreTest : public ::testing::Test {
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
   }
 
+  // Drops every capability of this (forked) process, so file permissions bind it even
+  // when the suite runs as root.
+  static bool DropCapabilities() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    return syscall(SYS_capset, &header, data) == 0;
+  }
+
   test::ScratchFolder dir_;
   std::filesystem::path file_ = dir_ / "store.db";
 };
@@ -81,6 +94,18 @@ TEST_F(KeyValueStoreTest, EveryTypeRoundTripsAcrossCloseAndReopen) {
   EXPECT_EQ(store->GetString(strings[5]), "the key is data, not SQL");
   EXPECT_EQ(store->GetInt("never set", 42), 42);
   EXPECT_EQ(store->GetString("never set", "fallback"), "fallback");
+}
+
+TEST_F(KeyValueStoreTest, TheConnectionWritesAheadAndSyncsEveryCommit) {
+  // A SIGKILL test cannot see a missing fsync (the OS cache survives a killed process),
+  // so the setting itself is pinned on the store's own connection.
+  auto store = OpenStore();
+  EXPECT_EQ(store->JournalMode(), "wal");
+  EXPECT_EQ(store->SynchronousLevel(), 2);  // FULL
+  store.reset();
+  store = OpenStore();  // and again on a store that already exists
+  EXPECT_EQ(store->JournalMode(), "wal");
+  EXPECT_EQ(store->SynchronousLevel(), 2);
 }
 
 TEST_F(KeyValueStoreTest, ReadingAKeyAsAnotherTypeGivesTheDefault) {
@@ -147,6 +172,91 @@ TEST_F(KeyValueStoreTest, WritesSurviveTheProcessBeingKilledRightAfterThem) {
   for (int i = 1; i < 20; ++i) EXPECT_EQ(store->GetInt(fmt::format("level{}", i), -1), i * 3) << i;
   EXPECT_EQ(store->GetFloat("volume"), 0.75f);
   EXPECT_EQ(store->GetString("lang"), "zh");
+}
+
+// A writer killed at random moments, again and again: every write that returned (and was
+// acknowledged over a pipe before the kill) is in the store afterwards.
+TEST_F(KeyValueStoreTest, EveryReturnedWriteSurvivesRepeatedKills) {
+  constexpr int kKills = 30;
+  std::mt19937 random(7);
+  std::map<std::string, int> acknowledged;
+  int next = 0;
+  for (int round = 0; round < kKills; ++round) {
+    int acks[2];
+    ASSERT_EQ(pipe(acks), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(acks[0]);
+      auto store = KeyValueStore::Open(file_);
+      if (!store) _exit(3);
+      for (int i = next;; ++i) {
+        const std::string key = fmt::format("k{}", i);
+        const bool ok = i % 2 ? store->SetInt(key, i) : store->SetString(key, std::to_string(i));
+        if (!ok) _exit(4);
+        if (write(acks[1], &i, sizeof i) != sizeof i) _exit(5);
+      }
+    }
+    close(acks[1]);
+    // Let the child get going, then kill it in the middle of whatever it is doing.
+    int first = 0;
+    ASSERT_EQ(read(acks[0], &first, sizeof first), static_cast<ssize_t>(sizeof first));
+    usleep(std::uniform_int_distribution<int>(0, 15000)(random));
+    kill(child, SIGKILL);
+    ASSERT_EQ(Wait(child), 128 + SIGKILL) << "the writer stopped on its own in round " << round;
+    for (int i = first;; ) {
+      acknowledged[fmt::format("k{}", i)] = i;
+      next = i + 1;
+      if (read(acks[0], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) break;
+    }
+    close(acks[0]);
+
+    auto store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    for (const auto& [key, value] : acknowledged) {
+      const bool same = value % 2 ? store->GetInt(key, -1) == value : store->GetString(key) == std::to_string(value);
+      ASSERT_TRUE(same) << key << " was acknowledged but is lost after kill " << round;
+    }
+  }
+  EXPECT_TRUE(AsideFiles().empty());
+  EXPECT_GT(acknowledged.size(), static_cast<size_t>(kKills));
+}
+
+// Two processes opening a store that does not exist yet, released at the same moment:
+// both get the real store, neither moves the other's file aside, and both writes stay.
+TEST_F(KeyValueStoreTest, TwoProcessesCreatingTheStoreAtOnceBothGetIt) {
+  constexpr int kRounds = 40;
+  for (int round = 0; round < kRounds; ++round) {
+    for (const auto& e : std::filesystem::directory_iterator(dir_.Path())) std::filesystem::remove_all(e.path());
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    pid_t children[2];
+    for (int n = 0; n < 2; ++n) {
+      children[n] = fork();
+      ASSERT_GE(children[n], 0);
+      if (children[n] == 0) {
+        close(gate[1]);
+        char c;
+        if (read(gate[0], &c, 1) != 0) _exit(2);  // blocks until the parent closes the gate
+        LogCapture log;
+        auto store = KeyValueStore::Open(file_);
+        if (!store) _exit(3);
+        if (!store->SetInt(fmt::format("writer{}", n), round)) _exit(4);
+        if (log.Count(LogLevel::Error) + log.Count(LogLevel::Warning) != 0) _exit(5);
+        _exit(0);
+      }
+    }
+    close(gate[0]);
+    close(gate[1]);
+    for (pid_t child : children) {
+      ASSERT_EQ(Wait(child), 0) << "round " << round << ": 3 no store, 4 write failed, 5 logged a problem";
+    }
+    auto store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("writer0", -1), round);
+    EXPECT_EQ(store->GetInt("writer1", -1), round);
+    ASSERT_TRUE(AsideFiles().empty()) << "round " << round << " moved a healthy store aside";
+  }
 }
 
 TEST_F(KeyValueStoreTest, AFailedWriteIsLoggedReportedAndLeavesTheOldValue) {
@@ -239,6 +349,102 @@ TEST_F(KeyValueStoreTest, AnUnusableFileIsMovedAsideLoggedAndReplacedByAFreshSto
   }
 }
 
+// A file the player cannot read is not a corrupt file: it stays where it is, byte for
+// byte, the game runs on without saving, and each refused save is in the log.
+TEST_F(KeyValueStoreTest, AnUnreadableStoreIsLeftAloneAndEverySaveIsRefusedAloud) {
+  OpenStore()->SetInt("stars", 3);
+  const std::string original = ReadBytes(file_);
+  ASSERT_EQ(chmod(file_.c_str(), 0), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!DropCapabilities()) _exit(2);
+    LogCapture log;
+    if (KeyValueStore::Open(file_) != nullptr) _exit(3);
+    if (!log.Contains(file_.string()) || !log.Contains("ermission denied")) _exit(4);
+    DataFolder::SetOverride(dir_.Path());
+    KeyValueStore::CloseDefault();
+    KeyValueStore& fallback = KeyValueStore::Default();
+    log.Clear();
+    if (fallback.SetInt("stars", 1) || fallback.SetString("lang", "zh")) _exit(5);
+    if (log.Count(LogLevel::Error) != 2 || !log.Contains("\"stars\"") || !log.Contains("\"lang\"") ||
+        !log.Contains("ermission denied")) {
+      _exit(6);
+    }
+    if (fallback.GetString("lang") != "zh") _exit(7);  // the run itself goes on with its values
+    _exit(0);
+  }
+  ASSERT_EQ(Wait(child), 0) << "2 capabilities, 3 opened, 4 open log, 5 a save reported success, 6 save log, 7 value";
+  ASSERT_EQ(chmod(file_.c_str(), 0644), 0);
+  EXPECT_TRUE(AsideFiles().empty());
+  EXPECT_TRUE(ReadBytes(file_) == original);
+  EXPECT_EQ(OpenStore()->GetInt("stars"), 3);
+}
+
+// A data folder the player may read but not write (a read-only mount, say): the saved
+// values are still served; writes fail with a clear error.
+TEST_F(KeyValueStoreTest, AReadOnlyDataFolderKeepsServingReads) {
+  struct Case {
+    const char* name;
+    bool killWriter;  // leaves the -wal and -shm files beside the store
+  };
+  for (const Case c : {Case{"after a clean close", false}, Case{"after a killed writer", true}}) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_ / "ro");
+    std::filesystem::create_directory(dir_ / "ro");
+    const auto file = dir_ / "ro" / "store.db";
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      auto store = KeyValueStore::Open(file);
+      if (!store || !store->SetInt("stars", 3) || !store->SetString("lang", "zh")) _exit(3);
+      if (c.killWriter) kill(getpid(), SIGKILL);
+      store.reset();
+      _exit(0);
+    }
+    ASSERT_EQ(Wait(writer), c.killWriter ? 128 + SIGKILL : 0);
+    for (const auto& e : std::filesystem::directory_iterator(dir_ / "ro")) chmod(e.path().c_str(), 0444);
+    ASSERT_EQ(chmod((dir_ / "ro").c_str(), 0555), 0);
+
+    const pid_t reader = fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+      if (!DropCapabilities()) _exit(2);
+      LogCapture log;
+      auto store = KeyValueStore::Open(file);
+      if (!store) _exit(3);
+      if (store->GetInt("stars") != 3 || store->GetString("lang") != "zh") _exit(4);
+      if (!log.Contains("read-only")) _exit(5);
+      log.Clear();
+      if (store->SetInt("stars", 1) || store->DeleteKey("lang")) _exit(6);
+      if (log.Count(LogLevel::Error) != 2 || !log.Contains("read-only") || !log.Contains("\"stars\"")) _exit(7);
+      if (store->GetInt("stars") != 3) _exit(8);
+      _exit(0);
+    }
+    EXPECT_EQ(Wait(reader), 0) << "2 capabilities, 3 no store, 4 values, 5 open log, 6 write succeeded, 7 write log, 8 value";
+    chmod((dir_ / "ro").c_str(), 0755);
+    for (const auto& e : std::filesystem::directory_iterator(dir_ / "ro")) chmod(e.path().c_str(), 0644);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "ro"), {}), c.killWriter ? 3 : 1);
+  }
+}
+
+TEST_F(KeyValueStoreTest, AZeroByteStoreIsStartedFreshWithAWarning) {
+  WriteBytes(file_, "");
+  LogCapture log;
+  auto store = OpenStore();
+  ASSERT_NE(store, nullptr);
+  ASSERT_EQ(log.Count(LogLevel::Warning), 1u);
+  EXPECT_TRUE(log.Contains(file_.string()) && log.Contains("empty")) << log.Lines().back().text;
+  EXPECT_TRUE(store->SetInt("fresh", 1));
+  store.reset();
+  log.Clear();
+  EXPECT_EQ(OpenStore()->GetInt("fresh"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0u);  // a store just made is not "empty" when missing
+  std::filesystem::remove(file_);
+  OpenStore();
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+}
+
 TEST_F(KeyValueStoreTest, DefaultStoreLivesInTheDataFolderAndFallsBackToMemory) {
   DataFolder::SetOverride(dir_ / "data");
   KeyValueStore::CloseDefault();
@@ -254,7 +460,8 @@ TEST_F(KeyValueStoreTest, DefaultStoreLivesInTheDataFolderAndFallsBackToMemory) 
   KeyValueStore& memory = KeyValueStore::Default();
   EXPECT_EQ(memory.File(), ":memory:");
   EXPECT_TRUE(log.Contains("nothing is saved"));
-  EXPECT_TRUE(memory.SetInt("coins", 5));
+  EXPECT_FALSE(memory.SetInt("coins", 5));  // kept for the run, but not saved: not durable
+  EXPECT_TRUE(log.Contains("\"coins\" is kept for this run only"));
   EXPECT_EQ(memory.GetInt("coins"), 5);
   EXPECT_TRUE(memory.Flush());
   EXPECT_EQ(ReadBytes(dir_ / "blocked"), "x");
