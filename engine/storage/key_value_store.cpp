@@ -84,8 +84,8 @@ std::string ErrorText(sqlite3* db, int rc) {
   message = message == code ? code : fmt::format("{} ({})", message, code);
   // SQLite's own words for an unopenable file say nothing about why; errno does.
   const int systemErrno = db ? sqlite3_system_errno(db) : 0;
-  if (systemErrno != 0 && ((rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_IOERR ||
-                           (rc & 0xff) == SQLITE_READONLY)) {
+  if (systemErrno != 0 &&
+      ((rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_READONLY)) {
     message += fmt::format(": {}", std::generic_category().message(systemErrno));
   }
   return message;
@@ -93,8 +93,7 @@ std::string ErrorText(sqlite3* db, int rc) {
 
 int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
   // A null pointer would bind SQL NULL; an empty view is still an empty string.
-  return sqlite3_bind_text64(statement, index, text.data() ? text.data() : "", text.size(), SQLITE_STATIC,
-                             SQLITE_UTF8);
+  return sqlite3_bind_text64(statement, index, text.data() ? text.data() : "", text.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
 // Resets a statement and drops its bindings (which point into the caller's key) on scope exit.
@@ -177,7 +176,8 @@ std::string InspectSchema(sqlite3* db, int& rc, bool& fresh) {
     }
   }
   sqlite3_finalize(info);
-  if (columns != std::vector<std::string>{"key", "type", "value"}) return "wrong schema: no table entries(key, type, value)";
+  if (columns != std::vector<std::string>{"key", "type", "value"})
+    return "wrong schema: no table entries(key, type, value)";
   rc = SQLITE_OK;
   return {};
 }
@@ -372,8 +372,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
     return nullptr;
   }
   std::error_code ec;
-  const bool foundEmpty = !memory && std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) == 0 &&
-                          !Files::Exists(file.string() + "-wal");
+  const bool foundEmpty = !memory && std::filesystem::is_regular_file(file, ec) &&
+                          std::filesystem::file_size(file, ec) == 0 && !Files::Exists(file.string() + "-wal");
 
   OpenResult result = TryOpen(file, false);
   if (result.status == OpenStatus::Corrupt) {
@@ -387,9 +387,10 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
   if (result.status == OpenStatus::Denied && Files::Exists(file)) {
     OpenResult readable = TryOpenReadOnly(file);
     if (readable.status == OpenStatus::Ok) {
-      Log::Error("key-value store {} cannot be written ({}); it is open read-only: saved values are read, nothing "
-                 "new is saved",
-                 file.string(), result.reason);
+      Log::Error(
+          "key-value store {} cannot be written ({}); it is open read-only: saved values are read, nothing "
+          "new is saved",
+          file.string(), result.reason);
       result = std::move(readable);
       readOnly = true;
     } else {
@@ -406,9 +407,10 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
   }
   if (!readOnly && sqlite3_db_readonly(result.db, "main") == 1) {
     // SQLite opens a write-protected file for reading without a word.
-    Log::Error("key-value store {} is write-protected; it is open read-only: saved values are read, nothing new is "
-               "saved",
-               file.string());
+    Log::Error(
+        "key-value store {} is write-protected; it is open read-only: saved values are read, nothing new is "
+        "saved",
+        file.string());
     readOnly = true;
   }
   if (result.created && foundEmpty) {
@@ -433,8 +435,9 @@ KeyValueStore& KeyValueStore::Default() {
     std::string reason;
     d.store = Open(DataFolder::Path() / kDefaultFileName, reason);
     if (!d.store) {
-      Log::Error("key-value store: no store in the data folder ({}); keeping values in memory, nothing is saved this run",
-                 reason);
+      Log::Error(
+          "key-value store: no store in the data folder ({}); keeping values in memory, nothing is saved this run",
+          reason);
       d.store = Open(":memory:");
       d.store->unsaved_ = reason;
     }

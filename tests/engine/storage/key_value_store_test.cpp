@@ -66,9 +66,18 @@ class KeyValueStoreTest : public ::testing::Test {
 
 TEST_F(KeyValueStoreTest, EveryTypeRoundTripsAcrossCloseAndReopen) {
   const int ints[] = {0, 1, -1, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
-  const float floats[] = {0.1f, -0.0f, 3.4028235e38f, 1e-45f, std::numeric_limits<float>::infinity(),
-                          -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
-  const std::string strings[] = {"", "plain", "水 UTF-8 ✓", std::string("zero\0inside", 11), std::string(200000, 'q'),
+  const float floats[] = {0.1f,
+                          -0.0f,
+                          3.4028235e38f,
+                          1e-45f,
+                          std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity(),
+                          std::numeric_limits<float>::quiet_NaN()};
+  const std::string strings[] = {"",
+                                 "plain",
+                                 "水 UTF-8 ✓",
+                                 std::string("zero\0inside", 11),
+                                 std::string(200000, 'q'),
                                  "'); DROP TABLE entries; --"};
   {
     auto store = OpenStore();
@@ -89,7 +98,8 @@ TEST_F(KeyValueStoreTest, EveryTypeRoundTripsAcrossCloseAndReopen) {
       EXPECT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(floats[i])) << floats[i];
     }
   }
-  for (size_t i = 0; i < std::size(strings); ++i) EXPECT_EQ(store->GetString(fmt::format("s{}", i), "default"), strings[i]);
+  for (size_t i = 0; i < std::size(strings); ++i)
+    EXPECT_EQ(store->GetString(fmt::format("s{}", i), "default"), strings[i]);
   EXPECT_EQ(store->GetInt("overwritten"), 2);
   EXPECT_EQ(store->GetString(strings[5]), "the key is data, not SQL");
   EXPECT_EQ(store->GetInt("never set", 42), 42);
@@ -204,7 +214,7 @@ TEST_F(KeyValueStoreTest, EveryReturnedWriteSurvivesRepeatedKills) {
     usleep(std::uniform_int_distribution<int>(0, 15000)(random));
     kill(child, SIGKILL);
     ASSERT_EQ(Wait(child), 128 + SIGKILL) << "the writer stopped on its own in round " << round;
-    for (int i = first;; ) {
+    for (int i = first;;) {
       acknowledged[fmt::format("k{}", i)] = i;
       next = i + 1;
       if (read(acks[0], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) break;
@@ -421,7 +431,8 @@ TEST_F(KeyValueStoreTest, AReadOnlyDataFolderKeepsServingReads) {
       if (store->GetInt("stars") != 3) _exit(8);
       _exit(0);
     }
-    EXPECT_EQ(Wait(reader), 0) << "2 capabilities, 3 no store, 4 values, 5 open log, 6 write succeeded, 7 write log, 8 value";
+    EXPECT_EQ(Wait(reader), 0)
+        << "2 capabilities, 3 no store, 4 values, 5 open log, 6 write succeeded, 7 write log, 8 value";
     chmod((dir_ / "ro").c_str(), 0755);
     for (const auto& e : std::filesystem::directory_iterator(dir_ / "ro")) chmod(e.path().c_str(), 0644);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "ro"), {}), c.killWriter ? 3 : 1);
