@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <fmt/format.h>
+
 namespace engine {
 
 namespace {
@@ -33,22 +35,66 @@ struct VoiceSpec {
   throw std::runtime_error("audio recipe " + path + ": " + what);
 }
 
-float Number(const nlohmann::json& j, const char* key, float fallback, const std::string& path) {
+// Bounds of a recipe. Each keeps the work and memory of one render small (a clip is at
+// most kMaxSeconds long and every sound in it ends within a few minutes), so a broken
+// recipe is refused instead of dividing by zero, looping forever or asking for gigabytes.
+constexpr float kMaxSeconds = 120.0f;                           // clip duration, voice start, note-off time
+constexpr float kMaxEnvelopeSeconds = 60.0f;                    // attack, decay, release, vibrato decay
+constexpr float kMaxHz = 100000.0f;                             // frequencies, rates, filters
+constexpr float kMinTempo = 1.0f, kMaxTempo = 1000.0f;          // beats per minute
+constexpr float kMinBeats = 1.0f / 64.0f, kMaxBeats = 1024.0f;  // one note's length
+constexpr size_t kMaxHarmonics = 64;
+constexpr size_t kMaxNotes = 20000;       // voices a clip's tracks may start
+constexpr double kMaxRenderWork = 1.0e8;  // samples rendered, times partials, per clip
+
+float Number(const nlohmann::json& j, const char* key, float fallback, const std::string& path, float min = -1.0e6f,
+             float max = 1.0e6f) {
   auto it = j.find(key);
   if (it == j.end()) return fallback;
   if (!it->is_number()) Fail(path + "/" + key, "expected a number");
-  return it->get<float>();
+  const double value = it->get<double>();
+  if (!std::isfinite(value) || value < min || value > max) {
+    Fail(path + "/" + key, fmt::format("{} is out of range (expected {} to {})", value, min, max));
+  }
+  return static_cast<float>(value);
 }
 
-/// A number or a [from, to] pair.
+std::string Text(const nlohmann::json& j, const char* key, const std::string& fallback, const std::string& path) {
+  auto it = j.find(key);
+  if (it == j.end()) return fallback;
+  if (!it->is_string()) Fail(path + "/" + key, "expected a string");
+  return it->get<std::string>();
+}
+
+bool Flag(const nlohmann::json& j, const char* key, bool fallback, const std::string& path) {
+  auto it = j.find(key);
+  if (it == j.end()) return fallback;
+  if (!it->is_boolean()) Fail(path + "/" + key, "expected true or false");
+  return it->get<bool>();
+}
+
+const nlohmann::json& Child(const nlohmann::json& j, const char* key, const std::string& path) {
+  const nlohmann::json& child = j.at(key);
+  if (!child.is_object()) Fail(path + "/" + key, "expected an object");
+  return child;
+}
+
+/// A frequency in Hz, or a [from, to] pair of them.
 void Range(const nlohmann::json& j, const char* key, float& from, float& to, const std::string& path) {
   auto it = j.find(key);
   if (it == j.end()) return;
+  auto hz = [&](const nlohmann::json& v) {
+    const double value = v.get<double>();
+    if (!std::isfinite(value) || value < 0.0 || value > kMaxHz) {
+      Fail(path + "/" + key, fmt::format("{} is out of range (expected 0 to {} Hz)", value, kMaxHz));
+    }
+    return static_cast<float>(value);
+  };
   if (it->is_number()) {
-    from = to = it->get<float>();
+    from = to = hz(*it);
   } else if (it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number()) {
-    from = (*it)[0].get<float>();
-    to = (*it)[1].get<float>();
+    from = hz((*it)[0]);
+    to = hz((*it)[1]);
   } else {
     Fail(path + "/" + key, "expected a number or [from, to]");
   }
@@ -58,42 +104,56 @@ void ReadVoice(const nlohmann::json& j, VoiceSpec& v, const std::string& path) {
   if (!j.is_object()) Fail(path, "expected an object");
   if (auto it = j.find("wave"); it != j.end()) {
     const std::string w = it->is_string() ? it->get<std::string>() : "";
-    if (w == "sine") v.wave = Wave::Sine;
-    else if (w == "triangle") v.wave = Wave::Triangle;
-    else if (w == "noise") v.wave = Wave::Noise;
-    else Fail(path + "/wave", "expected sine, triangle or noise");
+    if (w == "sine")
+      v.wave = Wave::Sine;
+    else if (w == "triangle")
+      v.wave = Wave::Triangle;
+    else if (w == "noise")
+      v.wave = Wave::Noise;
+    else
+      Fail(path + "/wave", "expected sine, triangle or noise");
   }
   if (auto it = j.find("harmonics"); it != j.end()) {
-    if (!it->is_array() || it->empty()) Fail(path + "/harmonics", "expected an array of numbers");
+    if (!it->is_array() || it->empty() || it->size() > kMaxHarmonics) {
+      Fail(path + "/harmonics", fmt::format("expected an array of 1 to {} numbers", kMaxHarmonics));
+    }
     v.harmonics.clear();
     for (const auto& h : *it) {
-      if (!h.is_number()) Fail(path + "/harmonics", "expected an array of numbers");
+      if (!h.is_number() || !std::isfinite(h.get<double>()) || std::fabs(h.get<double>()) > 1000.0) {
+        Fail(path + "/harmonics", "expected numbers from -1000 to 1000");
+      }
       v.harmonics.push_back(h.get<float>());
     }
   }
   Range(j, "freq", v.freqFrom, v.freqTo, path);
-  v.sweepTime = Number(j, "sweepTime", v.sweepTime, path);
-  if (auto it = j.find("vibrato"); it != j.end()) {
-    v.vibratoRate = Number(*it, "rate", 0.0f, path + "/vibrato");
-    v.vibratoDepth = Number(*it, "depth", 0.0f, path + "/vibrato");
-    v.vibratoDecay = Number(*it, "decay", 0.0f, path + "/vibrato");
+  v.sweepTime = Number(j, "sweepTime", v.sweepTime, path, -kMaxSeconds, kMaxSeconds);
+  if (j.contains("vibrato")) {
+    const std::string at = path + "/vibrato";
+    const nlohmann::json& vibrato = Child(j, "vibrato", path);
+    v.vibratoRate = Number(vibrato, "rate", 0.0f, at, 0.0f, kMaxHz);
+    v.vibratoDepth = Number(vibrato, "depth", 0.0f, at, -48.0f, 48.0f);  // semitones
+    v.vibratoDecay = Number(vibrato, "decay", 0.0f, at, 0.0f, kMaxEnvelopeSeconds);
   }
-  if (auto it = j.find("tremolo"); it != j.end()) {
-    v.tremoloRate = Number(*it, "rate", 0.0f, path + "/tremolo");
-    v.tremoloDepth = std::clamp(Number(*it, "depth", 0.0f, path + "/tremolo"), 0.0f, 1.0f);
+  if (j.contains("tremolo")) {
+    const std::string at = path + "/tremolo";
+    const nlohmann::json& tremolo = Child(j, "tremolo", path);
+    v.tremoloRate = Number(tremolo, "rate", 0.0f, at, 0.0f, kMaxHz);
+    v.tremoloDepth = std::clamp(Number(tremolo, "depth", 0.0f, at), 0.0f, 1.0f);
   }
   Range(j, "lowpass", v.lowpassFrom, v.lowpassTo, path);
-  if (auto it = j.find("env"); it != j.end()) {
-    v.attack = std::max(0.0f, Number(*it, "attack", v.attack, path + "/env"));
-    v.decay = std::max(0.0f, Number(*it, "decay", v.decay, path + "/env"));
-    v.sustain = std::clamp(Number(*it, "sustain", v.sustain, path + "/env"), 0.0f, 1.0f);
-    v.release = std::max(0.0f, Number(*it, "release", v.release, path + "/env"));
+  if (j.contains("env")) {
+    const std::string at = path + "/env";
+    const nlohmann::json& env = Child(j, "env", path);
+    v.attack = std::max(0.0f, Number(env, "attack", v.attack, at, -kMaxEnvelopeSeconds, kMaxEnvelopeSeconds));
+    v.decay = std::max(0.0f, Number(env, "decay", v.decay, at, -kMaxEnvelopeSeconds, kMaxEnvelopeSeconds));
+    v.sustain = std::clamp(Number(env, "sustain", v.sustain, at), 0.0f, 1.0f);
+    v.release = std::max(0.0f, Number(env, "release", v.release, at, -kMaxEnvelopeSeconds, kMaxEnvelopeSeconds));
   }
-  v.gain = Number(j, "gain", v.gain, path);
-  v.legato = Number(j, "legato", v.legato, path);
-  v.start = Number(j, "start", v.start, path);
-  v.length = std::max(0.0f, Number(j, "length", v.length, path));
-  if (v.freqFrom <= 0.0f || v.freqTo <= 0.0f) Fail(path + "/freq", "frequencies must be above 0 Hz");
+  v.gain = Number(j, "gain", v.gain, path, -1000.0f, 1000.0f);
+  v.legato = Number(j, "legato", v.legato, path, 0.0f, 16.0f);
+  v.start = Number(j, "start", v.start, path, 0.0f, kMaxSeconds);
+  v.length = std::max(0.0f, Number(j, "length", v.length, path, -kMaxSeconds, kMaxSeconds));
+  if (v.freqFrom < 0.01f || v.freqTo < 0.01f) Fail(path + "/freq", "frequencies must be at least 0.01 Hz");
 }
 
 /// Level of a note held forever: attack, then a soft decay to the sustain level.
@@ -121,13 +181,27 @@ uint32_t NextNoise(uint32_t& state) {
   return state;
 }
 
+/// First sample and number of samples of a voice. Its times are within the recipe
+/// bounds, so both are a few million at most.
+void VoiceSpan(const VoiceSpec& v, int sampleRate, size_t& first, size_t& count) {
+  first = static_cast<size_t>(std::llround(static_cast<double>(v.start) * sampleRate));
+  count = static_cast<size_t>(std::llround(static_cast<double>(v.length + v.release) * sampleRate));
+}
+
+/// What rendering a voice costs: samples times partials.
+double VoiceWork(const VoiceSpec& v, int sampleRate) {
+  size_t first = 0, count = 0;
+  VoiceSpan(v, sampleRate, first, count);
+  return static_cast<double>(count) * static_cast<double>(v.wave == Wave::Sine ? v.harmonics.size() : 1);
+}
+
 /// Adds one voice into out (which starts at time 0).
 void RenderVoice(const VoiceSpec& v, int sampleRate, std::vector<float>& out) {
   const float total = v.length + v.release;
-  const int first = static_cast<int>(std::lround(v.start * sampleRate));
-  const int count = static_cast<int>(std::lround(total * sampleRate));
-  if (count <= 0 || first < 0) return;
-  if (out.size() < static_cast<size_t>(first + count)) out.resize(static_cast<size_t>(first + count), 0.0f);
+  size_t first = 0, count = 0;
+  VoiceSpan(v, sampleRate, first, count);
+  if (count == 0) return;
+  if (out.size() < first + count) out.resize(first + count, 0.0f);
   float harmonicSum = 0.0f;
   for (float h : v.harmonics) harmonicSum += std::fabs(h);
   if (harmonicSum <= 0.0f) harmonicSum = 1.0f;
@@ -138,8 +212,8 @@ void RenderVoice(const VoiceSpec& v, int sampleRate, std::vector<float>& out) {
       v.lowpassTo > 0.0f ? 1.0f - std::exp(static_cast<float>(-kTwoPi) * v.lowpassTo / sampleRate) : 1.0f;
   uint32_t noise = v.seed * 2654435761u + 12345u;
   if (noise == 0) noise = 1;
-  for (int i = 0; i < count; ++i) {
-    const float t = static_cast<float>(i) / sampleRate;
+  for (size_t i = 0; i < count; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(sampleRate);
     const float u = std::min(t / sweep, 1.0f);
     // Sweeps cost a pow per sample; steady parts use the end values.
     float f = (u >= 1.0f || v.freqFrom == v.freqTo) ? v.freqTo : v.freqFrom * std::pow(v.freqTo / v.freqFrom, u);
@@ -176,7 +250,7 @@ void RenderVoice(const VoiceSpec& v, int sampleRate, std::vector<float>& out) {
     }
     if (v.tremoloDepth > 0.0f)
       s *= 1.0f - v.tremoloDepth * 0.5f * (1.0f - static_cast<float>(std::cos(kTwoPi * v.tremoloRate * t)));
-    out[static_cast<size_t>(first + i)] += s * Envelope(v, t) * v.gain;
+    out[first + i] += s * Envelope(v, t) * v.gain;
   }
 }
 
@@ -214,6 +288,7 @@ bool Synth::NoteFrequency(const std::string& name, float& hz) {
     ++i;
   }
   if (i >= name.size()) return false;
+  if (name.size() - i > 2) return false;  // octaves -9 to 99; more digits would overflow
   for (; i < name.size(); ++i) {
     if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
     octave = octave * 10 + (name[i] - '0');
@@ -228,30 +303,48 @@ SynthClip Synth::Render(const nlohmann::json& recipe, int sampleRate) {
   if (!recipe.is_object()) Fail("/", "expected an object");
   SynthClip clip;
   clip.sampleRate = sampleRate;
-  clip.name = recipe.value("name", std::string());
-  clip.label = recipe.value("label", std::string("Sfx"));
-  clip.loop = recipe.value("loop", false);
+  if (sampleRate < 1000 || sampleRate > 192000) Fail("/", "sample rate out of range");
+  clip.name = Text(recipe, "name", "", "");
   const std::string where = "'" + clip.name + "'";
+  clip.label = Text(recipe, "label", "Sfx", where);
+  clip.loop = Flag(recipe, "loop", false, where);
   if (clip.name.empty()) Fail(where + "/name", "a clip needs a name");
-  const float tempo = Number(recipe, "tempo", 120.0f, where);
-  if (tempo <= 0.0f) Fail(where + "/tempo", "must be above 0");
+  const float tempo = Number(recipe, "tempo", 120.0f, where, kMinTempo, kMaxTempo);
   const float beat = 60.0f / tempo;
-  float duration = Number(recipe, "duration", 0.0f, where);
-  if (duration <= 0.0f) duration = Number(recipe, "bars", 0.0f, where) * Number(recipe, "beatsPerBar", 4.0f, where) * beat;
-  if (duration <= 0.0f || duration > 120.0f) Fail(where + "/duration", "expected 0 < duration <= 120 s");
+  float duration = Number(recipe, "duration", 0.0f, where, -kMaxSeconds, kMaxSeconds);
+  if (duration <= 0.0f) {
+    duration = Number(recipe, "bars", 0.0f, where, 0.0f, 100000.0f) *
+               Number(recipe, "beatsPerBar", 4.0f, where, 0.0f, 1000.0f) * beat;
+  }
+  if (duration <= 0.0f || duration > kMaxSeconds) Fail(where + "/duration", "expected 0 < duration <= 120 s");
   const float peak = std::clamp(Number(recipe, "peak", 0.5f, where), 0.0f, kMaxPeak);
 
-  std::vector<float> mix(static_cast<size_t>(std::lround(duration * sampleRate)), 0.0f);
+  std::vector<float> mix(static_cast<size_t>(std::lround(duration * static_cast<float>(sampleRate))), 0.0f);
   const size_t length = mix.size();
-  uint32_t seed = static_cast<uint32_t>(Number(recipe, "seed", 1.0f, where));
+  if (length == 0) Fail(where + "/duration", "shorter than one sample");
+  // Voices take seeds 1, 2, 3, ... from here; whole numbers of 32 bits only.
+  const float seedNumber = Number(recipe, "seed", 1.0f, where, 0.0f, 4294967295.0f);
+  if (seedNumber != std::floor(seedNumber)) Fail(where + "/seed", "expected a whole number");
+  uint32_t seed = static_cast<uint32_t>(static_cast<double>(seedNumber));
+  // Every voice is read (and checked) first and rendered after, so a recipe too costly
+  // to render is refused before any of the work is done.
+  std::vector<VoiceSpec> voices;
+  double work = 0.0;
+  auto add = [&](const VoiceSpec& v, const std::string& path) {
+    work += VoiceWork(v, sampleRate);
+    if (work > kMaxRenderWork) Fail(path, "the clip's voices together are too long to render");
+    voices.push_back(v);
+  };
+  size_t notes = 0;
 
   if (auto it = recipe.find("voices"); it != recipe.end()) {
     if (!it->is_array()) Fail(where + "/voices", "expected an array");
     for (size_t i = 0; i < it->size(); ++i) {
       VoiceSpec v;
       v.seed = seed++;
-      ReadVoice((*it)[i], v, where + "/voices/" + std::to_string(i));
-      RenderVoice(v, sampleRate, mix);
+      const std::string vpath = where + "/voices/" + std::to_string(i);
+      ReadVoice((*it)[i], v, vpath);
+      add(v, vpath);
     }
   }
   if (auto it = recipe.find("tracks"); it != recipe.end()) {
@@ -259,17 +352,18 @@ SynthClip Synth::Render(const nlohmann::json& recipe, int sampleRate) {
     for (size_t ti = 0; ti < it->size(); ++ti) {
       const std::string tpath = where + "/tracks/" + std::to_string(ti);
       const auto& track = (*it)[ti];
+      if (!track.is_object()) Fail(tpath, "expected an object");
       VoiceSpec base;
       if (auto vj = track.find("voice"); vj != track.end()) ReadVoice(*vj, base, tpath + "/voice");
-      base.gain *= Number(track, "gain", 1.0f, tpath);
-      const std::string notes = track.value("notes", std::string());
+      base.gain *= Number(track, "gain", 1.0f, tpath, -1000.0f, 1000.0f);
+      const std::string noteText = Text(track, "notes", "", tpath);
       struct Step {
         std::vector<float> freqs;
         float beats;
       };
       std::vector<Step> steps;
       float patternBeats = 0.0f;
-      for (const std::string& token : Split(notes, ' ')) {
+      for (const std::string& token : Split(noteText, ' ')) {
         const size_t slash = token.find('/');
         Step step;
         step.beats = 1.0f;
@@ -281,7 +375,12 @@ SynthClip Synth::Render(const nlohmann::json& recipe, int sampleRate) {
             Fail(tpath + "/notes", "bad length in '" + token + "'");
           }
         }
-        if (step.beats <= 0.0f) Fail(tpath + "/notes", "bad length in '" + token + "'");
+        if (!(step.beats >= kMinBeats && step.beats <= kMaxBeats)) {
+          Fail(tpath + "/notes", fmt::format("bad length in '{}' (expected 1/64 to {} beats)", token, kMaxBeats));
+        }
+        if (step.beats * beat * base.legato > kMaxSeconds) {
+          Fail(tpath + "/notes", fmt::format("'{}' sounds longer than {} s", token, kMaxSeconds));
+        }
         if (pitch != "r") {
           for (const std::string& n : Split(pitch, '+')) {
             float hz = 0.0f;
@@ -294,32 +393,37 @@ SynthClip Synth::Render(const nlohmann::json& recipe, int sampleRate) {
       }
       if (steps.empty()) continue;
       // The pattern repeats until the clip ends.
-      float at = Number(track, "startBeat", 0.0f, tpath) * beat;
+      // Seconds in double: many short notes would otherwise stop adding up near the end.
+      double at = static_cast<double>(Number(track, "startBeat", 0.0f, tpath, 0.0f, 100000.0f)) * beat;
       while (at < duration - 1e-4f) {
         for (const Step& step : steps) {
           if (at >= duration - 1e-4f) break;
           for (float hz : step.freqs) {
+            if (++notes > kMaxNotes) Fail(tpath + "/notes", fmt::format("more than {} notes in one clip", kMaxNotes));
             VoiceSpec v = base;
             v.seed = seed++;
             const float ratio = base.freqTo / base.freqFrom;  // a voice sweep is kept relative
             v.freqFrom = hz;
             v.freqTo = hz * ratio;
-            v.start = at;
+            v.start = static_cast<float>(at);
             v.length = step.beats * beat * base.legato;
-            RenderVoice(v, sampleRate, mix);
+            add(v, tpath);
           }
-          at += step.beats * beat;
+          at += static_cast<double>(step.beats) * beat;
         }
         if (patternBeats <= 0.0f) break;
       }
     }
   }
 
+  for (const VoiceSpec& v : voices) RenderVoice(v, sampleRate, mix);
+
   // Tails: a loop wraps them onto its start, a one-shot ends with a short fade. A loop
   // with a crossfade instead blends the first `loopCrossfade` seconds with what rings
   // on past the end (equal power), for sustained sounds such as running water.
   if (clip.loop) {
-    size_t blend = static_cast<size_t>(std::lround(Number(recipe, "loopCrossfade", 0.0f, where) * sampleRate));
+    size_t blend = static_cast<size_t>(
+        std::lround(Number(recipe, "loopCrossfade", 0.0f, where, 0.0f, kMaxSeconds) * static_cast<float>(sampleRate)));
     blend = std::min({blend, length / 2, mix.size() - length});
     for (size_t i = 0; i < blend; ++i) {
       const float w = static_cast<float>(i) / static_cast<float>(blend);

@@ -47,8 +47,8 @@ TEST(SynthCatalogue, EveryClipRendersSoftAtItsLengthAndRepeats) {
     EXPECT_EQ(clip.loop, c.loop);
 
     float duration = recipe.value("duration", 0.0f);
-    if (duration <= 0.0f) duration = recipe["bars"].get<float>() * recipe.value("beatsPerBar", 4.0f) * 60.0f /
-                                     recipe["tempo"].get<float>();
+    if (duration <= 0.0f)
+      duration = recipe["bars"].get<float>() * recipe.value("beatsPerBar", 4.0f) * 60.0f / recipe["tempo"].get<float>();
     EXPECT_EQ(clip.samples.size(), static_cast<size_t>(std::lround(duration * Synth::kSampleRate)));
 
     float peak = 0.0f;
@@ -59,8 +59,8 @@ TEST(SynthCatalogue, EveryClipRendersSoftAtItsLengthAndRepeats) {
     }
     const float rms = static_cast<float>(std::sqrt(energy / static_cast<double>(clip.samples.size())));
     EXPECT_NEAR(peak, recipe.value("peak", 0.5f), 1e-4f);  // normalised to the recipe's soft peak
-    EXPECT_LE(peak, 0.5f);                                  // -6 dBFS or quieter: never loud
-    EXPECT_GT(rms, 0.02f);                                  // clearly audible
+    EXPECT_LE(peak, 0.5f);                                 // -6 dBFS or quieter: never loud
+    EXPECT_GT(rms, 0.02f);                                 // clearly audible
 
     const SynthClip again = Synth::Render(recipe);
     EXPECT_EQ(again.samples, clip.samples);
@@ -68,7 +68,8 @@ TEST(SynthCatalogue, EveryClipRendersSoftAtItsLengthAndRepeats) {
     if (c.loop) {
       // The loop point is no larger a step than the clip's own steps (no click).
       std::vector<float> steps;
-      for (size_t i = 1; i < clip.samples.size(); ++i) steps.push_back(std::fabs(clip.samples[i] - clip.samples[i - 1]));
+      for (size_t i = 1; i < clip.samples.size(); ++i)
+        steps.push_back(std::fabs(clip.samples[i] - clip.samples[i - 1]));
       std::nth_element(steps.begin(), steps.begin() + steps.size() * 99 / 100, steps.end());
       const float p99 = steps[steps.size() * 99 / 100];
       EXPECT_LE(std::fabs(clip.samples.front() - clip.samples.back()), p99);
@@ -109,7 +110,8 @@ TEST(Synth, NotesAndWavEncoding) {
   const SynthClip tone = Synth::Render(nlohmann::json::parse(R"({"name":"a","duration":1.0,
       "voices":[{"wave":"sine","length":1.0,"freq":440,"env":{"attack":0,"decay":0,"sustain":1,"release":0}}]})"));
   int crossings = 0;
-  for (size_t i = 1; i < tone.samples.size(); ++i) crossings += (tone.samples[i - 1] < 0.0f) != (tone.samples[i] < 0.0f);
+  for (size_t i = 1; i < tone.samples.size(); ++i)
+    crossings += (tone.samples[i - 1] < 0.0f) != (tone.samples[i] < 0.0f);
   EXPECT_NEAR(crossings, 880, 2);
 
   // The in-memory WAV reads back through SDL as the same 16-bit samples.
@@ -141,6 +143,27 @@ TEST(Synth, MalformedRecipesNameTheField) {
       {R"({"name":"x","duration":1,"voices":[{"freq":"high"}]})", "'x'/voices/0/freq"},
       {R"({"name":"x","duration":1,"tracks":[{"notes":"C4/1 Q9/1"}]})", "'x'/tracks/0/notes"},
       {R"({"name":"x","duration":1,"tracks":[{"notes":"C4/0"}]})", "'x'/tracks/0/notes"},
+      // Types the recipe's header must have (a number as the name aborted the catalogue).
+      {R"({"name":5,"duration":1})", "/name"},
+      {R"({"name":"x","label":["Sfx"],"duration":1})", "'x'/label"},
+      {R"({"name":"x","loop":"yes","duration":1})", "'x'/loop"},
+      {R"({"name":"x","duration":1,"voices":[{"env":[0.1]}]})", "'x'/voices/0/env"},
+      {R"({"name":"x","duration":1,"tracks":[{"notes":7}]})", "'x'/tracks/0/notes"},
+      // Out of bounds: each of these divided by zero, never returned or asked for gigabytes.
+      {R"({"name":"x","loop":true,"duration":0.00001})", "'x'/duration"},
+      {R"({"name":"x","tempo":1e10,"duration":1,"tracks":[{"notes":"C4/1"}]})", "'x'/tempo"},
+      {R"({"name":"x","duration":1,"tracks":[{"notes":"C4/1e-7"}]})", "'x'/tracks/0/notes"},
+      {R"({"name":"x","duration":1,"tracks":[{"notes":"C4/nan"}]})", "'x'/tracks/0/notes"},
+      {R"({"name":"x","tempo":1,"duration":120,"tracks":[{"notes":"C4/1000"}]})", "'x'/tracks/0/notes"},
+      {R"({"name":"x","duration":120,"tempo":1000,"tracks":[{"notes":"C4/0.015625"}]})", "more than"},
+      {R"({"name":"x","duration":1,"voices":[{"start":40000}]})", "'x'/voices/0/start"},
+      {R"({"name":"x","duration":1,"voices":[{"start":-1}]})", "'x'/voices/0/start"},
+      {R"({"name":"x","duration":1,"voices":[{"length":21474836475}]})", "'x'/voices/0/length"},
+      {R"({"name":"x","duration":1,"voices":[{"env":{"release":1e9}}]})", "'x'/voices/0/env/release"},
+      {R"({"name":"x","duration":1,"voices":[{"gain":1e39}]})", "'x'/voices/0/gain"},
+      {R"({"name":"x","duration":1,"voices":[{"freq":[1e-30, 440]}]})", "'x'/voices/0/freq"},
+      {R"({"name":"x","duration":1,"seed":-5})", "'x'/seed"},
+      {R"({"name":"x","duration":1,"tracks":[{"notes":"C99999999999/1"}]})", "'x'/tracks/0/notes"},
   };
   for (const Bad& b : cases) {
     SCOPED_TRACE(b.json);
@@ -150,6 +173,20 @@ TEST(Synth, MalformedRecipesNameTheField) {
     } catch (const std::runtime_error& e) {
       EXPECT_NE(std::string(e.what()).find(b.fragment), std::string::npos) << e.what();
     }
+  }
+}
+
+// Many long voices, each within bounds, together take too long to render.
+TEST(Synth, ARecipeTooCostlyToRenderIsRefused) {
+  nlohmann::json recipe = {{"name", "x"}, {"duration", 120}};
+  for (int i = 0; i < 60; ++i) {
+    recipe["voices"].push_back({{"start", 0}, {"length", 120}, {"harmonics", std::vector<float>(8, 1.0f)}});
+  }
+  try {
+    Synth::Render(recipe);
+    ADD_FAILURE() << "accepted";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("too long to render"), std::string::npos) << e.what();
   }
 }
 
