@@ -21,9 +21,7 @@ struct Mathf {
   static constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
   static constexpr float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
   /// Where v lies between a and b, clamped to [0, 1]; 0 when a == b.
-  static constexpr float InverseLerp(float a, float b, float v) {
-    return a == b ? 0.0f : Clamp01((v - a) / (b - a));
-  }
+  static constexpr float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
   /// Hermite interpolation between from and to, t clamped to [0, 1].
   static float SmoothStep(float from, float to, float t) {
     t = Clamp01(t);
@@ -37,9 +35,19 @@ struct Mathf {
   }
   /// Rounds half to even (banker's rounding), as game engines' Round does.
   static float Round(float v) { return std::nearbyint(v); }
-  static int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
-  static int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
-  static int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
+  /// These saturate: a value beyond int's range gives INT_MIN or INT_MAX and NaN gives 0
+  /// (a plain cast of such a float is undefined behaviour), so a wild size or radius
+  /// from a file cannot crash the arithmetic that follows.
+  static int RoundToInt(float v) { return SaturatingInt(std::nearbyint(v)); }
+  static int FloorToInt(float v) { return SaturatingInt(std::floor(v)); }
+  static int CeilToInt(float v) { return SaturatingInt(std::ceil(v)); }
+  /// A whole float as an int, saturating as above.
+  static int SaturatingInt(float whole) {
+    if (!(whole == whole)) return 0;
+    if (whole >= 2147483648.0f) return std::numeric_limits<int>::max();
+    if (whole < -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(whole);
+  }
   static float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
   static bool Approximately(float a, float b) {
     return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), kEpsilon * 8.0f);

@@ -127,7 +127,8 @@ void EmitFringe(DrawBatch& b, int base, std::span<const Vector2> p, std::span<co
     int outer = static_cast<int>(b.vertices.size());
     for (int i = 0; i < n; ++i) {
       Color c = cols[static_cast<size_t>(i)];
-      b.AddVertex(p[static_cast<size_t>(i)] + normals[static_cast<size_t>(i)] * (width * ring.offset), c.WithAlpha(c.a * ring.alpha));
+      b.AddVertex(p[static_cast<size_t>(i)] + normals[static_cast<size_t>(i)] * (width * ring.offset),
+                  c.WithAlpha(c.a * ring.alpha));
     }
     for (int i = 0; i < n; ++i) {
       int j = (i + 1) % n;
@@ -173,7 +174,8 @@ void EmitRadialFill(DrawList& out, const Matrix2D& m, std::span<const Vector2> l
   const int n = static_cast<int>(loc.size());
   // The fan needs the centre inside the shape; elsewhere per-vertex colours do.
   for (int i = 0; i < n; ++i) {
-    if (Vector2::Cross(loc[static_cast<size_t>((i + 1) % n)] - loc[static_cast<size_t>(i)], c - loc[static_cast<size_t>(i)]) < 0.0f) {
+    if (Vector2::Cross(loc[static_cast<size_t>((i + 1) % n)] - loc[static_cast<size_t>(i)],
+                       c - loc[static_cast<size_t>(i)]) < 0.0f) {
       std::vector<Vector2> p(loc.size());
       std::vector<Color> cols(loc.size());
       for (size_t k = 0; k < loc.size(); ++k) {
@@ -199,14 +201,16 @@ void EmitRadialFill(DrawList& out, const Matrix2D& m, std::span<const Vector2> l
   std::vector<Color> outerCols(loc.size());
   const int rim = static_cast<int>(b.vertices.size());
   for (int i = 0; i < n; ++i) {
-    Vector2 q = passesRim ? c + (loc[static_cast<size_t>(i)] - c) * reach[static_cast<size_t>(i)] : loc[static_cast<size_t>(i)];
+    Vector2 q =
+        passesRim ? c + (loc[static_cast<size_t>(i)] - c) * reach[static_cast<size_t>(i)] : loc[static_cast<size_t>(i)];
     b.AddVertex(m.MultiplyPoint(q), paint.At(q));
   }
   for (int i = 0; i < n; ++i) b.AddTriangle(centre, rim + i, rim + (i + 1) % n);
   int last = rim;
   if (passesRim) {
     last = static_cast<int>(b.vertices.size());
-    for (int i = 0; i < n; ++i) b.AddVertex(m.MultiplyPoint(loc[static_cast<size_t>(i)]), paint.At(loc[static_cast<size_t>(i)]));
+    for (int i = 0; i < n; ++i)
+      b.AddVertex(m.MultiplyPoint(loc[static_cast<size_t>(i)]), paint.At(loc[static_cast<size_t>(i)]));
     for (int i = 0; i < n; ++i) {
       int j = (i + 1) % n;
       b.AddTriangle(rim + i, last + i, last + j);
@@ -302,7 +306,7 @@ void EmitRoundJoin(DrawList& out, Vector2 c, Vector2 n0, Vector2 n1, float half,
   if (std::fabs(cross) < 1e-6f && dot < 0.0f) angle = -Mathf::kPi;  // reversal: round the front
   if (std::fabs(angle) < 1e-4f) return;
   const float f = out.pixelSize();
-  int k = std::max(1, static_cast<int>(std::ceil(std::fabs(angle) / (2.0f * Mathf::kPi) * static_cast<float>(segments))));
+  int k = std::clamp(Mathf::CeilToInt(std::fabs(angle) / (2.0f * Mathf::kPi) * static_cast<float>(segments)), 1, 256);
   DrawBatch& b = out.Batch();
   const int centre = b.AddVertex(c, color);
   const int arc = static_cast<int>(b.vertices.size());
@@ -326,7 +330,7 @@ void EmitRoundJoin(DrawList& out, Vector2 c, Vector2 n0, Vector2 n1, float half,
 
 int VectorArt::SegmentsFor(float radiusPixels) {
   float r = std::max(radiusPixels, 0.5f);
-  int n = static_cast<int>(std::ceil(Mathf::kPi * std::sqrt(2.0f * r))) + 4;
+  const int n = Mathf::CeilToInt(std::min(Mathf::kPi * std::sqrt(2.0f * r), 1000.0f)) + 4;
   return std::clamp(n, 8, 256);
 }
 
@@ -347,7 +351,9 @@ std::vector<Vector2> VectorArt::EllipsePoints(Vector2 centre, Vector2 radii, flo
 std::vector<Vector2> VectorArt::RoundedRectPoints(Rect rect, float radius, int segmentsPerCorner) {
   float r = std::clamp(radius, 0.0f, std::min(rect.width, rect.height) * 0.5f);
   if (r <= 1e-6f) {
-    return {{rect.x, rect.y}, {rect.x + rect.width, rect.y}, {rect.x + rect.width, rect.y + rect.height},
+    return {{rect.x, rect.y},
+            {rect.x + rect.width, rect.y},
+            {rect.x + rect.width, rect.y + rect.height},
             {rect.x, rect.y + rect.height}};
   }
   segmentsPerCorner = std::max(segmentsPerCorner, 1);
@@ -401,7 +407,8 @@ std::vector<int> VectorArt::Triangulate(std::span<const Vector2> points) {
     bool clipped = false;
     for (size_t i = 0; i < m; ++i) {
       int ia = v[(i + m - 1) % m], ib = v[i], ic = v[(i + 1) % m];
-      Vector2 a = points[static_cast<size_t>(ia)], b = points[static_cast<size_t>(ib)], c = points[static_cast<size_t>(ic)];
+      Vector2 a = points[static_cast<size_t>(ia)], b = points[static_cast<size_t>(ib)],
+              c = points[static_cast<size_t>(ic)];
       if (Vector2::Cross(b - a, c - b) <= 1e-12f) continue;  // reflex or flat
       bool ear = true;
       for (size_t k = 0; k < m && ear; ++k) {
@@ -430,8 +437,7 @@ void VectorArt::FillCircle(DrawList& out, const Matrix2D& m, Vector2 centre, flo
   FillEllipse(out, m, centre, {radius, radius}, paint);
 }
 
-void VectorArt::StrokeCircle(DrawList& out, const Matrix2D& m, Vector2 centre, float radius, float width,
-                             Color color) {
+void VectorArt::StrokeCircle(DrawList& out, const Matrix2D& m, Vector2 centre, float radius, float width, Color color) {
   StrokeEllipse(out, m, centre, {radius, radius}, width, color);
 }
 
@@ -443,8 +449,8 @@ void VectorArt::FillEllipse(DrawList& out, const Matrix2D& m, Vector2 centre, Ve
   FillLocal(out, m, pts, paint, true);
 }
 
-void VectorArt::StrokeEllipse(DrawList& out, const Matrix2D& m, Vector2 centre, Vector2 radii, float width,
-                              Color color, float degrees) {
+void VectorArt::StrokeEllipse(DrawList& out, const Matrix2D& m, Vector2 centre, Vector2 radii, float width, Color color,
+                              float degrees) {
   if (radii.x <= 0.0f || radii.y <= 0.0f) return;
   float s = ScaleOf(m);
   auto pts = EllipsePoints(centre, radii, degrees, SegmentsFor(std::max(radii.x, radii.y) * s / out.pixelSize()));
@@ -460,8 +466,7 @@ void VectorArt::FillRoundedRect(DrawList& out, const Matrix2D& m, Rect rect, flo
   FillLocal(out, m, pts, paint, true);
 }
 
-void VectorArt::StrokeRoundedRect(DrawList& out, const Matrix2D& m, Rect rect, float radius, float width,
-                                  Color color) {
+void VectorArt::StrokeRoundedRect(DrawList& out, const Matrix2D& m, Rect rect, float radius, float width, Color color) {
   if (rect.width <= 0.0f || rect.height <= 0.0f) return;
   float s = ScaleOf(m);
   float r = std::clamp(radius, 0.0f, std::min(rect.width, rect.height) * 0.5f);
@@ -509,7 +514,9 @@ void VectorArt::Polyline(DrawList& out, const Matrix2D& m, std::span<const Vecto
   }
   Dedupe(pos, &info, closed, f * 0.05f);
   const size_t n = info.size();
-  auto segmentsFor = [&](float half) { return style.roundSegments > 0 ? style.roundSegments * 2 : SegmentsFor(half / f); };
+  auto segmentsFor = [&](float half) {
+    return style.roundSegments > 0 ? style.roundSegments * 2 : SegmentsFor(half / f);
+  };
   if (n == 1) {
     if (style.cap == LineCap::Round) EmitDisc(out, info[0].pos, info[0].half, info[0].color, segmentsFor(info[0].half));
     return;
@@ -616,8 +623,7 @@ void VectorArt::SoftCircle(DrawList& out, const Matrix2D& m, Vector2 centre, flo
   SoftEllipse(out, m, centre, {radius, radius}, blur, color);
 }
 
-void VectorArt::SoftEllipse(DrawList& out, const Matrix2D& m, Vector2 centre, Vector2 radii, float blur,
-                            Color color) {
+void VectorArt::SoftEllipse(DrawList& out, const Matrix2D& m, Vector2 centre, Vector2 radii, float blur, Color color) {
   float half = blur * 0.5f;
   Vector2 inner{std::max(radii.x - half, 1e-4f), std::max(radii.y - half, 1e-4f)};
   float s = ScaleOf(m);

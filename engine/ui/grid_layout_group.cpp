@@ -3,10 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/math/mathf.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
+
+namespace {
+// n / d rounded up, for n >= 0 and d >= 1, without the overflow of (n + d - 1) / d.
+int CeilDiv(int n, int d) { return n > 0 ? (n - 1) / d + 1 : 0; }
+
+// How many cells of `cell` fit in `usable`: at least 1, and a wild size (huge, NaN) stays
+// a count an int holds.
+int CellsThatFit(float usable, float cell) {
+  return std::clamp(Mathf::FloorToInt(usable / std::max(1e-3f, cell)), 1, 1 << 24);
+}
+}  // namespace
 
 std::vector<RectTransform*> GridLayoutGroup::LayoutChildren() const {
   std::vector<RectTransform*> out;
@@ -21,23 +33,23 @@ void GridLayoutGroup::GridSize(int n, int& columns, int& rows) const {
   const int count = std::max(1, constraintCount);
   if (constraint == Constraint::FixedColumnCount) {
     columns = count;
-    rows = n > 0 ? (n + columns - 1) / columns : 0;
+    rows = CeilDiv(n, columns);
     return;
   }
   if (constraint == Constraint::FixedRowCount) {
     rows = count;
-    columns = n > 0 ? (n + rows - 1) / rows : 0;
+    columns = CeilDiv(n, rows);
     return;
   }
   Vector2 size = RectTransform::GetOrAdd(gameObject()).size();
   if (startAxis == Axis::Horizontal) {
     float usable = size.x - padding.left - padding.right + spacing.x + 0.001f;
-    columns = std::max(1, static_cast<int>(std::floor(usable / std::max(1e-3f, cellSize.x + spacing.x))));
-    rows = n > 0 ? (n + columns - 1) / columns : 0;
+    columns = CellsThatFit(usable, cellSize.x + spacing.x);
+    rows = CeilDiv(n, columns);
   } else {
     float usable = size.y - padding.top - padding.bottom + spacing.y + 0.001f;
-    rows = std::max(1, static_cast<int>(std::floor(usable / std::max(1e-3f, cellSize.y + spacing.y))));
-    columns = n > 0 ? (n + rows - 1) / rows : 0;
+    rows = CellsThatFit(usable, cellSize.y + spacing.y);
+    columns = CeilDiv(n, rows);
   }
 }
 
@@ -65,13 +77,15 @@ void GridLayoutGroup::SetLayout() {
   if (n == 0) return;
   int columns = 0, rows = 0;
   GridSize(n, columns, rows);
-  if (startAxis == Axis::Horizontal) rows = (n + columns - 1) / columns;
-  else columns = (n + rows - 1) / rows;
+  if (startAxis == Axis::Horizontal)
+    rows = CeilDiv(n, columns);
+  else
+    columns = CeilDiv(n, rows);
 
   const Vector2 size = RectTransform::GetOrAdd(gameObject()).size();
   const Vector2 required{columns * cellSize.x + std::max(0, columns - 1) * spacing.x,
                          rows * cellSize.y + std::max(0, rows - 1) * spacing.y};
-  const int align = static_cast<int>(childAlignment);
+  const int align = std::clamp(static_cast<int>(childAlignment), 0, 8);
   const float alignX = static_cast<float>(align % 3) * 0.5f;
   const float alignY = static_cast<float>(align / 3) * 0.5f;  // 0 top, 1 bottom
   const float startX = padding.left + (size.x - padding.left - padding.right - required.x) * alignX;

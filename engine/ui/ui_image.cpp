@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 int CornerSegments(float radiusPixels) {
-  return std::clamp(static_cast<int>(std::ceil(radiusPixels * 0.35f)) + 2, 3, 24);
+  return std::clamp(Mathf::CeilToInt(std::min(radiusPixels * 0.35f, 100.0f)) + 2, 3, 24);
 }
 
 Vector2 Centroid(const std::vector<Vector2>& poly) {
@@ -52,7 +52,9 @@ void Translate(std::vector<Vector2>& poly, Vector2 d) {
 }
 
 Color Darker(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-Color Lighter(Color c, float k) { return {c.r + (1.0f - c.r) * k, c.g + (1.0f - c.g) * k, c.b + (1.0f - c.b) * k, c.a}; }
+Color Lighter(Color c, float k) {
+  return {c.r + (1.0f - c.r) * k, c.g + (1.0f - c.g) * k, c.b + (1.0f - c.b) * k, c.a};
+}
 
 }  // namespace
 
@@ -88,7 +90,7 @@ std::vector<Vector2> UIImage::ShapeOutline(const Rect& r0, float inflate, float 
     }
     case Shape::Ellipse: {
       const float rx0 = r0.width * 0.5f, ry0 = r0.height * 0.5f;
-      const int seg = std::clamp(static_cast<int>(std::sqrt(std::max(rx0, ry0) * ppu) * 4.0f), 16, 96);
+      const int seg = std::clamp(Mathf::FloorToInt(std::sqrt(std::max(rx0, ry0) * ppu) * 4.0f), 16, 96);
       const Vector2 c = r.Center();
       for (int i = 0; i < seg; ++i) {
         float a = 2.0f * Mathf::kPi * static_cast<float>(i) / static_cast<float>(seg);
@@ -124,21 +126,31 @@ std::vector<ConvexRegion> UIImage::FillRegions(const Rect& r) const {
   const float f = fillAmount_;
   if (f <= 0.0f) return {{{{1.0f, 0.0f}, 1e30f}}};  // nothing passes
   if (fillMethod == FillMethod::Horizontal) {
-    if (fillOrigin == Origin::Right) return {{{{-1.0f, 0.0f}, -(r.x + r.width)}, {{1.0f, 0.0f}, r.x + r.width * (1.0f - f)}}};
+    if (fillOrigin == Origin::Right)
+      return {{{{-1.0f, 0.0f}, -(r.x + r.width)}, {{1.0f, 0.0f}, r.x + r.width * (1.0f - f)}}};
     return {{{{1.0f, 0.0f}, r.x}, {{-1.0f, 0.0f}, -(r.x + r.width * f)}}};
   }
   if (fillMethod == FillMethod::Vertical) {
-    if (fillOrigin == Origin::Top) return {{{{0.0f, -1.0f}, -(r.y + r.height)}, {{0.0f, 1.0f}, r.y + r.height * (1.0f - f)}}};
+    if (fillOrigin == Origin::Top)
+      return {{{{0.0f, -1.0f}, -(r.y + r.height)}, {{0.0f, 1.0f}, r.y + r.height * (1.0f - f)}}};
     return {{{{0.0f, 1.0f}, r.y}, {{0.0f, -1.0f}, -(r.y + r.height * f)}}};
   }
   // Radial: angles are measured on the rectangle squashed to a unit square, so a
   // quarter of the fill is a quarter of the rectangle whatever its aspect.
   float originDeg = 270.0f;
   switch (fillOrigin) {
-    case Origin::Right: originDeg = 0.0f; break;
-    case Origin::Top: originDeg = 90.0f; break;
-    case Origin::Left: originDeg = 180.0f; break;
-    case Origin::Bottom: originDeg = 270.0f; break;
+    case Origin::Right:
+      originDeg = 0.0f;
+      break;
+    case Origin::Top:
+      originDeg = 90.0f;
+      break;
+    case Origin::Left:
+      originDeg = 180.0f;
+      break;
+    case Origin::Bottom:
+      originDeg = 270.0f;
+      break;
   }
   const float sweep = f * 360.0f;
   // As a counter-clockwise interval [a0, a0 + sweep].
@@ -146,7 +158,7 @@ std::vector<ConvexRegion> UIImage::FillRegions(const Rect& r) const {
   const Vector2 c = r.Center();
   const Vector2 half{std::max(r.width * 0.5f, 1e-6f), std::max(r.height * 0.5f, 1e-6f)};
   std::vector<ConvexRegion> regions;
-  const int pieces = static_cast<int>(std::ceil(sweep / 90.0f));
+  const int pieces = std::clamp(Mathf::CeilToInt(sweep / 90.0f), 0, 4);
   for (int k = 0; k < pieces; ++k) {
     float s = a0 + sweep * static_cast<float>(k) / static_cast<float>(pieces);
     float e = a0 + sweep * static_cast<float>(k + 1) / static_cast<float>(pieces);
@@ -183,7 +195,8 @@ void UIImage::BuildMesh(UIMesh& mesh, float pixelsPerUnit, float pressOffset) co
   if (style.depth > 0.0f) {
     // The edge stays where the unpressed button's bottom was; the face sinks into it.
     const float drop = std::max(0.0f, style.depth - pressOffset);
-    const Color dc = style.depthColor.a > 0.0f ? style.depthColor.WithAlpha(style.depthColor.a * base.a) : Darker(base, 0.78f);
+    const Color dc =
+        style.depthColor.a > 0.0f ? style.depthColor.WithAlpha(style.depthColor.a * base.a) : Darker(base, 0.78f);
     std::vector<Vector2> edge = ShapeOutline(r, 0.0f, ppu);
     Translate(edge, {0.0f, -drop});
     std::vector<Vector2> edgeOuter = ShapeOutline(r, feather, ppu);

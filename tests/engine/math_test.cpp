@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/random.h"
 #include "engine/math/color.h"
 #include "engine/math/mathf.h"
@@ -9,14 +11,29 @@
 using namespace engine;
 
 TEST(Mathf, BankersRoundingAndHelpers) {
-  struct Case { float in; float out; } cases[] = {{0.5f, 0.0f}, {1.5f, 2.0f}, {2.5f, 2.0f}, {-0.5f, -0.0f},
-                                                  {-1.5f, -2.0f}, {2.4f, 2.0f}, {2.6f, 3.0f}};
+  struct Case {
+    float in;
+    float out;
+  } cases[] = {{0.5f, 0.0f}, {1.5f, 2.0f}, {2.5f, 2.0f}, {-0.5f, -0.0f}, {-1.5f, -2.0f}, {2.4f, 2.0f}, {2.6f, 3.0f}};
   for (auto c : cases) EXPECT_EQ(Mathf::Round(c.in), c.out) << c.in;
   EXPECT_EQ(Mathf::RoundToInt(3.5f), 4);
   EXPECT_FLOAT_EQ(Mathf::SmoothStep(0, 10, 0.5f), 5.0f);
   EXPECT_FLOAT_EQ(Mathf::SmoothStep(0, 10, 0.25f), 1.5625f);
   EXPECT_FLOAT_EQ(Mathf::Lerp(2, 4, 2.0f), 4.0f);
   EXPECT_FLOAT_EQ(Mathf::DeltaAngle(350, 10), 20.0f);
+}
+
+// Sizes and radii from files can be huge or NaN; converting them must not be undefined.
+TEST(Mathf, FloatToIntConversionsSaturate) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(Mathf::FloorToInt(1e10f), std::numeric_limits<int>::max());
+  EXPECT_EQ(Mathf::CeilToInt(inf), std::numeric_limits<int>::max());
+  EXPECT_EQ(Mathf::RoundToInt(-inf), std::numeric_limits<int>::min());
+  EXPECT_EQ(Mathf::FloorToInt(nan), 0);
+  EXPECT_EQ(Mathf::CeilToInt(-2147483648.0f), std::numeric_limits<int>::min());
+  EXPECT_EQ(Mathf::FloorToInt(-2.5f), -3);
+  EXPECT_EQ(Mathf::CeilToInt(2147483520.0f), 2147483520);  // the largest float below 2^31
 }
 
 TEST(Vector2, NormaliseWithZeroThresholdAndSignedAngle) {

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <limits>
+
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sorting_layers.h"
@@ -48,6 +50,15 @@ TEST(VectorArtTest, EarClippingCoversTheAreaOfSimplePolygonsInEitherWinding) {
   EXPECT_TRUE(VectorArt::Triangulate(std::vector<Vector2>{{0, 0}, {1, 1}, {2, 2}}).empty());
 }
 
+// A circle of radius 1e300 reads as infinite: it gets the most segments, not a cast of
+// infinity to int.
+TEST(VectorArtTest, SegmentCountsStayInRangeForAnyRadius) {
+  EXPECT_EQ(VectorArt::SegmentsFor(std::numeric_limits<float>::infinity()), 256);
+  EXPECT_EQ(VectorArt::SegmentsFor(3e38f), 256);
+  EXPECT_EQ(VectorArt::SegmentsFor(std::numeric_limits<float>::quiet_NaN()), 8);
+  EXPECT_EQ(VectorArt::SegmentsFor(-5.0f), 8);
+}
+
 TEST_F(RenderersTest, ConcavePolygonLeavesItsNotchEmpty) {
   std::vector<Vector2> notch = {{-4, -4}, {4, -4}, {4, 4}, {2, 4}, {2, -2}, {-2, -2}, {-2, 4}, {-4, 4}};
   AddDrawer([&](DrawList& out, const Matrix2D& m) { VectorArt::FillPolygon(out, m, notch, Color::White()); });
@@ -59,7 +70,8 @@ TEST_F(RenderersTest, ConcavePolygonLeavesItsNotchEmpty) {
 
 TEST_F(RenderersTest, EdgesAreFeatheredAndGradientsInterpolate) {
   AddDrawer([](DrawList& out, const Matrix2D& m) {
-    VectorArt::FillRoundedRect(out, m, {-5, -5, 10, 10}, 0, Paint::Linear({-5, 0}, {5, 0}, Color::Black(), Color::White()));
+    VectorArt::FillRoundedRect(out, m, {-5, -5, 10, 10}, 0,
+                               Paint::Linear({-5, 0}, {5, 0}, Color::Black(), Color::White()));
     VectorArt::FillCircle(out, m, {0, 0}, 2.0f, Color::Red());
   });
   Image img = Render();
@@ -153,7 +165,7 @@ TEST_F(RenderersTest, TrailKeepsPointsByDistanceAndForgetsThemAfterItsTime) {
   EXPECT_LE(trail->positionCount(), 6);
   EXPECT_GT(trail->GetPosition(0).x, 0.0f);
   Image img = Render();
-  EXPECT_GT(img.GetPixel(80, 50).r, 0.5f);  // the head, at x = 3.4
+  EXPECT_GT(img.GetPixel(80, 50).r, 0.5f);   // the head, at x = 3.4
   EXPECT_LT(img.GetPixel(20, 50).r, 0.05f);  // long gone
   Time::setTargetFrameRate(60);
 }

@@ -139,4 +139,31 @@ TEST_F(UiLayout, GridWithContentSizeFitterPlacesEveryItem) {
 }
 
 }  // namespace
+// Counts and sizes far beyond any real panel keep the grid's arithmetic defined: a
+// constraint of 2147483647 columns is one row, a huge or NaN cell size one cell a row.
+TEST_F(UiLayout, GridSurvivesExtremeCountsAndSizes) {
+  GameObject* content = MakeWidget("Content", &canvas->transform(), {}, {1000.0f, 1000.0f});
+  auto* grid = content->AddComponent<GridLayoutGroup>();
+  grid->cellSize = {100.0f, 50.0f};
+  grid->padding = {0.0f, 0.0f, 0.0f, 0.0f};
+  for (int i = 0; i < 3; ++i) MakeWidget("item-" + std::to_string(i), &content->transform(), {}, {10.0f, 10.0f});
+  int columns = 0, rows = 0;
+  grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+  grid->constraintCount = 2147483647;
+  grid->GridSize(3, columns, rows);
+  EXPECT_EQ(rows, 1);
+  EXPECT_FLOAT_EQ(grid->preferredHeight(), 50.0f);
+  grid->constraint = GridLayoutGroup::Constraint::FixedRowCount;
+  grid->GridSize(3, columns, rows);
+  EXPECT_EQ(columns, 1);
+  grid->constraint = GridLayoutGroup::Constraint::Flexible;
+  for (float cell : {1e-30f, std::numeric_limits<float>::quiet_NaN()}) {
+    grid->cellSize = {cell, cell};
+    grid->GridSize(3, columns, rows);
+    EXPECT_GE(columns, 1) << cell;
+    EXPECT_GE(rows, 1) << cell;
+    canvas->UpdateLayout();
+  }
+}
+
 }  // namespace engine::testing
