@@ -14,15 +14,15 @@
 #include "engine/scene/scene.h"
 #include "engine/storage/key_value_store.h"
 #include "engine/io/scratch_folder.h"
+#include "tests/engine/engine_test.h"
 #include "game/game_components.h"
 #include "game/manager/singleton.h"
 
 namespace game::test {
 
-class GameFixture : public ::testing::Test {
+class GameFixture : public engine::testing::EngineTest {
  protected:
   GameFixture() {
-    engine::Time::Reset();
     engine::Time::setTargetFrameRate(50);  // 0.02 s per frame on the virtual clock
     engine::KeyValueStore::CloseDefault();
     engine::DataFolder::SetOverride(data_.Path());

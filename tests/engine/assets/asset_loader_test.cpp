@@ -10,6 +10,7 @@
 #include "engine/core/time.h"
 #include "engine/loop/frame_loop.h"
 #include "engine/scene/scene.h"
+#include "tests/engine/engine_test.h"
 #include "test_asset_root.h"
 
 namespace engine {
@@ -35,10 +36,9 @@ constexpr std::string_view kCatalog = R"({
   ]
 })";
 
-class AssetLoaderTest : public ::testing::Test {
+class AssetLoaderTest : public engine::testing::EngineTest {
  protected:
   AssetLoaderTest() : root_(kCatalog) {
-    Time::Reset();
     root_.Write("templates/line.json", R"({"name": "Line"})");
     root_.Write("templates/broken.json", R"({"name": )");
     root_.Write("config/zorv.json", "{\"appId\": 1}");

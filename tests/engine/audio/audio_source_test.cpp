@@ -16,6 +16,7 @@
 #include "engine/core/time.h"
 #include "engine/loop/frame_loop.h"
 #include "engine/scene/scene.h"
+#include "tests/engine/engine_test.h"
 
 namespace engine {
 namespace {
@@ -27,19 +28,14 @@ std::shared_ptr<AudioClip> Tone(const char* name, float seconds) {
   return std::make_shared<AudioClip>(c.name, "Sfx", c.sampleRate, std::move(c.samples));
 }
 
-class AudioSourceTest : public ::testing::Test {
+class AudioSourceTest : public engine::testing::EngineTest {
  protected:
   void SetUp() override {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    Time::Reset();
     Time::setTargetFrameRate(50);
     ASSERT_TRUE(AudioDevice::Open());
     loop_ = std::make_unique<FrameLoop>(scene_);
     loop_->RunFrame();  // the first frame has no delta
-  }
-  void TearDown() override {
-    AudioDevice::SetGroupMute(AudioGroup::Music, false);
-    Time::Reset();
   }
   AudioSource* NewSource(const char* name = "Audio") {
     return scene_.CreateGameObject(name)->AddComponent<AudioSource>();

@@ -16,6 +16,7 @@
 #include "engine/render/screen.h"
 #include "engine/scene/scene.h"
 #include "engine/window/window.h"
+#include "tests/engine/engine_test.h"
 
 namespace engine {
 namespace {
@@ -40,22 +41,15 @@ PointerState ReadPointer() {
   return {Input::GetMouseButtonDown(0), Input::GetMouseButton(0), Input::GetMouseButtonUp(0), {p.x, p.y}};
 }
 
-class InputTest : public ::testing::Test {
+class InputTest : public engine::testing::EngineTest {
  protected:
   InputTest() {
-    Time::Reset();
     Time::setTargetFrameRate(50);
     Input::SetScreenSize(kPixelsW, kPixelsH, kPointsW, kPointsH);
     Input::Reset();
     Scene::SetActive(&scene);
     input = scene.AddSystem(std::make_unique<InputSystem>());
     loop.RunFrame();  // the clock's first frame; from here each frame is one step
-  }
-  ~InputTest() override {
-    Scene::SetActive(nullptr);
-    Input::SetScreenSize(540, 960);
-    Input::Reset();
-    Screen::SetSize(540, 960);
   }
 
   Scene scene;

@@ -18,14 +18,13 @@
 #include "engine/scene/layers.h"
 #include "engine/scene/scene.h"
 #include "engine/io/scratch_folder.h"
+#include "tests/engine/engine_test.h"
 
 namespace engine {
 namespace {
 
-class PhysicsSettingsTest : public ::testing::Test {
+class PhysicsSettingsTest : public engine::testing::EngineTest {
  protected:
-  PhysicsSettingsTest() { ProjectSettings::ResetToDefaults(); }
-  ~PhysicsSettingsTest() override { ProjectSettings::ResetToDefaults(); }
   static bool Collide(const PhysicsSettings& s, const char* a, const char* b) {
     return s.LayersCollide(Layers::NameToLayer(a), Layers::NameToLayer(b));
   }

@@ -12,21 +12,19 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/scene/scene.h"
+#include "tests/engine/engine_test.h"
 
 namespace engine::testing_physics {
 
 /// A fresh clock (50 frames per second: exactly one 0.02 s step per frame),
 /// default physics settings and an active scene whose first (empty) frame has run.
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public engine::testing::EngineTest {
  protected:
   PhysicsTest() {
-    Time::Reset();
     Time::setTargetFrameRate(50);
-    PhysicsSettings::ResetToDefaults();
     Scene::SetActive(&scene);
     loop.RunFrame();  // the first frame has no time step; from here each frame steps once
   }
-  ~PhysicsTest() override { Scene::SetActive(nullptr); }
 
   GameObject* Box(Vector2 position, Vector2 size, bool trigger = false) {
     auto* go = scene.CreateGameObject("box");

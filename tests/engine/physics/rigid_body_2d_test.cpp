@@ -222,7 +222,7 @@ TEST_F(RigidBody2DTest, MaterialFrictionDecidesHowFarABodySlides) {
       {-1.0f, -1.0f, slide(0.4f)},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "body " << c.body << " floor " << c.floor);
+    SCOPED_TRACE(::testing::Message() << "body " << c.body << " floor " << c.floor);
     Scene s;
     Scene::SetActive(&s);
     FrameLoop l(s);
@@ -266,7 +266,7 @@ TEST_F(RigidBody2DTest, MaterialBouncinessDecidesTheRebound) {
       {0.0f, 0.5f, 0.25f * drop},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "ball " << c.ball << " floor " << c.floor);
+    SCOPED_TRACE(::testing::Message() << "ball " << c.ball << " floor " << c.floor);
     Scene s;
     Scene::SetActive(&s);
     FrameLoop l(s);

@@ -12,6 +12,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
+#include "tests/engine/engine_test.h"
 
 namespace engine::testing {
 
@@ -23,10 +24,9 @@ class LambdaRenderer : public Renderer {
   }
 };
 
-class RenderFixture : public ::testing::Test {
+class RenderFixture : public engine::testing::EngineTest {
  protected:
   void SetUp() override {
-    Time::Reset();
     camera = scene.CreateGameObject("Main Camera")->AddComponent<Camera>();
     camera->gameObject().SetTag("MainCamera");
     camera->SetOrthographicSize(5.0f);

@@ -6,6 +6,7 @@
 #include "engine/core/time.h"
 #include "engine/loop/frame_loop.h"
 #include "engine/scene/scene.h"
+#include "tests/engine/engine_test.h"
 
 using namespace engine;
 
@@ -47,10 +48,9 @@ class OverridesAgain : public Recorder {
 class Sealed final : public Recorder {};
 class OtherSealed final : public Component {};
 
-class LifecycleTest : public ::testing::Test {
+class LifecycleTest : public engine::testing::EngineTest {
  protected:
   void SetUp() override {
-    Time::Reset();
     Time::setTargetFrameRate(50);  // one fixed step (0.02 s) per frame
     g_journal = &journal;
   }

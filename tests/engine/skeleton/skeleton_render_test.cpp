@@ -12,6 +12,7 @@
 #include "engine/skeleton/skeleton_drawer.h"
 #include "engine/templates/templates.h"
 #include "tests/engine/skeleton/skeleton_fixture.h"
+#include "tests/engine/engine_test.h"
 
 using namespace engine;
 
@@ -60,10 +61,9 @@ TEST(SkeletonDrawer, SlotColourAndAttachmentShowInTheVertices) {
   EXPECT_EQ(list.batches()[0].vertices[0].color.WithAlpha(1), Color(0, 0, 1));
 }
 
-class SkeletonSceneTest : public ::testing::Test {
+class SkeletonSceneTest : public engine::testing::EngineTest {
  protected:
   void SetUp() override {
-    Time::Reset();
     camera = scene.CreateGameObject("Main Camera")->AddComponent<Camera>();
     camera->SetOrthographicSize(kHalfHeight);
     camera->SetBackgroundColor(Color::Hex(0xBFE6F2));

@@ -13,6 +13,7 @@
 #include "engine/scene/layers.h"
 #include "engine/scene/scene.h"
 #include "engine/templates/component_registry.h"
+#include "tests/engine/engine_test.h"
 
 namespace engine {
 namespace {
@@ -72,10 +73,9 @@ constexpr std::string_view kCatalog = R"({
   ]
 })";
 
-class TemplatesTest : public ::testing::Test {
+class TemplatesTest : public engine::testing::EngineTest {
  protected:
   TemplatesTest() : root_(kCatalog) {
-    Time::Reset();
     Events().clear();
     ComponentRegistry::Register<Probe>("Probe")
         .Field("flag", &Probe::flag)

@@ -19,21 +19,16 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_event_system.h"
 #include "engine/ui/ui_image.h"
+#include "tests/engine/engine_test.h"
 
 namespace engine::testing {
 
-class UiFixture : public ::testing::Test {
+class UiFixture : public engine::testing::EngineTest {
  protected:
   void SetUp() override {
-    Time::Reset();
     Scene::SetActive(&scene);
     canvas = InterfaceScene::Build(scene);
   }
-  void TearDown() override {
-    Scene::SetActive(nullptr);
-    Screen::SetSize(InterfaceScene::kScreenWidth, InterfaceScene::kScreenHeight);
-  }
-
   Canvas* MakeCanvas(const std::string& name, int sortingOrder) {
     return SceneKit::AddCanvas(scene, name, sortingOrder);
   }
