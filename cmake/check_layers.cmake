@@ -1,5 +1,6 @@
 # Fails when a layer includes a header of a layer above it. Layers depend downward
 # only: app -> game -> sdk -> engine; each layer's tests keep to the same rule.
+# Inside the engine, physics knows nothing of drawing (its debug view is in debug/).
 # Usage: cmake -DROOT=<tree> -P check_layers.cmake
 if(NOT ROOT)
   message(FATAL_ERROR "check_layers: pass -DROOT=<source tree>")
@@ -11,7 +12,8 @@ set(rules
   "sdk|app game"
   "game|app"
   "tests/engine|app game sdk"
-  "tests/sdk|app game")
+  "tests/sdk|app game"
+  "engine/physics|engine/render engine/ui engine/debug engine/window")
 
 set(violations "")
 foreach(rule ${rules})
