@@ -49,7 +49,7 @@ void Component::SetEnabled(bool value) {
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
-  if (!running_) {
+  if (!gameObject_->activeInHierarchy() || destroyRequested_ || !awoken_) {
     Log::Warning("Routine not started: {} on '{}' is not active", kind_->name, gameObject_->name());
     return {};
   }

@@ -60,7 +60,9 @@ class Component : public Object {
   T* GetComponent() const;
 
   /// Starts a routine owned by this component; it runs at once up to its first wait.
-  /// Returns an invalid handle when the component is not active and enabled.
+  /// It stops when the object is deactivated or the component destroyed, not when
+  /// the component is only disabled (see routine.h). Returns an invalid handle (and
+  /// logs a warning) when the object is inactive or the component destroyed.
   RoutineHandle StartRoutine(Routine routine);
   void StopRoutine(RoutineHandle handle);
   void StopAllRoutines();

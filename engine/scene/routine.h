@@ -1,7 +1,27 @@
 // Routines: C++20 coroutines that a component runs across frames. A routine body
 // returns Routine and co_awaits one of the waits below; the scene's RoutineScheduler
-// resumes it in the right phase of a later frame or physics step. Routines stop when
-// their component is disabled or destroyed, or through StopRoutine.
+// resumes it in the right phase of a later frame or physics step.
+//
+// Lifetime. A routine belongs to the component that started it and stops (it is not
+// resumed again; its frame is destroyed) when:
+//   - its object is deactivated, itself or through a parent, or
+//   - its component or object is destroyed, or
+//   - StopRoutine / StopAllRoutines asks for it.
+// Disabling only the component (SetEnabled(false)) does not stop its routines: a
+// countdown started by a disabled panel script runs on. Reactivating an object does
+// not restart the routines its deactivation stopped. A routine can be started while
+// the object is active, its component enabled or not.
+//
+// Parameters. A coroutine keeps copies of parameters taken by value; a parameter
+// taken by reference (or a pointer, or a lambda's captures: the lambda object itself
+// is gone once it has returned the Routine) refers to the caller's object, which is
+// usually gone after the routine's first wait. Take values, or `this` of the owning
+// component (the routine cannot outlive it), or a Ref<T> checked after each wait:
+//
+//   Routine Fill(std::string label);          // safe: the routine owns its copy
+//   Routine Fill(const std::string& label);   // dangles after the first co_await
+//   StartRoutine([&]() -> Routine { ... }());              // captures dangle likewise;
+//   StartRoutine([](Panel* p) -> Routine { ... }(this));   // pass them as parameters
 //
 //   Routine Blink() {
 //     co_await WaitForSeconds(0.5f);   // scaled time: stands still while paused

@@ -54,7 +54,12 @@ void Scene::ActivateTree(GameObject* go) {
 }
 
 void Scene::DeactivateTree(GameObject* go) {
-  for (size_t i = 0; i < go->components_.size(); ++i) DeactivateComponent(go->components_[i].get());
+  // Routines end with their object's activity (a disabled component keeps its own).
+  for (size_t i = 0; i < go->components_.size(); ++i) {
+    Component* c = go->components_[i].get();
+    DeactivateComponent(c);
+    routines_.StopAllOf(c);
+  }
   auto children = go->transform().children();
   for (Transform* child : children) {
     if (child->gameObject().activeSelf_) DeactivateTree(&child->gameObject());
@@ -82,7 +87,6 @@ void Scene::DeactivateComponent(Component* c) {
   if (!c->running_) return;
   c->running_ = false;
   Unregister(c);
-  routines_.StopAllOf(c);
   c->OnDisable();
 }
 

@@ -133,6 +133,55 @@ TEST_F(RoutineFixture, DestroyingTheOwnerStopsItsRoutinesInsideOne) {
   EXPECT_EQ(scene.routines().activeCount(), 0u);
 }
 
+TEST_F(RoutineFixture, ARoutineStopsWithItsObjectNotWithItsComponent) {
+  struct Case {
+    const char* name;
+    void (*act)(Host& host, GameObject& parent);
+    int ticksAfter;  // of 5 frames
+  };
+  const Case cases[] = {
+      {"component disabled", [](Host& h, GameObject&) { h.SetEnabled(false); }, 5},
+      {"object deactivated", [](Host& h, GameObject&) { h.gameObject().SetActive(false); }, 2},
+      {"parent deactivated", [](Host&, GameObject& p) { p.SetActive(false); }, 2},
+      {"component destroyed at the end of the frame", [](Host& h, GameObject&) { h.scene().Destroy(&h); }, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* parent = scene.CreateGameObject("panel");
+    auto* h = scene.CreateGameObject("countdown", &parent->transform())->AddComponent<Host>();
+    int ticks = 0;
+    h->StartRoutine([](int& t) -> Routine {
+      for (;;) {
+        co_await NextFrame();
+        ++t;
+      }
+    }(ticks));
+    loop.RunFrames(2);
+    ASSERT_EQ(ticks, 2);
+    c.act(*h, *parent);
+    loop.RunFrames(3);
+    EXPECT_EQ(ticks, c.ticksAfter);
+    if (c.ticksAfter == 5) {
+      // A disabled component may start one too; deactivating its object ends both.
+      int more = 0;
+      EXPECT_TRUE(h->StartRoutine([](int& m) -> Routine {
+                     for (;;) {
+                       co_await NextFrame();
+                       ++m;
+                     }
+                   }(more))
+                      .valid());
+      loop.RunFrame();
+      parent->SetActive(false);
+      loop.RunFrames(2);
+      EXPECT_EQ(more, 1);
+      EXPECT_EQ(ticks, 6);
+    }
+    scene.DestroyImmediate(parent);
+    EXPECT_EQ(scene.routines().activeCount(), 0u);
+  }
+}
+
 namespace {
 // A small deterministic world: movers driven by the seeded random and routines.
 class Wanderer : public Component {
