@@ -1,0 +1,62 @@
+#include "game/config/table_config.h"
+
+#include "engine/assets/asset_loader.h"
+#include "engine/core/log.h"
+#include "game/config/serialization_exception.h"
+
+void TableConfig::Init() {
+  Singleton<TableConfig>::Init();
+  _textAssetDic.clear();
+  _tables.reset();
+  _loadError.clear();
+  if (_handle.IsValid()) _handle.Release();
+  _handle = engine::AssetLoader::Instance().LoadByLabelsAsync({kLabel});
+  engine::Ref<TableConfig> self(this);
+  _handle.Completed([self](const engine::AssetHandle& handle) {
+    TableConfig* config = self.Get();
+    if (!config) return;
+    if (!handle.Succeeded()) {
+      config->Fail("TableConfig: the tables labelled \"config\" did not load: " + handle.error());
+      return;
+    }
+    if (config->Build(handle.assets()) && config->_onTablesBuilt) config->_onTablesBuilt();
+  });
+}
+
+bool TableConfig::Build(const std::vector<std::shared_ptr<const engine::Asset>>& assets) {
+  _tables.reset();
+  _loadError.clear();
+  _textAssetDic.clear();
+  try {
+    for (const auto& asset : assets) {
+      if (!_textAssetDic.emplace(asset->name, asset).second)
+        throw cfg::SerializationException(asset->file, "a second table asset named \"" + asset->name + "\"");
+    }
+    auto loader = [](const std::string& name) -> cfg::Tables::Source {
+      auto it = _textAssetDic.find(name);
+      if (it == _textAssetDic.end())
+        throw cfg::SerializationException(name, "no table asset of this name carries the label \"config\"");
+      const engine::Asset& asset = *it->second;
+      cfg::Tables::Source source;
+      source.file = asset.file;
+      try {
+        source.json = nlohmann::json::parse(asset.text);
+      } catch (const nlohmann::json::parse_error& e) {
+        throw cfg::SerializationException(asset.file, std::string("not valid JSON: ") + e.what());
+      }
+      engine::Log::Info("Table {} read from {} ({} bytes)", name, asset.file, asset.text.size());
+      return source;
+    };
+    _tables = std::make_unique<cfg::Tables>(loader);
+  } catch (const cfg::SerializationException& e) {
+    Fail(std::string("TableConfig: ") + e.what());
+    return false;
+  }
+  return true;
+}
+
+void TableConfig::Fail(const std::string& error) {
+  _tables.reset();
+  _loadError = error;
+  engine::Log::Error("{}", error);
+}

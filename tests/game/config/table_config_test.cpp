@@ -1,0 +1,132 @@
+#include "game/config/table_config.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/assets/test_asset_root.h"
+#include "game/game_fixture.h"
+
+using engine::LogLevel;
+
+namespace {
+
+constexpr const char* kCatalog = R"({"folders": [
+  {"folder": "tables", "extension": ".json", "address": "tables/{stem}", "labels": ["config"], "type": "text"}]})";
+
+constexpr const char* kTexts = R"([{"btnKey": "LevelPanel/Title", "en": "Level", "cn": "关卡"}])";
+constexpr const char* kItems = R"([{"id": 1, "name": "soap", "desc": "a bar", "count": 2}])";
+
+struct TableConfigTest : game::test::GameFixture {
+  engine::test::TestAssetRoot root{kCatalog};
+
+  /// Writes the three tables, loads them through the real loader and waits.
+  TableConfig& Load(const std::string& maps, const std::string& texts = kTexts, const std::string& items = kItems) {
+    if (!maps.empty()) root.Write("tables/tbmap.json", maps);
+    root.Write("tables/tblocalization.json", texts);
+    root.Write("tables/demo_tbitem.json", items);
+    root.Reload();
+    TableConfig& config = *TableConfig::Instance();
+    config.SetOnTablesBuilt([this] { ++built; });
+    config.Init();
+    loop.RunUntil([&] { return config.IsBuilt() || !config.LoadError().empty(); }, 10);
+    return config;
+  }
+  int built = 0;
+};
+
+}  // namespace
+
+TEST_F(TableConfigTest, TablesAreBuiltInFileOrderAndStartUpGoesOn) {
+  TableConfig& config = Load(R"([
+    {"Id": 2, "Prefab": "level2", "HintLineData": "hint2", "extra": true},
+    {"Id": 1, "Prefab": "level1", "HintLineData": "hint1"},
+    {"Id": 3.9, "Prefab": "level3", "HintLineData": "hint3"}])");
+  ASSERT_TRUE(config.IsBuilt()) << config.LoadError();
+  EXPECT_EQ(built, 1);
+  const cfg::TbMap& maps = config.Tables()->TbMap();
+  ASSERT_EQ(maps.DataList().size(), 3u);
+  EXPECT_EQ(maps.DataList()[0]->Id, 2);  // file order, not id order
+  EXPECT_EQ(maps.DataList()[2]->Id, 3);  // truncated toward zero
+  EXPECT_EQ(maps.Get(1).Prefab, "level1");
+  EXPECT_EQ(maps[2].HintLineData, "hint2");
+  EXPECT_EQ(maps.GetOrDefault(4), nullptr);
+  EXPECT_THROW(maps.Get(4), std::out_of_range);
+  EXPECT_EQ(config.MapCount(), 3u);
+  EXPECT_EQ(config.FindMap(3)->Prefab, "level3");
+  EXPECT_EQ(maps.Get(1).ToString(), "{ Id:1,Prefab:level1,HintLineData:hint1,}");
+  EXPECT_EQ(maps.Get(1).GetTypeId(), 77116);
+
+  const cfg::Localization& text = config.Tables()->TbLocalization().Get("LevelPanel/Title");
+  EXPECT_EQ(text.Cn, "关卡");
+  EXPECT_EQ(text.ToString(), "{ btnKey:LevelPanel/Title,en:Level,cn:关卡,}");
+  EXPECT_EQ(config.Tables()->Tbitem().Get(1).ToString(), "{ id:1,name:soap,desc:a bar,count:2,}");
+}
+
+TEST_F(TableConfigTest, AnEmptyLevelTableMeansNoLevels) {
+  TableConfig& config = Load("[]");
+  ASSERT_TRUE(config.IsBuilt());
+  EXPECT_EQ(config.MapCount(), 0u);
+  EXPECT_EQ(built, 1);
+}
+
+// Each broken table is one error naming the file, the element and the field; the tables
+// stay unbuilt and start-up does not go on.
+TEST_F(TableConfigTest, BrokenTablesAreLoggedWithFileRowAndFieldAndStopStartUp) {
+  struct Case {
+    const char* maps;
+    const char* texts;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"([{"Id": 1, "Prefab": "a", "HintLineData": "a"}, {"Id": "2", "Prefab": "b", "HintLineData": "b"}])", kTexts,
+       "tables/tbmap.json: /1/Id: expected a number, got a string"},
+      {R"([{"Id": 1, "HintLineData": "a"}])", kTexts, "tables/tbmap.json: /0/Prefab: missing"},
+      {R"([{"Id": 1, "Prefab": 5, "HintLineData": "a"}])", kTexts,
+       "tables/tbmap.json: /0/Prefab: expected a string, got a number"},
+      {R"([{"Id": 1, "Prefab": "a", "HintLineData": "a"}, 7])", kTexts,
+       "tables/tbmap.json: /1: expected an object, got a number"},
+      {R"([{"Id": 1, "Prefab": "a", "HintLineData": "a"}, {"Id": 1, "Prefab": "b", "HintLineData": "b"}])", kTexts,
+       "tables/tbmap.json: /1: repeated key 1"},
+      {R"([{"Id": 1, "Prefab": "a", "HintLineData": "a"},])", kTexts, "tables/tbmap.json: not valid JSON"},
+      {R"({"Id": 1})", kTexts, "tables/tbmap.json: expected a JSON array of records"},
+      {R"([{"Id": 1e12, "Prefab": "a", "HintLineData": "a"}])", kTexts, "does not fit a 32-bit integer"},
+      {"[]", R"([{"btnKey": "k", "en": "E"}])", "tables/tblocalization.json: /0/cn: missing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.maps);
+    log.Clear();
+    built = 0;
+    TableConfig& config = Load(c.maps, c.texts);
+    EXPECT_FALSE(config.IsBuilt());
+    EXPECT_EQ(config.Tables(), nullptr);
+    EXPECT_EQ(built, 0);
+    EXPECT_TRUE(log.Contains(c.error)) << config.LoadError();
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+  }
+}
+
+TEST_F(TableConfigTest, AMissingTableAssetIsAnError) {
+  TableConfig& config = Load("");  // no tbmap.json written
+  EXPECT_FALSE(config.IsBuilt());
+  EXPECT_TRUE(log.Contains("tbmap: no table asset of this name carries the label \"config\"")) << config.LoadError();
+  EXPECT_EQ(built, 0);
+}
+
+// The tables that ship with the game load cleanly, and every text of the localization
+// table has both languages.
+using ShippedTablesTest = game::test::GameFixture;
+
+TEST_F(ShippedTablesTest, LoadCleanlyWithLevelsNumberedFromOneAndBothLanguages) {
+  TableConfig& config = *TableConfig::Instance();
+  config.Init();
+  loop.RunUntil([&] { return config.IsBuilt() || !config.LoadError().empty(); }, 10);
+  ASSERT_TRUE(config.IsBuilt()) << config.LoadError();
+  const auto& maps = config.Tables()->TbMap().DataList();
+  ASSERT_FALSE(maps.empty());
+  for (size_t i = 0; i < maps.size(); ++i) EXPECT_EQ(maps[i]->Id, static_cast<int32_t>(i + 1));
+  for (const auto& text : config.Tables()->TbLocalization().DataList()) {
+    EXPECT_FALSE(text->En.empty()) << text->BtnKey;
+    EXPECT_FALSE(text->Cn.empty()) << text->BtnKey;
+  }
+}
