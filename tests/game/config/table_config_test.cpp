@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/assets/asset_loader.h"
 #include "engine/assets/test_asset_root.h"
 #include "game/game_fixture.h"
 
@@ -128,5 +129,39 @@ TEST_F(ShippedTablesTest, LoadCleanlyWithLevelsNumberedFromOneAndBothLanguages) 
   for (const auto& text : config.Tables()->TbLocalization().DataList()) {
     EXPECT_FALSE(text->En.empty()) << text->BtnKey;
     EXPECT_FALSE(text->Cn.empty()) << text->BtnKey;
+  }
+}
+
+// Every text widget that a shipped panel marks for localization has its row, in both
+// languages: a panel would otherwise keep its template text in one of them.
+TEST_F(ShippedTablesTest, EveryTaggedTextOfEveryShippedPanelHasARow) {
+  TableConfig& config = *TableConfig::Instance();
+  config.Init();
+  loop.RunUntil([&] { return config.IsBuilt() || !config.LoadError().empty(); }, 10);
+  ASSERT_TRUE(config.IsBuilt()) << config.LoadError();
+  const auto& texts = config.Tables()->TbLocalization();
+  std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& node,
+                                                                            const std::string& path) {
+    bool text = false, tagged = false;
+    for (const auto& c : node.value("components", nlohmann::json::array())) {
+      text |= c.value("type", "") == "Text";
+      tagged |= c.value("type", "") == "LocalizationTag";
+    }
+    if (text && tagged) {
+      const cfg::Localization* row = texts.GetOrDefault(path);
+      ASSERT_NE(row, nullptr) << path;
+      EXPECT_FALSE(row->En.empty()) << path;
+      EXPECT_FALSE(row->Cn.empty()) << path;
+    }
+    for (const auto& child : node.value("children", nlohmann::json::array()))
+      walk(child, path + "/" + child.value("name", "GameObject"));
+  };
+  engine::AssetLoader& loader = engine::AssetLoader::Instance();
+  for (const auto& entry : loader.catalog().entries()) {
+    if (entry.address.rfind("Assets/Prefabs/UI/", 0) != 0) continue;
+    std::string error;
+    auto asset = loader.LoadNow(entry.address, error);
+    ASSERT_TRUE(asset) << error;
+    walk(asset->json, asset->json.value("name", "GameObject"));
   }
 }
