@@ -6,6 +6,8 @@
 #include "engine/loop/frame_stats.h"
 #include "engine/assets/asset_loader.h"
 #include "engine/core/time.h"
+#include "engine/net/http_client.h"
+#include "engine/platform/native_bridge.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/scene.h"
 
@@ -43,6 +45,8 @@ void FrameLoop::RunFrame() {
 
   for (size_t i = 0; i < systems.size(); ++i) systems[i]->OnFrameBegin();
   AssetLoader::Instance().PollCompletions();
+  HttpClient::Instance().Poll();
+  NativeBridge::DeliverMessages(*scene_);
   for (size_t i = 0; i < systems.size(); ++i) systems[i]->OnPoll();
   if (stats_) stats_->Mark(FrameStats::kInput);
 

@@ -1,0 +1,13 @@
+// A simulated native banner (editor only): "BtnClose" removes it, the download
+// buttons log the click.
+#pragma once
+
+#include <string>
+
+#include "engine/scene/component.h"
+
+class NativeBannerAd : public engine::Component {
+ public:
+  void Start() override;
+  void OnBtnClickListener(const std::string& name);
+};

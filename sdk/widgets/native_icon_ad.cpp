@@ -1,0 +1,19 @@
+#include "sdk/widgets/native_icon_ad.h"
+
+#include "engine/core/log.h"
+#include "engine/scene/scene.h"
+#include "sdk/platform/zorv_utils.h"
+#include "sdk/widgets/widget_buttons.h"
+
+void NativeIconAd::Start() {
+  WidgetButtons::Wire(gameObject(), [this](const std::string& n) { OnBtnClickListener(n); });
+}
+
+void NativeIconAd::OnBtnClickListener(const std::string& name) {
+  engine::Log::Info("NativeIcon btnName >>>" + name);
+  if (name == "BtnClose") {
+    scene().Destroy(&gameObject());
+  } else if (name == "BtnDownLoad" || name == "BtnHideDownLoad") {
+    ZorvUtils::showLog("点击了原生悬浮ICON广告");
+  }
+}
