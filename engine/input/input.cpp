@@ -8,6 +8,12 @@ Input::State& Input::S() {
 }
 
 namespace {
+PointerEvent At(PointerEvent::Type type, Vector2 screen) {
+  PointerEvent e;
+  e.type = type;
+  e.position = screen;
+  return e;
+}
 bool ValidButton(int b) { return b >= 0 && b < Input::kMouseButtons; }
 int FromSdlButton(uint8_t button) {
   switch (button) {
@@ -24,6 +30,8 @@ bool Input::GetMouseButton(int b) { return ValidButton(b) && S().frameHeld[b]; }
 bool Input::GetMouseButtonUp(int b) { return ValidButton(b) && S().frameUp[b]; }
 Vector3 Input::mousePosition() { return {S().framePosition.x, S().framePosition.y, 0.0f}; }
 int Input::touchCount() { return S().frameTouch ? 1 : 0; }
+const std::vector<PointerEvent>& Input::pointerEvents() { return S().frameEvents; }
+Vector2 Input::mouseScrollDelta() { return S().frameScroll; }
 bool Input::GetKeyDown(KeyCode k) { return S().frameKeysDown.contains(k); }
 bool Input::GetKey(KeyCode k) { return S().frameKeysHeld.contains(k); }
 bool Input::GetKeyUp(KeyCode k) { return S().frameKeysUp.contains(k); }
@@ -31,21 +39,43 @@ bool Input::GetKeyUp(KeyCode k) { return S().frameKeysUp.contains(k); }
 void Input::PushPointerDown(Vector2 screen, int button) {
   if (!ValidButton(button)) return;
   State& s = S();
-  s.position = screen;
+  // Only the primary button's own press is a Down in the list; anything else that
+  // carries a position is a move of the pointer there.
+  if (button != 0 || s.held[button]) PushPointerMove(screen);
   if (s.held[button]) return;
   s.held[button] = true;
   s.downSince[button] = true;
+  if (button != 0) return;
+  s.position = screen;
+  s.events.push_back(At(PointerEvent::Type::Down, screen));
 }
 
-void Input::PushPointerMove(Vector2 screen) { S().position = screen; }
+void Input::PushPointerMove(Vector2 screen) {
+  State& s = S();
+  if (s.position == screen) return;
+  s.position = screen;
+  s.events.push_back(At(PointerEvent::Type::Move, screen));
+}
+
+void Input::PushScroll(Vector2 screen, Vector2 steps) {
+  State& s = S();
+  s.position = screen;
+  s.scrollSince += steps;
+  PointerEvent e = At(PointerEvent::Type::Scroll, screen);
+  e.scrollDelta = steps;
+  s.events.push_back(e);
+}
 
 void Input::PushPointerUp(Vector2 screen, int button) {
   if (!ValidButton(button)) return;
   State& s = S();
-  s.position = screen;
+  if (button != 0 || !s.held[button]) PushPointerMove(screen);
   if (!s.held[button]) return;
   s.held[button] = false;
   s.upSince[button] = true;
+  if (button != 0) return;
+  s.position = screen;
+  s.events.push_back(At(PointerEvent::Type::Up, screen));
 }
 
 void Input::PushKey(KeyCode key, bool down) {
@@ -74,6 +104,12 @@ bool Input::HandleEvent(const SDL_Event& e) {
       if (e.motion.which == SDL_TOUCH_MOUSEID || s.touchActive) return false;
       PushPointerMove(WindowPointToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
       return true;
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) return false;
+      const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      PushScroll(s.position, {flip * static_cast<float>(e.wheel.x), flip * static_cast<float>(e.wheel.y)});
+      return true;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
@@ -117,6 +153,10 @@ void Input::BeginFrame() {
   }
   s.framePosition = s.position;
   s.frameTouch = s.touchActive;
+  s.frameEvents.swap(s.events);
+  s.events.clear();
+  s.frameScroll = s.scrollSince;
+  s.scrollSince = {};
   s.frameKeysHeld = s.keysHeld;
   s.frameKeysDown = std::move(s.keysDownSince);
   s.frameKeysUp = std::move(s.keysUpSince);

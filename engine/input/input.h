@@ -12,15 +12,24 @@
 // Events arrive between frames (HandleEvent from the window's SDL pump, or the
 // Push* calls of a ScriptedPointer); BeginFrame, called once at the start of each
 // frame by InputSystem, latches them so that every reader in the frame sees the same
-// state. A press and release inside one frame reads as pressed and released in that
-// frame, not held. One process-wide state, main thread only.
+// state. Two views of the same events:
+//   - the state: pressed this frame, held, released this frame, the position. A
+//     press and release inside one frame reads as pressed and released in that
+//     frame, not held; two taps in one frame read as one.
+//   - the list (pointerEvents): every press, move, release and wheel turn of the
+//     primary pointer since the last frame, in order, each at its own position.
+//     The interface reads this, so that a press off a button and a release on it
+//     do not click, and two quick taps click twice.
+// One process-wide state, main thread only.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <unordered_set>
+#include <vector>
 
+#include "engine/input/pointer_event.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 
@@ -39,17 +48,24 @@ class Input {
   static Vector3 mousePosition();
   /// 1 while the primary pointer is held by a touch, else 0.
   static int touchCount();
+  /// The primary pointer's events of this frame, oldest first.
+  static const std::vector<PointerEvent>& pointerEvents();
+  /// Wheel steps turned this frame (x right, y away from the user).
+  static Vector2 mouseScrollDelta();
   static bool GetKeyDown(KeyCode key);
   static bool GetKey(KeyCode key);
   static bool GetKeyUp(KeyCode key);
 
   // Feeding (between frames).
-  /// Takes mouse, touch and key events; others are ignored. Returns whether used.
+  /// Takes mouse (buttons, motion, wheel), touch and key events; others are
+  /// ignored. Returns whether used.
   static bool HandleEvent(const SDL_Event& event);
   /// Primary pointer at a screen position (pixels, origin bottom-left).
   static void PushPointerDown(Vector2 screen, int button = 0);
   static void PushPointerMove(Vector2 screen);
   static void PushPointerUp(Vector2 screen, int button = 0);
+  /// The wheel turned by steps with the pointer at a screen position.
+  static void PushScroll(Vector2 screen, Vector2 steps);
   static void PushKey(KeyCode key, bool down);
 
   /// Latches the events since the last call; once per frame (InputSystem).
@@ -76,6 +92,8 @@ class Input {
     Vector2 position{};
     bool touchActive = false;
     int64_t touchFinger = 0;
+    std::vector<PointerEvent> events;
+    Vector2 scrollSince{};
     std::unordered_set<KeyCode> keysHeld, keysDownSince, keysUpSince;
     // Latched (this frame).
     bool frameDown[kMouseButtons] = {false, false, false};
@@ -83,6 +101,8 @@ class Input {
     bool frameUp[kMouseButtons] = {false, false, false};
     Vector2 framePosition{};
     bool frameTouch = false;
+    std::vector<PointerEvent> frameEvents;
+    Vector2 frameScroll{};
     std::unordered_set<KeyCode> frameKeysHeld, frameKeysDown, frameKeysUp;
     // The desktop window's default size (see Window::Options) until told otherwise.
     int screenWidth = 540;

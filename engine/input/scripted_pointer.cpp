@@ -87,6 +87,7 @@ int ScriptedPointer::Advance(double now) {
       case PointerEvent::Type::Down: Input::PushPointerDown(screen); break;
       case PointerEvent::Type::Move: Input::PushPointerMove(screen); break;
       case PointerEvent::Type::Up: Input::PushPointerUp(screen); break;
+      case PointerEvent::Type::Scroll: Input::PushScroll(screen, e.scrollDelta); break;
     }
     ++pushed;
   }

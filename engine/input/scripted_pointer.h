@@ -16,17 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/pointer_event.h"
 #include "engine/math/vector2.h"
 
 namespace engine {
-
-struct PointerEvent {
-  enum class Type { Down, Move, Up };
-  double time = 0.0;  // seconds from the start of the replay
-  Type type = Type::Move;
-  Vector2 position;   // pixels (origin bottom-left) or world units
-  bool world = false;
-};
 
 class ScriptedPointer {
  public:

@@ -71,22 +71,9 @@ void UIEventSystem::Register(Canvas* canvas) {
 
 void UIEventSystem::Unregister(Canvas* canvas) { std::erase(canvases_, canvas); }
 
-void UIEventSystem::FeedFromInput() {
-  const Vector2 pos = Input::mousePosition();
-  const bool down = Input::GetMouseButtonDown(0), held = Input::GetMouseButton(0), up = Input::GetMouseButtonUp(0);
-  if (down) {
-    input_.PushDown(pos);
-    if (up) input_.PushUp(pos);
-    return;
-  }
-  if (pos != input_.position()) input_.PushMove(pos);
-  if (up || (!held && input_.isDown())) input_.PushUp(pos);
-}
-
 void UIEventSystem::OnFrameBegin() {
-  if (readsInput && scene_->GetSystem<InputSystem>()) FeedFromInput();
   UpdateLayouts();
-  ProcessInput();
+  if (scene_->GetSystem<InputSystem>()) Process(Input::pointerEvents());
 }
 
 void UIEventSystem::OnSceneClear() {
@@ -156,13 +143,20 @@ GameObject* UIEventSystem::TopHit(Vector2 screenPos) {
   return hits.empty() ? nullptr : hits.front().gameObject;
 }
 
-void UIEventSystem::ProcessInput() {
-  for (const PointerSample& s : input_.Drain()) {
-    switch (s.phase) {
-      case PointerSample::Phase::Down: HandleDown(s.position); break;
-      case PointerSample::Phase::Move: HandleMove(s.position); break;
-      case PointerSample::Phase::Up: HandleUp(s.position); break;
-      case PointerSample::Phase::Scroll: HandleScroll(s.position, s.scrollDelta); break;
+void UIEventSystem::Process(const std::vector<PointerEvent>& events) {
+  for (size_t i = 0; i < events.size(); ++i) {
+    const PointerEvent& e = events[i];
+    if (e.world) continue;
+    switch (e.type) {
+      case PointerEvent::Type::Down: HandleDown(e.position); break;
+      case PointerEvent::Type::Move:
+        // Only the last of a run of moves is hit-tested: the ones before it change
+        // nothing that the last does not.
+        if (i + 1 < events.size() && events[i + 1].type == PointerEvent::Type::Move) continue;
+        HandleMove(e.position, TopHit(e.position));
+        break;
+      case PointerEvent::Type::Up: HandleUp(e.position); break;
+      case PointerEvent::Type::Scroll: HandleScroll(e.position, e.scrollDelta); break;
     }
   }
 }
@@ -209,14 +203,11 @@ void UIEventSystem::HandleDown(Vector2 pos) {
   }
 }
 
-void UIEventSystem::HandleMove(Vector2 pos) {
+void UIEventSystem::HandleMove(Vector2 pos, GameObject* hit) {
   data_.delta = pos - data_.position;
   data_.position = pos;
-  if (!pressed_) {
-    UpdateHover(TopHit(pos));
-    return;
-  }
-  UpdateHover(TopHit(pos));
+  UpdateHover(hit);
+  if (!pressed_) return;
   GameObject* drag = data_.pointerDrag.Get();
   if (!data_.dragging && drag && Vector2::Distance(pos, data_.pressPosition) >= dragThreshold) {
     Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(data_); });
@@ -235,9 +226,13 @@ void UIEventSystem::HandleMove(Vector2 pos) {
 
 void UIEventSystem::HandleUp(Vector2 pos) {
   if (!pressed_) return;
-  if (pos.x != data_.position.x || pos.y != data_.position.y) HandleMove(pos);
+  GameObject* hit = TopHit(pos);  // the one hit test of this release
+  if (pos.x != data_.position.x || pos.y != data_.position.y) {
+    Ref<GameObject> alive(hit);  // the move's handlers may destroy it
+    HandleMove(pos, hit);
+    hit = alive.Get();
+  }
   data_.delta = {};
-  GameObject* hit = TopHit(pos);
   if (GameObject* press = data_.pointerPress.Get()) {
     Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data_); });
     GameObject* clickHandler = FindHandler<IPointerClickHandler>(hit);

@@ -1,15 +1,24 @@
 // UIEventSystem: routes the primary pointer to the interface. Each frame (at the
-// start, after input) it lays out every root canvas, drains UIInput and, for each
-// sample, finds the topmost widget under the pointer (canvases by sorting layer and
+// start, after InputSystem has latched the frame's input) it lays out every root
+// canvas and walks the frame's pointer events in order (Input::pointerEvents): for
+// each it finds the topmost widget under the pointer (canvases by sorting layer and
 // order, later registration on top when equal; inside a canvas the later sibling in
 // hierarchy order), then delivers press, release, click, enter/exit, drag and
-// scroll events through the handler interfaces. A drag that moves farther than
-// dragThreshold pixels from the press goes to the nearest drag handler (a scroll
-// view), and the press below it then does not click.
+// scroll events through the handler interfaces. A release is hit-tested once, at
+// its own position: a click needs the press and the release on the same handler,
+// so a press off a button and a release on it do not click, and two taps within
+// one frame click twice. A run of moves with nothing between them is taken at its
+// last position. A drag that moves farther than dragThreshold pixels from the press
+// goes to the nearest drag handler (a scroll view), and the press below it then
+// does not click. The mouse wheel scrolls the nearest scroll handler under the
+// pointer.
 //
 // Hit rules: a widget takes the pointer when it is an active, enabled Graphic with
 // raycastTarget set, on a canvas with a GraphicRaycaster, inside every RectMask2D
 // above it, and no CanvasGroup above it has alpha 0 or blocksRaycasts false.
+//
+// Input is read only in a scene that has an InputSystem (which latches it); events
+// can also be handed over directly (Process).
 //
 // One per scene: Of(scene) adds it on first use (canvases do, when enabled);
 // Current() is the active scene's, or null when it has none.
@@ -17,12 +26,12 @@
 
 #include <vector>
 
+#include "engine/input/pointer_event.h"
 #include "engine/math/vector2.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/scene_system.h"
 #include "engine/scene/system_order.h"
 #include "engine/ui/pointer_event_data.h"
-#include "engine/ui/ui_input.h"
 
 namespace engine {
 
@@ -51,25 +60,21 @@ class UIEventSystem : public SceneSystem {
   void OnFrameBegin() override;
   void OnSceneClear() override;
 
-  /// Where pointer samples are pushed (window pump, tests, autoplay).
-  UIInput& input() { return input_; }
-  /// When the scene has an InputSystem, the primary pointer of Input is fed into
-  /// input() each frame (press, move, release as latched for the frame).
-  bool readsInput = true;
   /// Pixels the pointer must move from the press before a drag starts.
   float dragThreshold = 10.0f;
 
   /// Lays out every root canvas for its camera or the screen.
   void UpdateLayouts();
-  /// Processes the queued samples now (OnFrameBegin does this each frame).
-  void ProcessInput();
+  /// Delivers pointer events now, in order (OnFrameBegin does this with Input's
+  /// events of the frame). Positions are screen pixels; world events are skipped.
+  void Process(const std::vector<PointerEvent>& events);
 
   /// Every widget under a screen point, topmost first.
   std::vector<UIRaycastResult> RaycastAll(Vector2 screenPos);
   /// Whether a widget on the layer named "UI" is under the screen point.
   bool IsPointerOverUI(Vector2 screenPos);
-  /// The same for the pointer's current position.
-  bool IsPointerOverUI() { return IsPointerOverUI(input_.position()); }
+  /// The same for the pointer's position as last delivered.
+  bool IsPointerOverUI() { return IsPointerOverUI(data_.position); }
 
   /// The pointer as last delivered.
   const PointerEventData& pointer() const { return data_; }
@@ -80,16 +85,15 @@ class UIEventSystem : public SceneSystem {
   const std::vector<Canvas*>& canvases() const { return canvases_; }
 
  private:
-  void FeedFromInput();
   GameObject* TopHit(Vector2 screenPos);
   void HandleDown(Vector2 pos);
-  void HandleMove(Vector2 pos);
+  /// The pointer at pos, with the widget there already found.
+  void HandleMove(Vector2 pos, GameObject* hit);
   void HandleUp(Vector2 pos);
   void HandleScroll(Vector2 pos, Vector2 steps);
   void UpdateHover(GameObject* hit);
 
   Scene* scene_;
-  UIInput input_;
   std::vector<Canvas*> canvases_;
   int nextRegistration_ = 0;
   PointerEventData data_;

@@ -56,10 +56,6 @@ void Window::UpdateScreen() {
   Input::SetScreenSize(device_->width(), device_->height(), pointsWidth, pointsHeight);
 }
 
-Vector2 Window::ToScreen(int x, int y) const {
-  return Input::WindowPointToScreen(static_cast<float>(x), static_cast<float>(y));
-}
-
 void Window::SetFullscreen(bool fullscreen) {
   if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = fullscreen;
   UpdateScreen();
@@ -84,21 +80,6 @@ bool Window::PumpEvents() {
         if (e.key.keysym.sym == SDLK_F11 ||
             (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0))
           ToggleFullscreen();
-        break;
-      case SDL_MOUSEMOTION:
-        pointer_ = ToScreen(e.motion.x, e.motion.y);
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) {
-          pointer_ = ToScreen(e.button.x, e.button.y);
-          pointerDown_ = true;
-        }
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT) {
-          pointer_ = ToScreen(e.button.x, e.button.y);
-          pointerDown_ = false;
-        }
         break;
       default:
         break;

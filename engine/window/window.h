@@ -2,10 +2,10 @@
 // design), resizable, high-DPI aware (the back buffer has the drawable's pixels),
 // with a fullscreen toggle (F11 or Alt+Enter). PumpEvents reads SDL's events once a
 // frame: it keeps Screen's size and Input's window geometry current (drawable pixels
-// and window points, so that Input maps SDL's pointer positions onto the drawable),
-// tracks the left mouse button in screen pixels (origin bottom-left, y up) through
-// that same mapping, and notes Escape / Android back and close requests. Events then
-// go to the listener (the app feeds them to Input::HandleEvent).
+// and window points, so that Input maps SDL's pointer positions onto the drawable)
+// and notes Escape / Android back and close requests. Events then go to the
+// listener (the app feeds them to Input::HandleEvent: Input is the one owner of the
+// pointer).
 // Owned by the app's window mode; one per process; main thread only.
 #pragma once
 
@@ -13,7 +13,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/math/vector2.h"
 #include "engine/render/render_device.h"
 
 struct SDL_Window;
@@ -52,9 +51,6 @@ class Window {
   /// True for the frame in which Escape (or the Android back key) went down.
   bool backPressed() const { return backPressed_; }
 
-  /// Primary pointer in drawable pixels, origin bottom-left, y up.
-  Vector2 pointerPosition() const { return pointer_; }
-  bool pointerDown() const { return pointerDown_; }
   /// Sees every event after the window handled it (input, interface).
   void SetEventListener(std::function<void(const SDL_Event&)> listener) { listener_ = std::move(listener); }
 
@@ -68,13 +64,10 @@ class Window {
 
  private:
   Window() = default;
-  Vector2 ToScreen(int x, int y) const;
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<RenderDevice> device_;
   std::function<void(const SDL_Event&)> listener_;
-  Vector2 pointer_;
-  bool pointerDown_ = false;
   bool closeRequested_ = false;
   bool backPressed_ = false;
   bool fullscreen_ = false;

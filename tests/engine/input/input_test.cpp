@@ -324,8 +324,8 @@ TEST_F(InputTest, AHighDpiClickReachesTheWorldUnderIt) {
   }
 }
 
-// The window tells Input its geometry and reads the pointer through the same mapping.
-TEST(WindowInputTest, TheWindowsPointerAndInputAgree) {
+// The window tells Input its geometry; its events reach Input through the listener.
+TEST(WindowInputTest, TheWindowsEventsReachInputOnItsGeometry) {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) setenv("SDL_VIDEODRIVER", "dummy", 1);
   auto window = Window::Open(Window::Options{});
   if (!window) GTEST_SKIP() << "no video driver";
@@ -339,10 +339,9 @@ TEST(WindowInputTest, TheWindowsPointerAndInputAgree) {
   ASSERT_EQ(SDL_PushEvent(&press), 1);
   window->PumpEvents();
   Input::BeginFrame();
-  EXPECT_TRUE(window->pointerDown());
-  EXPECT_EQ(window->pointerPosition(), Vector2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())));
-  EXPECT_EQ(Input::mousePosition().x, window->pointerPosition().x);
-  EXPECT_EQ(Input::mousePosition().y, window->pointerPosition().y);
+  // The top-right corner in window points is the drawable's top-right pixel.
+  EXPECT_EQ(Input::mousePosition().x, static_cast<float>(Screen::width()));
+  EXPECT_EQ(Input::mousePosition().y, static_cast<float>(Screen::height()));
   EXPECT_TRUE(Input::GetMouseButtonDown(0));
   window.reset();
   Input::SetScreenSize(540, 960);

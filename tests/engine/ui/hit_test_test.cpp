@@ -127,26 +127,26 @@ TEST_F(UiHitTest, ButtonClicksOncePerPressAndReleaseInside) {
   EXPECT_EQ(clicks, 1);
 
   // Held: pressed, no click yet; released inside after a small wobble: one click.
-  events().input().PushDown(inside);
+  Input::PushPointerDown(inside);
   loop.RunFrame();
   EXPECT_TRUE(button->isPressed());
   EXPECT_EQ(clicks, 1);
-  events().input().PushMove(alsoInside);
-  events().input().PushUp(alsoInside);
+  Input::PushPointerMove(alsoInside);
+  Input::PushPointerUp(alsoInside);
   loop.RunFrame();
   EXPECT_EQ(clicks, 2);
   EXPECT_FALSE(button->isPressed());
 
   // Slid off before release: no click. Pressed elsewhere, released on it: no click.
-  events().input().PushDown(inside);
-  events().input().PushMove(outside);
+  Input::PushPointerDown(inside);
+  Input::PushPointerMove(outside);
   loop.RunFrame();
   EXPECT_FALSE(button->isPressed()) << "not shown pressed while the finger is off it";
-  events().input().PushUp(outside);
+  Input::PushPointerUp(outside);
   loop.RunFrame();
-  events().input().PushDown(outside);
-  events().input().PushMove(inside);
-  events().input().PushUp(inside);
+  Input::PushPointerDown(outside);
+  Input::PushPointerMove(inside);
+  Input::PushPointerUp(inside);
   loop.RunFrame();
   EXPECT_EQ(clicks, 2);
 

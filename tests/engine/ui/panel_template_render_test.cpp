@@ -145,13 +145,13 @@ TEST_F(UiPanel, DrawsWidgetsFillPressAndGroupAlpha) {
   EXPECT_GT(red, 20);
 
   // Held down, the face sinks 8 units (4 px): its top rows show what is behind.
-  events().input().PushDown({270.0f, 100.0f});
+  Input::PushPointerDown({270.0f, 100.0f});
   loop.RunFrame();
   ASSERT_TRUE(Child("Bottom/StartBtn")->GetComponent<Button>()->isPressed());
   Image pressed = Render();
   EXPECT_FALSE(Near(pressed.GetPixel(270, buttonTopRow + 2), Color::Hex(0x5CCB5F), 0.1f));
   EXPECT_TRUE(Near(pressed.GetPixel(270, buttonTopRow + 6), Color::Hex(0x5CCB5F), 0.15f));
-  events().input().PushUp({270.0f, 100.0f});
+  Input::PushPointerUp({270.0f, 100.0f});
   loop.RunFrame();
 
   // Group alpha 0 hides the title; 0.5 blends it halfway.

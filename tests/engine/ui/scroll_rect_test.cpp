@@ -32,14 +32,14 @@ class UiScrollRect : public UiFixture {
   float Y() const { return content->anchoredPosition().y; }
   /// Drags from screen point from by dy pixels in steps of one frame each.
   void Drag(Vector2 from, float dy, int steps, bool release) {
-    events().input().PushDown(from);
+    Input::PushPointerDown(from);
     loop.RunFrame();
     for (int i = 1; i <= steps; ++i) {
-      events().input().PushMove({from.x, from.y + dy * static_cast<float>(i) / static_cast<float>(steps)});
+      Input::PushPointerMove({from.x, from.y + dy * static_cast<float>(i) / static_cast<float>(steps)});
       loop.RunFrame();
     }
     if (release) {
-      events().input().PushUp({from.x, from.y + dy});
+      Input::PushPointerUp({from.x, from.y + dy});
       loop.RunFrame();
     }
   }
@@ -58,7 +58,7 @@ TEST_F(UiScrollRect, FollowsTheFingerAndTheButtonUnderItDoesNotClick) {
   EXPECT_FALSE(button->isPressed());
   // Hold still until the gliding speed has faded, then lift.
   loop.RunFrames(60);
-  events().input().PushUp(ScreenOf({0.0f, 500.0f}));
+  Input::PushPointerUp(ScreenOf({0.0f, 500.0f}));
   loop.RunFrame();
   loop.RunFrames(30);
   EXPECT_NEAR(Y(), 200.0f, 2.0f);
@@ -93,7 +93,7 @@ TEST_F(UiScrollRect, StopsAtBothEnds) {
   Drag(ScreenOf({0.0f, 0.0f}), -300.0f, 10, false);
   EXPECT_LT(Y(), -50.0f);
   EXPECT_GT(Y(), -600.0f) << "rubber band: less than the finger's 600 units";
-  events().input().PushUp(ScreenOf({0.0f, -300.0f}));
+  Input::PushPointerUp(ScreenOf({0.0f, -300.0f}));
   loop.RunFrame();
   loop.RunFrames(60);
   EXPECT_NEAR(Y(), 0.0f, 0.5f);

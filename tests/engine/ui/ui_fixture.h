@@ -7,6 +7,8 @@
 #include <string>
 
 #include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/input/input_system.h"
 #include "engine/loop/frame_loop.h"
 #include "engine/render/screen.h"
 #include "engine/scene/layers.h"
@@ -27,6 +29,7 @@ class UiFixture : public engine::testing::EngineTest {
  protected:
   void SetUp() override {
     Scene::SetActive(&scene);
+    scene.AddSystem(std::make_unique<InputSystem>());  // the interface reads Input's events
     canvas = InterfaceScene::Build(scene);
   }
   Canvas* MakeCanvas(const std::string& name, int sortingOrder) {
@@ -47,8 +50,8 @@ class UiFixture : public engine::testing::EngineTest {
   /// Screen pixel of a design-unit point relative to the canvas centre.
   static Vector2 ScreenOf(Vector2 design) { return InterfaceScene::ScreenOf(design); }
   void Tap(Vector2 screen) {
-    events().input().PushDown(screen);
-    events().input().PushUp(screen);
+    Input::PushPointerDown(screen);
+    Input::PushPointerUp(screen);
     loop.RunFrame();
   }
 
