@@ -1,5 +1,9 @@
 #include "engine/render/vector_drawing.h"
 
+#include <fmt/format.h>
+
+#include "engine/io/json_reader.h"
+
 #include <nlohmann/json.hpp>
 
 #include <stdexcept>
@@ -163,92 +167,165 @@ Rect VectorDrawing::Bounds() const {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& path, const std::string& what) {
-  throw std::runtime_error("vector drawing " + path + ": " + what);
-}
+// Coordinates and sizes of a drawing, in its own units: generous, but far from where
+// the rasteriser's arithmetic would overflow.
+constexpr double kLimit = 1e4;
 
-Vector2 ReadVec(const nlohmann::json& j, const std::string& path) {
-  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) Fail(path, "expected [x, y]");
-  return {j[0].get<float>(), j[1].get<float>()};
-}
-
-Color ReadColor(const nlohmann::json& j, const std::string& path) {
-  Color c;
-  if (!j.is_string() || !Color::TryParseHtml(j.get<std::string>(), c)) Fail(path, "expected a colour \"#RRGGBB[AA]\"");
-  return c;
-}
-
-float ReadFloat(const nlohmann::json& j, const char* key, const std::string& path, float fallback) {
-  if (!j.contains(key)) return fallback;
-  if (!j[key].is_number()) Fail(path + "." + key, "expected a number");
-  return j[key].get<float>();
-}
-
-Paint ReadPaint(const nlohmann::json& j, const std::string& path) {
-  if (j.contains("gradient")) {
-    const auto& g = j["gradient"];
-    std::string gp = path + ".gradient";
-    if (!g.contains("colors") || !g["colors"].is_array() || g["colors"].size() != 2) Fail(gp, "expected two colors");
-    Color a = ReadColor(g["colors"][0], gp + ".colors[0]"), b = ReadColor(g["colors"][1], gp + ".colors[1]");
-    if (g.contains("radial")) {
-      const auto& r = g["radial"];
-      if (!r.is_array() || r.size() != 3) Fail(gp + ".radial", "expected [cx, cy, r]");
-      return Paint::Radial({r[0].get<float>(), r[1].get<float>()}, r[2].get<float>(), a, b);
-    }
-    return Paint::Linear(ReadVec(g.value("from", nlohmann::json::array({0, 0})), gp + ".from"),
-                         ReadVec(g.value("to", nlohmann::json::array({0, 1})), gp + ".to"), a, b);
+bool ReadVec(JsonReader& r, const nlohmann::json& j, Vector2& out) {
+  if (!j.is_array() || j.size() != 2) return r.Expected("[x, y]", j);
+  Vector2 v;
+  for (size_t i = 0; i < 2; ++i) {
+    JsonReader::Scope scope(r, i);
+    if (!r.Read(j[i], i == 0 ? v.x : v.y, -kLimit, kLimit)) return false;
   }
-  if (j.contains("fill")) return ReadColor(j["fill"], path + ".fill");
-  return Color::White();
+  out = v;
+  return true;
+}
+
+bool OptionalVec(JsonReader& r, const nlohmann::json& obj, const char* key, Vector2& out) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return true;
+  JsonReader::Scope scope(r, key);
+  return ReadVec(r, *it, out);
+}
+
+bool ReadColor(JsonReader& r, const nlohmann::json& j, Color& out) {
+  Color c;
+  if (!j.is_string() || !Color::TryParseHtml(j.get<std::string>(), c)) return r.Expected("a colour \"#RRGGBB[AA]\"", j);
+  out = c;
+  return true;
+}
+
+bool OptionalColor(JsonReader& r, const nlohmann::json& obj, const char* key, Color& out) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return true;
+  JsonReader::Scope scope(r, key);
+  return ReadColor(r, *it, out);
+}
+
+bool ReadPaint(JsonReader& r, const nlohmann::json& s, Paint& out) {
+  auto g = s.find("gradient");
+  if (g == s.end()) {
+    Color fill = Color::White();
+    if (!OptionalColor(r, s, "fill", fill)) return false;
+    out = fill;
+    return true;
+  }
+  JsonReader::Scope scope(r, "gradient");
+  if (!r.Object(*g, "a gradient {\"colors\": [a, b], \"from\", \"to\" | \"radial\"}") ||
+      !r.KnownKeys(*g, {"colors", "from", "to", "radial"}))
+    return false;
+  auto colors = g->find("colors");
+  if (colors == g->end()) return r.Fail("missing \"colors\"");
+  Color c[2];
+  {
+    JsonReader::Scope cs(r, "colors");
+    if (!colors->is_array() || colors->size() != 2) return r.Expected("two colours", *colors);
+    for (size_t i = 0; i < 2; ++i) {
+      JsonReader::Scope item(r, i);
+      if (!ReadColor(r, (*colors)[i], c[i])) return false;
+    }
+  }
+  if (auto radial = g->find("radial"); radial != g->end()) {
+    JsonReader::Scope rs(r, "radial");
+    if (!radial->is_array() || radial->size() != 3) return r.Expected("[cx, cy, r]", *radial);
+    float v[3];
+    for (size_t i = 0; i < 3; ++i) {
+      JsonReader::Scope item(r, i);
+      if (!r.Read((*radial)[i], v[i], i == 2 ? 0.0 : -kLimit, kLimit)) return false;
+    }
+    out = Paint::Radial({v[0], v[1]}, v[2], c[0], c[1]);
+    return true;
+  }
+  Vector2 from{0.0f, 0.0f}, to{0.0f, 1.0f};
+  if (!OptionalVec(r, *g, "from", from) || !OptionalVec(r, *g, "to", to)) return false;
+  out = Paint::Linear(from, to, c[0], c[1]);
+  return true;
+}
+
+bool ReadRect(JsonReader& r, const nlohmann::json& s, Rect& out) {
+  auto it = s.find("rect");
+  if (it == s.end()) return r.Fail("missing \"rect\"");
+  JsonReader::Scope scope(r, "rect");
+  if (!it->is_array() || it->size() != 4) return r.Expected("[x, y, w, h]", *it);
+  float v[4];
+  for (size_t i = 0; i < 4; ++i) {
+    JsonReader::Scope item(r, i);
+    if (!r.Read((*it)[i], v[i], i < 2 ? -kLimit : 0.0, kLimit)) return false;
+  }
+  out = {v[0], v[1], v[2], v[3]};
+  return true;
+}
+
+bool ReadPoints(JsonReader& r, const nlohmann::json& s, std::vector<Vector2>& out) {
+  auto it = s.find("points");
+  if (it == s.end()) return r.Fail("missing \"points\"");
+  JsonReader::Scope scope(r, "points");
+  if (!it->is_array()) return r.Expected("[[x, y], ...]", *it);
+  for (size_t k = 0; k < it->size(); ++k) {
+    JsonReader::Scope item(r, k);
+    Vector2 p;
+    if (!ReadVec(r, (*it)[k], p)) return false;
+    out.push_back(p);
+  }
+  return true;
 }
 
 }  // namespace
 
-VectorDrawing VectorDrawing::FromJson(const nlohmann::json& j) {
+bool VectorDrawing::FromJson(const nlohmann::json& j, JsonReader& r, VectorDrawing& out) {
   VectorDrawing shape;
-  if (!j.is_object() || !j.contains("shapes") || !j["shapes"].is_array()) Fail("$", "expected {\"shapes\": [...]}");
-  const auto& shapes = j["shapes"];
-  for (size_t i = 0; i < shapes.size(); ++i) {
-    const auto& s = shapes[i];
-    std::string path = "$.shapes[" + std::to_string(i) + "]";
-    if (!s.is_object() || !s.contains("type") || !s["type"].is_string()) Fail(path, "expected an object with a type");
-    std::string type = s["type"].get<std::string>();
-    Paint fill = ReadPaint(s, path);
-    float ow = ReadFloat(s, "outlineWidth", path, 0.0f);
-    Color oc = s.contains("outline") ? ReadColor(s["outline"], path + ".outline") : Color::Hex(0x5A3E36);
-    if (s.contains("outline") && ow == 0.0f) ow = 0.04f;
-    auto readRect = [&]() {
-      if (!s.contains("rect") || !s["rect"].is_array() || s["rect"].size() != 4) Fail(path + ".rect", "expected [x, y, w, h]");
-      const auto& r = s["rect"];
-      return Rect{r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};
-    };
-    auto readPoints = [&]() {
-      if (!s.contains("points") || !s["points"].is_array()) Fail(path + ".points", "expected [[x, y], ...]");
-      std::vector<Vector2> pts;
-      for (size_t k = 0; k < s["points"].size(); ++k)
-        pts.push_back(ReadVec(s["points"][k], path + ".points[" + std::to_string(k) + "]"));
-      return pts;
-    };
-    Vector2 centre = s.contains("center") ? ReadVec(s["center"], path + ".center") : Vector2{};
+  if (!r.Object(j, "a drawing {\"shapes\": [...]}")) return false;
+  auto shapes = j.find("shapes");
+  if (shapes == j.end()) return r.Fail("missing \"shapes\"");
+  JsonReader::Scope listScope(r, "shapes");
+  if (!r.Array(*shapes)) return false;
+  for (size_t i = 0; i < shapes->size(); ++i) {
+    JsonReader::Scope itemScope(r, i);
+    const auto& s = (*shapes)[i];
+    std::string type;
+    if (!r.Object(s, "a shape object with a \"type\"") || !r.Required(s, "type", type)) return false;
+    if (!r.KnownKeys(s, {"type", "center", "radius", "radii", "degrees", "rect", "blur", "points", "width", "color",
+                         "fill", "gradient", "outline", "outlineWidth"}))
+      return false;
+    Paint fill;
+    float ow = 0.0f, radius = 0.0f, degrees = 0.0f, blur = 0.2f, width = 0.1f;
+    Color oc = Color::Hex(0x5A3E36), color = Color::White();
+    Vector2 centre{}, radii{0.5f, 0.5f};
+    if (!ReadPaint(r, s, fill) || !r.Optional(s, "outlineWidth", ow, 0.0, kLimit) || !OptionalColor(r, s, "outline", oc) ||
+        !OptionalVec(r, s, "center", centre) || !r.Optional(s, "degrees", degrees, -kLimit, kLimit) ||
+        !r.Optional(s, "blur", blur, 0.0, kLimit) || !r.Optional(s, "width", width, 0.0, kLimit) ||
+        !OptionalColor(r, s, "color", color) || !OptionalVec(r, s, "radii", radii))
+      return false;
+    if (s.contains("outline") && !s.contains("outlineWidth")) ow = 0.04f;
+    radius = type == "circle" ? 0.5f : 0.0f;
+    if (!r.Optional(s, "radius", radius, 0.0, kLimit)) return false;
+    Rect rect;
+    std::vector<Vector2> points;
     if (type == "circle") {
-      shape.Circle(centre, ReadFloat(s, "radius", path, 0.5f), fill, ow, oc);
+      shape.Circle(centre, radius, fill, ow, oc);
     } else if (type == "ellipse") {
-      shape.Ellipse(centre, ReadVec(s.value("radii", nlohmann::json::array({0.5, 0.5})), path + ".radii"), fill, ow, oc,
-                    ReadFloat(s, "degrees", path, 0.0f));
+      shape.Ellipse(centre, radii, fill, ow, oc, degrees);
     } else if (type == "roundedRect") {
-      shape.RoundedRect(readRect(), ReadFloat(s, "radius", path, 0.0f), fill, ow, oc);
+      if (!ReadRect(r, s, rect)) return false;
+      shape.RoundedRect(rect, radius, fill, ow, oc);
     } else if (type == "polygon") {
-      shape.Polygon(readPoints(), fill, ow, oc);
+      if (!ReadPoints(r, s, points)) return false;
+      shape.Polygon(std::move(points), fill, ow, oc);
     } else if (type == "polyline") {
-      shape.Polyline(readPoints(), ReadFloat(s, "width", path, 0.1f),
-                     s.contains("color") ? ReadColor(s["color"], path + ".color") : Color::White());
+      if (!ReadPoints(r, s, points)) return false;
+      shape.Polyline(std::move(points), width, color);
     } else if (type == "softShadow") {
-      shape.SoftShadow(readRect(), ReadFloat(s, "radius", path, 0.0f), ReadFloat(s, "blur", path, 0.2f), fill.color0);
+      if (!ReadRect(r, s, rect)) return false;
+      shape.SoftShadow(rect, radius, blur, fill.color0);
     } else {
-      Fail(path + ".type", "unknown shape type \"" + type + "\"");
+      JsonReader::Scope scope(r, "type");
+      return r.Fail(fmt::format("unknown shape type \"{}\" (circle, ellipse, roundedRect, polygon, polyline, softShadow)",
+                                type));
     }
   }
-  return shape;
+  out = std::move(shape);
+  return true;
 }
 
 }  // namespace engine

@@ -17,6 +17,8 @@
 
 namespace engine {
 
+class JsonReader;
+
 class VectorDrawing {
  public:
   enum class Kind { Circle, Ellipse, RoundedRect, Polygon, Polyline, SoftShadow, SoftEllipse };
@@ -55,12 +57,12 @@ class VectorDrawing {
   bool empty() const { return elements_.empty(); }
 
   /// Reads {"shapes": [{"type": "circle", "center": [x, y], "radius": r, "fill": "#RRGGBB",
-  /// "outline": "#RRGGBB", "outlineWidth": w}, ...]}; types circle, ellipse ("radii"),
-  /// roundedRect ("rect": [x, y, w, h], "radius"), polygon / polyline ("points"),
-  /// softShadow ("rect", "radius", "blur"); "gradient": {"from", "to", "colors": [a, b]}
-  /// or {"radial": [cx, cy, r], "colors": [a, b]}. Throws std::runtime_error naming the
-  /// JSON path on malformed input.
-  static VectorDrawing FromJson(const nlohmann::json& j);
+  /// "outline": "#RRGGBB", "outlineWidth": w}, ...]}; types circle, ellipse ("radii",
+  /// "degrees"), roundedRect ("rect": [x, y, w, h], "radius"), polygon / polyline
+  /// ("points"; a polyline's "width" and "color"), softShadow ("rect", "radius", "blur");
+  /// "gradient": {"from", "to", "colors": [a, b]} or {"radial": [cx, cy, r], "colors"}.
+  /// False (out untouched) with the error, at its JSON path, recorded in the reader.
+  static bool FromJson(const nlohmann::json& j, JsonReader& reader, VectorDrawing& out);
 
  private:
   std::vector<Element> elements_;

@@ -6,8 +6,11 @@
 //   ComponentRegistry::Register<Mover>("Mover")
 //       .Field("speed", &Mover::speed)           // float
 //       .Field("target", &Mover::target)         // Ref<Transform>: {"ref": "Child/Leaf"}
-//       .Field("drop", &Mover::drop);            // TemplateRef: "Drop"
+//       .Field("drop", &Mover::drop)             // TemplateRef: "Drop"
+//       .Property("mass", &Mover::SetMass);      // through a setter
 //
+// Field, Property, Setter, Nested and Custom are the one way every module (interface,
+// physics, rendering, audio, skeletons, the game) exposes fields to templates.
 // Register from a function the program calls, not from a static initialiser: the
 // linker drops unreferenced objects of a static library, and their registrations with
 // them. Registering a name again replaces the earlier registration.
@@ -75,6 +78,39 @@ class ComponentTypeBuilder {
            return read(static_cast<T&>(c), j, r);
          }});
     return *this;
+  }
+
+  /// A field written through a setter of T (or of a base): the value is read into the
+  /// setter's parameter type, then the setter is called.
+  ///   .Property("mass", &RigidBody2D::SetMass)
+  template <typename C, typename Arg>
+  ComponentTypeBuilder& Property(std::string name, void (C::*set)(Arg)) {
+    static_assert(std::is_base_of_v<C, T>, "the setter must be a member of the component or of a base");
+    using V = std::remove_cvref_t<Arg>;
+    return Setter<V>(std::move(name), [set](T& c, V value) { (c.*set)(std::move(value)); });
+  }
+
+  /// A field written through any callable set(T&, V), for values kept in another shape.
+  ///   .Setter<LayerMask>("cullingMask", [](Camera& c, LayerMask m) { c.SetCullingMask(m.bits); })
+  template <typename V, typename Set>
+  ComponentTypeBuilder& Setter(std::string name, Set set) {
+    static_assert(requires { FieldCodec<V>::Kind(); }, "this field type has no FieldCodec");
+    return Custom(std::move(name), FieldCodec<V>::Kind(), [set](T& c, const nlohmann::json& j, FieldReader& r) {
+      V value{};
+      if (!FieldCodec<V>::Read(j, value, r)) return false;
+      set(c, std::move(value));
+      return true;
+    });
+  }
+
+  /// A field that lives inside a member struct: get(T&) returns a V&.
+  ///   .Nested<float>("size", [](TextMesh& t) -> auto& { return t.style.size; })
+  template <typename V, typename Get>
+  ComponentTypeBuilder& Nested(std::string name, Get get) {
+    static_assert(requires { FieldCodec<V>::Kind(); }, "this field type has no FieldCodec");
+    return Custom(std::move(name), FieldCodec<V>::Kind(), [get](T& c, const nlohmann::json& j, FieldReader& r) {
+      return FieldCodec<V>::Read(j, get(c), r);
+    });
   }
 
   /// Takes over the fields registered for a base class B of T (registered before).

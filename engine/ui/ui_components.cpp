@@ -20,33 +20,15 @@ namespace engine {
 
 namespace {
 
-// A field written through a setter: read into a value of type V, then call set.
-template <typename T, typename V, typename Set>
-void Setter(ComponentTypeBuilder<T>& b, const char* name, Set set) {
-  b.Custom(name, FieldCodec<V>::Kind(), [set](T& c, const nlohmann::json& j, FieldReader& r) {
-    V value{};
-    if (!FieldCodec<V>::Read(j, value, r)) return false;
-    set(c, value);
-    return true;
-  });
-}
-
-// A member of a nested struct (the image style).
-template <typename T, typename V, typename Get>
-void Nested(ComponentTypeBuilder<T>& b, const char* name, Get get) {
-  b.Custom(name, FieldCodec<V>::Kind(),
-           [get](T& c, const nlohmann::json& j, FieldReader& r) { return FieldCodec<V>::Read(j, get(c), r); });
-}
-
 template <typename T>
 void GraphicFields(ComponentTypeBuilder<T>& b) {
-  Setter<T, Color>(b, "color", [](T& g, Color c) { g.SetColor(c); });
+  b.template Setter<Color>("color", [](T& g, Color c) { g.SetColor(c); });
   b.Field("raycastTarget", &T::raycastTarget);
 }
 
 template <typename T>
 void SelectableFields(ComponentTypeBuilder<T>& b) {
-  Setter<T, bool>(b, "interactable", [](T& s, bool v) { s.SetInteractable(v); });
+  b.template Setter<bool>("interactable", [](T& s, bool v) { s.SetInteractable(v); });
   b.Field("normalColor", &T::normalColor).Field("pressedColor", &T::pressedColor);
   b.Field("disabledColor", &T::disabledColor).Field("pressOffset", &T::pressOffset);
 }
@@ -121,19 +103,19 @@ void RegisterUiComponents() {
 
   {
     auto b = ComponentRegistry::Register<RectTransform>("RectTransform");
-    Setter<RectTransform, Vector2>(b, "anchorMin", [](RectTransform& t, Vector2 v) { t.SetAnchorMin(v); });
-    Setter<RectTransform, Vector2>(b, "anchorMax", [](RectTransform& t, Vector2 v) { t.SetAnchorMax(v); });
-    Setter<RectTransform, Vector2>(b, "pivot", [](RectTransform& t, Vector2 v) { t.SetPivot(v); });
-    Setter<RectTransform, Vector2>(b, "anchoredPosition", [](RectTransform& t, Vector2 v) { t.SetAnchoredPosition(v); });
-    Setter<RectTransform, Vector2>(b, "sizeDelta", [](RectTransform& t, Vector2 v) { t.SetSizeDelta(v); });
-    Setter<RectTransform, Vector2>(b, "offsetMin", [](RectTransform& t, Vector2 v) { t.SetOffsetMin(v); });
-    Setter<RectTransform, Vector2>(b, "offsetMax", [](RectTransform& t, Vector2 v) { t.SetOffsetMax(v); });
+    b.Setter<Vector2>("anchorMin", [](RectTransform& t, Vector2 v) { t.SetAnchorMin(v); });
+    b.Setter<Vector2>("anchorMax", [](RectTransform& t, Vector2 v) { t.SetAnchorMax(v); });
+    b.Setter<Vector2>("pivot", [](RectTransform& t, Vector2 v) { t.SetPivot(v); });
+    b.Setter<Vector2>("anchoredPosition", [](RectTransform& t, Vector2 v) { t.SetAnchoredPosition(v); });
+    b.Setter<Vector2>("sizeDelta", [](RectTransform& t, Vector2 v) { t.SetSizeDelta(v); });
+    b.Setter<Vector2>("offsetMin", [](RectTransform& t, Vector2 v) { t.SetOffsetMin(v); });
+    b.Setter<Vector2>("offsetMax", [](RectTransform& t, Vector2 v) { t.SetOffsetMax(v); });
   }
   {
     auto b = ComponentRegistry::Register<Canvas>("Canvas");
     b.Field("renderMode", &Canvas::renderMode).Field("overrideSorting", &Canvas::overrideSorting);
-    Setter<Canvas, int>(b, "sortingOrder", [](Canvas& c, int v) { c.SetSortingOrder(v); });
-    Setter<Canvas, std::string>(b, "sortingLayerName", [](Canvas& c, std::string v) { c.SetSortingLayerName(std::move(v)); });
+    b.Setter<int>("sortingOrder", [](Canvas& c, int v) { c.SetSortingOrder(v); });
+    b.Setter<std::string>("sortingLayerName", [](Canvas& c, std::string v) { c.SetSortingLayerName(std::move(v)); });
   }
   ComponentRegistry::Register<CanvasScaler>("CanvasScaler")
       .Field("uiScaleMode", &CanvasScaler::uiScaleMode)
@@ -142,7 +124,7 @@ void RegisterUiComponents() {
       .Field("scaleFactor", &CanvasScaler::scaleFactor);
   {
     auto b = ComponentRegistry::Register<CanvasGroup>("CanvasGroup");
-    Setter<CanvasGroup, float>(b, "alpha", [](CanvasGroup& g, float v) { g.SetAlpha(v); });
+    b.Setter<float>("alpha", [](CanvasGroup& g, float v) { g.SetAlpha(v); });
     b.Field("interactable", &CanvasGroup::interactable)
         .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
         .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
@@ -153,22 +135,22 @@ void RegisterUiComponents() {
   {
     auto b = ComponentRegistry::Register<UIImage>("Image");
     GraphicFields(b);
-    Nested<UIImage, UIImage::Shape>(b, "shape", [](UIImage& i) -> auto& { return i.style.shape; });
-    Nested<UIImage, float>(b, "cornerRadius", [](UIImage& i) -> auto& { return i.style.cornerRadius; });
-    Nested<UIImage, float>(b, "outlineWidth", [](UIImage& i) -> auto& { return i.style.outlineWidth; });
-    Nested<UIImage, Color>(b, "outlineColor", [](UIImage& i) -> auto& { return i.style.outlineColor; });
-    Nested<UIImage, Vector2>(b, "shadowOffset", [](UIImage& i) -> auto& { return i.style.shadowOffset; });
-    Nested<UIImage, float>(b, "shadowSoftness", [](UIImage& i) -> auto& { return i.style.shadowSoftness; });
-    Nested<UIImage, Color>(b, "shadowColor", [](UIImage& i) -> auto& { return i.style.shadowColor; });
-    Nested<UIImage, float>(b, "depth", [](UIImage& i) -> auto& { return i.style.depth; });
-    Nested<UIImage, Color>(b, "depthColor", [](UIImage& i) -> auto& { return i.style.depthColor; });
-    Nested<UIImage, float>(b, "shade", [](UIImage& i) -> auto& { return i.style.shade; });
-    Nested<UIImage, std::vector<Vector2>>(b, "points", [](UIImage& i) -> auto& { return i.style.points; });
+    b.Nested<UIImage::Shape>("shape", [](UIImage& i) -> auto& { return i.style.shape; });
+    b.Nested<float>("cornerRadius", [](UIImage& i) -> auto& { return i.style.cornerRadius; });
+    b.Nested<float>("outlineWidth", [](UIImage& i) -> auto& { return i.style.outlineWidth; });
+    b.Nested<Color>("outlineColor", [](UIImage& i) -> auto& { return i.style.outlineColor; });
+    b.Nested<Vector2>("shadowOffset", [](UIImage& i) -> auto& { return i.style.shadowOffset; });
+    b.Nested<float>("shadowSoftness", [](UIImage& i) -> auto& { return i.style.shadowSoftness; });
+    b.Nested<Color>("shadowColor", [](UIImage& i) -> auto& { return i.style.shadowColor; });
+    b.Nested<float>("depth", [](UIImage& i) -> auto& { return i.style.depth; });
+    b.Nested<Color>("depthColor", [](UIImage& i) -> auto& { return i.style.depthColor; });
+    b.Nested<float>("shade", [](UIImage& i) -> auto& { return i.style.shade; });
+    b.Nested<std::vector<Vector2>>("points", [](UIImage& i) -> auto& { return i.style.points; });
     b.Field("type", &UIImage::type)
         .Field("fillMethod", &UIImage::fillMethod)
         .Field("fillOrigin", &UIImage::fillOrigin)
         .Field("fillClockwise", &UIImage::fillClockwise);
-    Setter<UIImage, float>(b, "fillAmount", [](UIImage& i, float v) { i.SetFillAmount(v); });
+    b.Setter<float>("fillAmount", [](UIImage& i, float v) { i.SetFillAmount(v); });
   }
   {
     auto b = ComponentRegistry::Register<RawImage>("RawImage");
@@ -179,7 +161,7 @@ void RegisterUiComponents() {
   {
     auto b = ComponentRegistry::Register<Text>("Text");
     GraphicFields(b);
-    Setter<Text, std::string>(b, "text", [](Text& t, std::string v) { t.SetText(std::move(v)); });
+    b.Setter<std::string>("text", [](Text& t, std::string v) { t.SetText(std::move(v)); });
     b.Field("fontSize", &Text::fontSize)
         .Field("alignment", &Text::alignment)
         .Field("richText", &Text::richText)
@@ -195,7 +177,7 @@ void RegisterUiComponents() {
   {
     auto b = ComponentRegistry::Register<Toggle>("Toggle");
     SelectableFields(b);
-    Setter<Toggle, bool>(b, "isOn", [](Toggle& t, bool v) { t.SetIsOnWithoutNotify(v); });
+    b.Setter<bool>("isOn", [](Toggle& t, bool v) { t.SetIsOnWithoutNotify(v); });
     b.Field("graphic", &Toggle::graphic_);
   }
   ComponentRegistry::Register<ScrollRect>("ScrollRect")

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "engine/io/json_reader.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sorting_layers.h"
@@ -187,17 +188,25 @@ TEST(VectorDrawingTest, ReadsJsonAndNamesThePathOfAnError) {
       {"type": "circle", "center": [0, 1], "radius": 0.5, "fill": "#FFE3C2", "outline": "#5A3E36"},
       {"type": "roundedRect", "rect": [-1, -1, 2, 1], "radius": 0.2,
        "gradient": {"from": [0, 0], "to": [0, -1], "colors": ["#5CCB5F", "#3E9E41"]}}]})");
-  VectorDrawing s = VectorDrawing::FromJson(j);
+  JsonReader reader("art.json", /*logErrors=*/false);
+  VectorDrawing s;
+  ASSERT_TRUE(VectorDrawing::FromJson(j, reader, s)) << reader.FirstError();
   ASSERT_EQ(s.elements().size(), 2u);
   EXPECT_FLOAT_EQ(s.elements()[0].outlineWidth, 0.04f);
   EXPECT_EQ(s.elements()[1].fill.kind, Paint::Kind::Linear);
   Rect b = s.Bounds();
   EXPECT_NEAR(b.y + b.height, 1.52f, 1e-4f);
-  try {
-    VectorDrawing::FromJson(nlohmann::json::parse(R"({"shapes": [{"type": "circle"}, {"type": "blob"}]})"));
-    FAIL() << "an unknown type must throw";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("$.shapes[1].type"), std::string::npos) << e.what();
+  const std::pair<const char*, const char*> bad[] = {
+      {R"({"shapes": [{"type": "circle"}, {"type": "blob"}]})", "art.json: /shapes/1/type: unknown shape type \"blob\""},
+      {R"({"shapes": [{"type": "circle", "radius": 1e300}]})", "art.json: /shapes/0/radius: 1e+300 is out of range"},
+      {R"({"shapes": [{"type": "polygon", "points": [[0, 0], [1]]}]})", "art.json: /shapes/0/points/1: expected [x, y]"},
+      {R"({"shapes": [{"type": "circle", "fill": "red"}]})", "art.json: /shapes/0/fill: expected a colour"},
+  };
+  for (const auto& [text, message] : bad) {
+    JsonReader r("art.json", /*logErrors=*/false);
+    VectorDrawing d;
+    EXPECT_FALSE(VectorDrawing::FromJson(nlohmann::json::parse(text), r, d));
+    EXPECT_TRUE(r.FirstError().starts_with(message)) << r.FirstError();
   }
 }
 
