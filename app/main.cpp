@@ -12,6 +12,7 @@
 #include "engine/loop/frame_stats.h"
 #include "engine/loop/project_settings.h"
 #include "engine/scenes/smoke_scene.h"
+#include "engine/templates/engine_components.h"
 
 namespace {
 
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
   // Layers, the collision matrix, gravity and the fixed step; a broken file is
   // logged and the defaults stand.
   engine::ProjectSettings::Load(engine::ProjectSettings::DefaultFolder());
+  // Every engine component a template may name.
+  engine::RegisterEngineComponents();
 
   const int code = RunMode(cl);
   if (cl.stats) std::fputs(g_stats.Report().c_str(), stdout);

@@ -1,5 +1,10 @@
 #include "engine/templates/field_codec.h"
 
+#include <algorithm>
+
+#include "engine/physics/physics_settings.h"
+#include "engine/scene/layers.h"
+
 namespace engine {
 
 namespace detail {
@@ -60,6 +65,17 @@ bool ReadReference(const nlohmann::json& j, FieldReader& r, std::function<std::s
 
 }  // namespace detail
 
+bool FieldCodec<Rect>::Read(const nlohmann::json& j, Rect& out, FieldReader& r) {
+  if (!j.is_array() || j.size() != 4) return r.Expected("[x, y, width, height]", j);
+  float v[4] = {};
+  for (size_t i = 0; i < 4; ++i) {
+    FieldReader::Scope scope(r, i);
+    if (!r.Read(j[i], v[i])) return false;
+  }
+  out = {v[0], v[1], v[2], v[3]};
+  return true;
+}
+
 bool FieldCodec<Color>::Read(const nlohmann::json& j, Color& out, FieldReader& r) {
   if (j.is_string()) {
     const std::string text = j.get<std::string>();
@@ -75,6 +91,62 @@ bool FieldCodec<Color>::Read(const nlohmann::json& j, Color& out, FieldReader& r
     return true;
   }
   return r.Expected("a colour (\"#RRGGBB\" or [r, g, b, a])", j);
+}
+
+bool FieldCodec<LayerMask>::Read(const nlohmann::json& j, LayerMask& out, FieldReader& r) {
+  auto layerBit = [&](const nlohmann::json& name, uint32_t& bits) {
+    if (!name.is_string()) return r.Expected("a layer name", name);
+    const std::string text = name.get<std::string>();
+    const int layer = Layers::NameToLayer(text);
+    if (layer < 0) return r.Fail(fmt::format("unknown layer '{}'", text));
+    bits |= 1u << layer;
+    return true;
+  };
+  if (j.is_string()) {
+    const std::string text = j.get<std::string>();
+    if (text == "Everything") {
+      out.bits = 0xFFFFFFFFu;
+      return true;
+    }
+    if (text == "Nothing") {
+      out.bits = 0;
+      return true;
+    }
+    uint32_t bits = 0;
+    if (!layerBit(j, bits)) return false;
+    out.bits = bits;
+    return true;
+  }
+  if (j.is_array()) {
+    uint32_t bits = 0;
+    for (size_t i = 0; i < j.size(); ++i) {
+      FieldReader::Scope scope(r, i);
+      if (!layerBit(j[i], bits)) return false;
+    }
+    out.bits = bits;
+    return true;
+  }
+  if (j.is_number()) {
+    uint32_t bits = 0;
+    if (!r.Read(j, bits)) return false;
+    out.bits = bits;
+    return true;
+  }
+  return r.Expected("layer names ([\"Default\", \"Water\"], \"Everything\", \"Nothing\") or a bit mask", j);
+}
+
+bool FieldCodec<Tag>::Read(const nlohmann::json& j, Tag& out, FieldReader& r) {
+  std::string name;
+  if (!r.Read(j, name)) return false;
+  const auto& known = PhysicsSettings::Current().tags;
+  if (!known.empty() && name != "Untagged" && name != "MainCamera" &&
+      std::find(known.begin(), known.end(), name) == known.end()) {
+    std::string list = "Untagged, MainCamera";
+    for (const std::string& t : known) list += ", " + t;
+    return r.Fail(fmt::format("unknown tag '{}' (tags: {})", name, list));
+  }
+  out.name = std::move(name);
+  return true;
 }
 
 bool FieldCodec<TemplateRef>::Read(const nlohmann::json& j, TemplateRef& out, FieldReader& r) {

@@ -7,6 +7,7 @@
 //   std::string           strings
 //   Vector2               [x, y] or {"x": .., "y": ..}
 //   Vector3               [x, y] (z = 0), [x, y, z] or {"x", "y", "z"} (z optional)
+//   Rect                  [x, y, width, height]
 //   Color                 "#RRGGBB", "#RRGGBBAA", [r, g, b] or [r, g, b, a] in 0..1
 //   enums                 their integer value, or a name given by EnumNames<E>::Define
 //   std::vector<V>        an array of V
@@ -14,6 +15,10 @@
 //                         {"ref": "Child/Leaf"}: an object of the same template by name
 //                         path from its root ("" or "." for the root), null for none
 //   TemplateRef           an address string (or {"template": address}), null for none
+//   LayerMask             a layer name, a list of layer names, "Everything", "Nothing",
+//                         or the bit mask as an integer
+//   Tag                   a tag name: "Untagged", "MainCamera" or a tag of the project
+//                         settings (any name while the project has none loaded)
 // Add a kind by specialising FieldCodec in namespace engine.
 #pragma once
 
@@ -29,6 +34,7 @@
 #include <vector>
 
 #include "engine/math/color.h"
+#include "engine/math/rect.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/game_object.h"
@@ -119,6 +125,12 @@ struct FieldCodec<Vector3> {
     out = {v[0], v[1], v[2]};
     return true;
   }
+};
+
+template <>
+struct FieldCodec<Rect> {
+  static std::string Kind() { return "Rect"; }
+  static bool Read(const nlohmann::json& j, Rect& out, FieldReader& r);
 };
 
 template <>
@@ -213,6 +225,30 @@ struct FieldCodec<Ref<T>> {
         },
         [field] { field->Reset(); });
   }
+};
+
+/// A set of layers as a bit mask (bit i: layer i), written in templates by layer names.
+struct LayerMask {
+  uint32_t bits = 0xFFFFFFFFu;
+  bool operator==(const LayerMask&) const = default;
+};
+
+/// A tag name, checked against the project's tags when read from a template.
+struct Tag {
+  std::string name = "Untagged";
+  bool operator==(const Tag&) const = default;
+};
+
+template <>
+struct FieldCodec<LayerMask> {
+  static std::string Kind() { return "layer mask"; }
+  static bool Read(const nlohmann::json& j, LayerMask& out, FieldReader& r);
+};
+
+template <>
+struct FieldCodec<Tag> {
+  static std::string Kind() { return "tag"; }
+  static bool Read(const nlohmann::json& j, Tag& out, FieldReader& r);
 };
 
 template <>

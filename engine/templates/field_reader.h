@@ -9,12 +9,16 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/io/json_reader.h"
 
 namespace engine {
 
+struct Asset;
 class GameObject;
 class TemplateRef;
 
@@ -32,6 +36,17 @@ class FieldReader : public JsonReader {
   /// the address is unknown or the template cannot be loaded.
   virtual bool ResolveTemplate(const std::string& address, TemplateRef& out) = 0;
 
+  /// A value shared by name within one instantiation (a physics material defined once
+  /// and named again by other colliders): the slot for key, empty until a reader fills
+  /// it. Keys are "<kind>:<name>".
+  std::shared_ptr<void>& SharedSlot(const std::string& key) { return shared_[key]; }
+
+  /// Loads the JSON asset at a catalogue address (a drawing, a material) and parses it
+  /// when it is a text asset; false with the error recorded at the current path.
+  bool LoadJsonAsset(const std::string& address, std::string_view what, std::shared_ptr<const Asset>& out);
+
+ private:
+  std::map<std::string, std::shared_ptr<void>, std::less<>> shared_;
 };
 
 }  // namespace engine

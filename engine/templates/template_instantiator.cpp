@@ -170,9 +170,9 @@ bool TemplateInstantiator::ApplyObjectKeys(const json& node, GameObject& go) {
   Transform& t = go.transform();
   if (auto it = node.find("tag"); it != node.end()) {
     Scope scope(*this, "tag");
-    std::string tag;
-    if (!FieldCodec<std::string>::Read(*it, tag, *this)) return false;
-    go.SetTag(std::move(tag));
+    Tag tag;
+    if (!FieldCodec<Tag>::Read(*it, tag, *this)) return false;
+    go.SetTag(std::move(tag.name));
   }
   if (auto it = node.find("layer"); it != node.end()) {
     Scope scope(*this, "layer");

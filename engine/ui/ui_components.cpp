@@ -33,17 +33,6 @@ void SelectableFields(ComponentTypeBuilder<T>& b) {
   b.Field("disabledColor", &T::disabledColor).Field("pressOffset", &T::pressOffset);
 }
 
-bool ReadRect(const nlohmann::json& j, Rect& out, FieldReader& r) {
-  if (!j.is_array() || j.size() != 4) return r.Expected("[x, y, width, height]", j);
-  float v[4] = {};
-  for (size_t i = 0; i < 4; ++i) {
-    FieldReader::Scope scope(r, i);
-    if (!r.Read(j[i], v[i])) return false;
-  }
-  out = {v[0], v[1], v[2], v[3]};
-  return true;
-}
-
 void DefineEnumNames() {
   EnumNames<Canvas::RenderMode>::Define(
       {{"ScreenSpaceOverlay", Canvas::RenderMode::ScreenSpaceOverlay}, {"ScreenSpaceCamera", Canvas::RenderMode::ScreenSpaceCamera}});
@@ -155,8 +144,7 @@ void RegisterUiComponents() {
   {
     auto b = ComponentRegistry::Register<RawImage>("RawImage");
     GraphicFields(b);
-    b.Custom("uvRect", "[x, y, width, height]",
-             [](RawImage& i, const nlohmann::json& j, FieldReader& r) { return ReadRect(j, i.uvRect, r); });
+    b.Field("uvRect", &RawImage::uvRect);
   }
   {
     auto b = ComponentRegistry::Register<Text>("Text");
@@ -194,7 +182,7 @@ void RegisterUiComponents() {
     auto b = ComponentRegistry::Register<GridLayoutGroup>("GridLayoutGroup");
     b.Custom("padding", "[left, right, top, bottom]", [](GridLayoutGroup& g, const nlohmann::json& j, FieldReader& r) {
       Rect p;
-      if (!ReadRect(j, p, r)) return false;
+      if (!FieldCodec<Rect>::Read(j, p, r)) return false;
       g.padding = {p.x, p.y, p.width, p.height};
       return true;
     });

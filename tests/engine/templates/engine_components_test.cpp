@@ -1,0 +1,279 @@
+// Every engine component through templates: a level written as templates alone (a map
+// and a line template by address, a rounded edge-chain barrier, 300 drops with a
+// material shared by address, a trigger the drops fall through, a camera, a sound, a
+// panel with a tween) runs under the real physics; the field kinds templates add
+// (layer masks by name, tags, materials, sprites, clips, enums by name) and their
+// errors; and assets/README.md documents every registered type and field.
+#include "engine/templates/engine_components.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/assets/test_asset_root.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/loop/frame_loop.h"
+#include "engine/physics/box_collider_2d.h"
+#include "engine/physics/circle_collider_2d.h"
+#include "engine/physics/edge_collider_2d.h"
+#include "engine/physics/physics_settings.h"
+#include "engine/physics/rigid_body_2d.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/text_mesh.h"
+#include "engine/scene/layers.h"
+#include "engine/scene/scene.h"
+#include "engine/templates/component_registry.h"
+#include "engine/templates/template_ref.h"
+#include "engine/templates/templates.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+namespace {
+
+constexpr std::string_view kCatalog = R"({
+  "folders": [
+    {"folder": "templates", "extension": ".json", "address": "{stem}"},
+    {"folder": "maps", "extension": ".json", "address": "map/{stem}"},
+    {"folder": "physics", "extension": ".json", "address": "physics/{stem}"},
+    {"folder": "drawings", "extension": ".json", "address": "drawing/{stem}"}
+  ]
+})";
+
+// The game's side of the trial: a script counting the water that enters a trigger.
+struct DropCounter : Component {
+  std::set<const Collider2D*> seen;
+  int enters = 0;
+  void OnTriggerEnter2D(Collider2D& other) override {
+    if (!other.gameObject().CompareTag("Water")) return;
+    ++enters;
+    seen.insert(&other);
+  }
+};
+
+class EngineComponentsTest : public ::testing::Test {
+ protected:
+  EngineComponentsTest() : root_(kCatalog) {
+    Time::Reset();
+    Time::setTargetFrameRate(50);
+    PhysicsSettings::ResetToDefaults();
+    Layers::ResetToBuiltIn();
+    PhysicsSettings::LoadProjectSettings(AssetLoader::DefaultRoot() / "settings");
+    RegisterEngineComponents();
+    Scene::SetActive(&scene_);
+    root_.Write("physics/Water.json", R"({"name": "Water", "friction": 0, "bounciness": 0})");
+    root_.Write("drawings/drop.json", R"({"shapes": [{"type": "circle", "radius": 0.09, "fill": "#4FC3F7"}]})");
+    root_.Write("templates/Drop.json", R"({
+      "name": "Drop", "tag": "Water", "layer": "Water",
+      "components": [
+        {"type": "RigidBody2D", "fields": {"gravityScale": 1, "freezeRotation": true, "interpolation": "Interpolate"}},
+        {"type": "CircleCollider2D", "fields": {"radius": 0.08, "sharedMaterial": "physics/Water"}},
+        {"type": "SpriteRenderer", "fields": {"sprite": "drawing/drop", "sortingOrder": 2}}
+      ]})");
+    root_.Write("templates/Line.json", R"({
+      "name": "Line", "tag": "Barrier", "layer": "WaterBarrier",
+      "components": [
+        {"type": "EdgeCollider2D", "fields": {"points": [[-4, 0], [0, -2], [3, -2.6]], "edgeRadius": 0.15,
+                                              "sharedMaterial": {"name": "Barrier", "friction": 0.1}}},
+        {"type": "EdgeCollider2D", "fields": {"points": [[-4, 0], [-4, 3]], "sharedMaterial": {"name": "Barrier"}}},
+        {"type": "LineRenderer", "fields": {"positions": [[-4, 0], [0, -2], [3, -2.6]], "width": 0.3,
+                                            "color": "#6D4C41", "numCapVertices": 4, "useWorldSpace": false}}
+      ]})");
+    root_.Write("maps/level1.json", R"({
+      "name": "Level1",
+      "children": [
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+         "components": [{"type": "Camera", "fields": {"orthographicSize": 6, "backgroundColor": "#BFE9F2",
+                                                      "cullingMask": ["Default", "Water", "WaterBarrier", "UI"]}},
+                        {"type": "AudioSource", "fields": {"clip": "ReachWater", "volume": 0.8, "group": "Effects"}}]},
+        {"template": "Line", "name": "Barrier"},
+        {"name": "Ledge", "position": [4.5, -6],
+         "components": [{"type": "BoxCollider2D", "fields": {"size": [3, 0.5], "sharedMaterial": "physics/Water"}}]},
+        {"name": "Basin", "position": [7, -3.6],
+         "components": [{"type": "BoxCollider2D", "fields": {"size": [8, 1.2], "isTrigger": true}}]},
+        {"name": "Label", "position": [0, 5],
+         "components": [{"type": "TextMesh", "fields": {"text": "Fill the tub", "size": 0.5, "align": "Center",
+                                                        "color": "#FFFFFF", "outlineWidth": 0.05}}]}
+      ]})");
+    root_.Write("templates/Panel.json", R"({
+      "name": "Panel", "layer": "UI",
+      "components": [{"type": "RectTransform"}, {"type": "Canvas", "fields": {"renderMode": "ScreenSpaceOverlay"}},
+                     {"type": "CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [720, 1280]}}],
+      "children": [
+        {"name": "Ok", "components": [
+          {"type": "RectTransform", "fields": {"sizeDelta": [200, 80]}},
+          {"type": "Image", "fields": {"color": "#FFB300", "shape": "RoundedRect", "cornerRadius": 16}},
+          {"type": "Button"}]}
+      ]})");
+    root_.Reload();
+  }
+  ~EngineComponentsTest() override { Scene::SetActive(nullptr); }
+
+  test::TestAssetRoot root_;
+  Scene scene_;
+  FrameLoop loop_{scene_};
+  LogCapture log_;
+};
+
+TEST_F(EngineComponentsTest, ALevelWrittenAsTemplatesAloneRunsUnderThePhysics) {
+  loop_.RunFrame();
+  GameObject* level = Templates::InstantiateAddress(scene_, "map/level1");
+  ASSERT_NE(level, nullptr) << Templates::LastError();
+
+  // The camera, its mask by layer names, and the sound.
+  auto* camera = scene_.Find("Level1/Main Camera")->GetComponent<Camera>();
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ(camera->orthographicSize(), 6.0f);
+  EXPECT_EQ(camera->cullingMask(), Layers::GetMask({"Default", "Water", "WaterBarrier", "UI"}));
+  EXPECT_EQ(Camera::main(), camera);
+  auto* sound = camera->gameObject().GetComponent<AudioSource>();
+  ASSERT_NE(sound, nullptr);
+  ASSERT_NE(sound->clip(), nullptr);
+  EXPECT_EQ(sound->clip()->name(), "ReachWater");
+  EXPECT_EQ(sound->volume(), 0.8f);
+
+  // The barrier: a rounded edge chain and a wall sharing the material named in the template.
+  GameObject* barrier = scene_.Find("Level1/Barrier");
+  ASSERT_NE(barrier, nullptr);
+  EXPECT_EQ(barrier->layer(), Layers::NameToLayer("WaterBarrier"));
+  EXPECT_TRUE(barrier->CompareTag("Barrier"));
+  std::vector<EdgeCollider2D*> edges = barrier->GetComponents<EdgeCollider2D>();
+  ASSERT_EQ(edges.size(), 2u);
+  EXPECT_EQ(edges[0]->edgeRadius(), 0.15f);
+  ASSERT_NE(edges[0]->sharedMaterial(), nullptr);
+  EXPECT_EQ(edges[0]->sharedMaterial(), edges[1]->sharedMaterial());
+  EXPECT_EQ(edges[0]->sharedMaterial()->friction(), 0.1f);
+  EXPECT_EQ(barrier->GetComponent<LineRenderer>()->positionCount(), 3);
+  EXPECT_EQ(scene_.Find("Level1/Label")->GetComponent<TextMesh>()->text, "Fill the tub");
+
+  auto* counter = scene_.Find("Level1/Basin")->AddComponent<DropCounter>();
+
+  // 300 drops from the drop template, one material shared with the map's ledge.
+  auto dropTemplate = TemplateRef("Drop");
+  std::vector<GameObject*> drops;
+  for (int i = 0; i < 300; ++i) {
+    const float x = -3.6f + 0.18f * static_cast<float>(i % 20);
+    const float y = 0.5f + 0.18f * static_cast<float>(i / 20);
+    GameObject* drop = dropTemplate.Instantiate(scene_, nullptr, Vector3{x, y, 0.0f});
+    ASSERT_NE(drop, nullptr) << Templates::LastError();
+    drops.push_back(drop);
+  }
+  auto ledgeMaterial = scene_.Find("Level1/Ledge")->GetComponent<BoxCollider2D>()->sharedMaterial();
+  ASSERT_NE(ledgeMaterial, nullptr);
+  EXPECT_EQ(drops[0]->GetComponent<CircleCollider2D>()->sharedMaterial(), ledgeMaterial);
+  EXPECT_EQ(drops[299]->GetComponent<CircleCollider2D>()->sharedMaterial(), ledgeMaterial);
+  EXPECT_EQ(ledgeMaterial->friction(), 0.0f);
+  EXPECT_NE(drops[0]->GetComponent<SpriteRenderer>()->sprite(), nullptr);
+  EXPECT_EQ(drops[0]->GetComponent<SpriteRenderer>()->sprite(), drops[1]->GetComponent<SpriteRenderer>()->sprite());
+
+  // The panel pops in with a tween.
+  GameObject* panel = Templates::InstantiateAddress(scene_, "Panel");
+  ASSERT_NE(panel, nullptr) << Templates::LastError();
+  GameObject* ok = scene_.Find("Panel/Ok");
+  ASSERT_NE(ok, nullptr);
+  ASSERT_NE(ok->GetComponent<Button>(), nullptr);
+  ok->transform().SetLocalScale({0.2f, 0.2f, 1.0f});
+  Tweens::Scale(ok->transform(), 1.0f, 0.5f);
+
+  for (int frame = 0; frame < 350; ++frame) loop_.RunFrame();
+
+  EXPECT_FLOAT_EQ(ok->transform().localScale().x, 1.0f);
+  // The water ran down the barrier and through the basin, each drop counted once.
+  EXPECT_GE(counter->enters, 290) << "of 300 drops";
+  EXPECT_EQ(counter->enters, static_cast<int>(counter->seen.size()));
+  int held = 0;
+  for (GameObject* drop : drops) {
+    const Vector3 p = drop->transform().position();
+    if (p.x < 3.0f) {
+      // Still on the barrier: above the chain's lower end, never through it.
+      EXPECT_GT(p.y, -2.8f) << "a drop fell through the barrier at x " << p.x;
+      ++held;
+    }
+  }
+  EXPECT_LT(held, 150);
+
+  EXPECT_EQ(log_.Count(LogLevel::Error), 0u);
+}
+
+TEST_F(EngineComponentsTest, NewFieldKindsReportBadValuesWithFileAndPath) {
+  struct Row {
+    const char* json;
+    const char* message;
+  };
+  const Row rows[] = {
+      {R"({"components": [{"type": "Rigidbody2D"}]})", "t.json: /components/0/type: unknown component type 'Rigidbody2D'"},
+      {R"({"components": [{"type": "RigidBody2D", "fields": {"weight": 2}}]})",
+       "t.json: /components/0/fields/weight: RigidBody2D has no field 'weight'"},
+      {R"({"components": [{"type": "RigidBody2D", "fields": {"bodyType": "Floating"}}]})",
+       "t.json: /components/0/fields/bodyType: 'Floating' is not one of Dynamic, Kinematic, Static"},
+      {R"({"components": [{"type": "RigidBody2D", "fields": {"bodyType": 7}}]})",
+       "t.json: /components/0/fields/bodyType: 7 is not a value of this enum"},
+      {R"({"components": [{"type": "Camera", "fields": {"cullingMask": ["Default", "Watr"]}}]})",
+       "t.json: /components/0/fields/cullingMask/1: unknown layer 'Watr'"},
+      {R"({"components": [{"type": "BoxCollider2D", "fields": {"sharedMaterial": {"name": "Ice"}}}]})",
+       "t.json: /components/0/fields/sharedMaterial: no physics material 'Ice' is defined earlier in this template"},
+      {R"({"components": [{"type": "BoxCollider2D", "fields": {"sharedMaterial": {"name": "Ice", "friction": -1}}}]})",
+       "t.json: /components/0/fields/sharedMaterial/friction: -1 is out of range (0 to 1000)"},
+      {R"({"components": [{"type": "BoxCollider2D", "fields": {"sharedMaterial": "physics/Lava"}}]})",
+       "t.json: /components/0/fields/sharedMaterial: physics material 'physics/Lava' cannot be loaded: no asset has "
+       "the address 'physics/Lava'"},
+      {R"({"components": [{"type": "SpriteRenderer", "fields": {"sprite": {"shapes": [{"type": "star"}]}}}]})",
+       "t.json: /components/0/fields/sprite/shapes/0/type: unknown shape type \"star\""},
+      {R"({"components": [{"type": "AudioSource", "fields": {"clip": "Splash"}}]})",
+       "t.json: /components/0/fields/clip: no sound clip named 'Splash'"},
+      {R"({"components": [{"type": "LineRenderer", "fields": {"width": 1e39}}]})",
+       "t.json: /components/0/fields/width: 1e+39 is out of range"},
+      {R"({"tag": "Watter"})", "t.json: /tag: unknown tag 'Watter'"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.json);
+    EXPECT_EQ(Templates::InstantiateText(scene_, row.json, "t.json"), nullptr);
+    EXPECT_TRUE(Templates::LastError().starts_with(row.message)) << Templates::LastError();
+  }
+  EXPECT_TRUE(scene_.roots().empty());
+  // A drawing asset with an error names its own file.
+  root_.Write("drawings/bad.json", R"({"shapes": [{"type": "circle", "radius": "big"}]})");
+  root_.Reload();
+  EXPECT_EQ(Templates::InstantiateText(
+                scene_, R"({"components": [{"type": "SpriteRenderer", "fields": {"sprite": "drawing/bad"}}]})", "t.json"),
+            nullptr);
+  EXPECT_EQ(Templates::LastError(),
+            "t.json: /components/0/fields/sprite: drawing 'drawing/bad': drawings/bad.json: /shapes/0/radius: expected "
+            "a number, got a string");
+}
+
+// assets/README.md has a section per registered type naming each of its fields.
+TEST_F(EngineComponentsTest, TheAssetReadmeDocumentsEveryRegisteredTypeAndField) {
+  std::ifstream in(AssetLoader::DefaultRoot() / "README.md");
+  ASSERT_TRUE(in) << "assets/README.md";
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string readme = text.str();
+  // Only the engine's own types (other suites register theirs in the same process).
+  for (const std::string& name : ComponentRegistry::TypeNames()) ComponentRegistry::Unregister(name);
+  RegisterEngineComponents();
+  ASSERT_GE(ComponentRegistry::TypeNames().size(), 25u);
+  for (const std::string& name : ComponentRegistry::TypeNames()) {
+    const ComponentType* type = ComponentRegistry::Find(name);
+    const size_t at = readme.find("### `" + name + "`");
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "no section \"### `" << name << "`\"";
+      continue;
+    }
+    const size_t end = readme.find("\n### ", at + 1);
+    const std::string section = readme.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    for (const ComponentField& field : type->fields)
+      EXPECT_NE(section.find("`" + field.name + "`"), std::string::npos) << name << " does not document " << field.name;
+  }
+}
+
+}  // namespace
+}  // namespace engine
