@@ -64,9 +64,11 @@ bool ReadKind(JsonReader& r, const json& obj, std::optional<AssetKind>& out) {
     out = AssetKind::Json;
   } else if (type == "text") {
     out = AssetKind::Text;
+  } else if (type == "sound") {
+    out = AssetKind::Sound;
   } else {
     JsonReader::Scope scope(r, "type");
-    return r.Fail(fmt::format("unknown type '{}' (expected \"json\" or \"text\")", type));
+    return r.Fail(fmt::format("unknown type '{}' (expected \"json\", \"text\" or \"sound\")", type));
   }
   return true;
 }

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/audio/audio_clip_library.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/io/json_reader.h"
@@ -173,12 +174,17 @@ std::shared_ptr<const Asset> AssetLoader::ReadAsset(const CatalogEntry& entry, s
   asset->labels = entry.labels;
   asset->kind = entry.kind;
   asset->text = bytes.str();
-  if (entry.kind == AssetKind::Json) {
+  if (entry.kind == AssetKind::Json || entry.kind == AssetKind::Sound) {
     JsonReader parser(entry.file, /*logErrors=*/false);
     if (!parser.Parse(asset->text, asset->json)) {
       error = parser.FirstError();
       return nullptr;
     }
+  }
+  if (entry.kind == AssetKind::Sound) {
+    // Sound loads are handed to the clip library, which renders each clip once.
+    asset->clip = AudioClipLibrary::Instance().FromRecipe(asset->json, entry.file, error);
+    if (!asset->clip) return nullptr;
   }
   return asset;
 }

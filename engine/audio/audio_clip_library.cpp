@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/synth.h"
@@ -28,8 +30,13 @@ void AudioClipLibrary::Scan() {
   if (scanned_) return;
   scanned_ = true;
   std::error_code ec;
-  for (const auto& item : std::filesystem::directory_iterator(folder_, ec)) {
-    if (!item.is_regular_file() || item.path().extension() != ".json") continue;
+  // Recipes sit in sub-folders by label (bgm/, sfx/); the label inside the recipe is
+  // what counts.
+  for (auto it = std::filesystem::recursive_directory_iterator(folder_, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    const auto& item = *it;
+    std::error_code fec;
+    if (!item.is_regular_file(fec) || item.path().extension() != ".json") continue;
     nlohmann::json recipe;
     JsonReader reader(item.path().string());
     std::string name, label = "Sfx";
@@ -58,14 +65,37 @@ std::shared_ptr<AudioClip> AudioClipLibrary::Get(const std::string& name) {
   nlohmann::json recipe;
   JsonReader reader(e.file.string());
   if (!reader.ParseFile(e.file, recipe)) return nullptr;
+  std::string error;
+  e.clip = Render(recipe, e.file.string(), error);
+  if (!e.clip) Log::Error("Audio: {}", error);
+  return e.clip;
+}
+
+std::shared_ptr<AudioClip> AudioClipLibrary::Render(const nlohmann::json& recipe, const std::string& file,
+                                                    std::string& error) {
   try {
     SynthClip rendered = Synth::Render(recipe);
-    e.clip = std::make_shared<AudioClip>(rendered.name, rendered.label, rendered.sampleRate,
-                                         std::move(rendered.samples));
+    return std::make_shared<AudioClip>(rendered.name, rendered.label, rendered.sampleRate, std::move(rendered.samples));
   } catch (const std::exception& ex) {
-    Log::Error("Audio: {}: {}", e.file.string(), ex.what());
+    error = fmt::format("{}: {}", file, ex.what());
     return nullptr;
   }
+}
+
+std::shared_ptr<AudioClip> AudioClipLibrary::FromRecipe(const nlohmann::json& recipe, const std::string& file,
+                                                        std::string& error) {
+  JsonReader reader(file, /*logErrors=*/false);
+  std::string name, label = "Sfx";
+  if (!reader.Object(recipe, "a sound recipe object") || !reader.Required(recipe, "name", name) ||
+      !reader.Optional(recipe, "label", label)) {
+    error = reader.FirstError();
+    return nullptr;
+  }
+  Scan();
+  Entry& e = entries_[name];
+  if (e.clip) return e.clip;
+  if (e.file.empty()) e = Entry{file, label, nullptr};
+  e.clip = Render(recipe, file, error);
   return e.clip;
 }
 

@@ -1,8 +1,8 @@
 // The sound catalogue: every recipe under assets/audio/ (one JSON file per clip, named
-// after it) by clip name and address label ("Bgm" music, "Sfx" effects). A clip is
+// after it, in bgm/ or sfx/) by clip name and address label ("Bgm" music, "Sfx" effects). A clip is
 // rendered by the Synth the first time it is asked for and kept for the process.
 // The game's audio manager loads its catalogue by label through here (or through the
-// asset loader, which can hand label loads to LoadLabel). Main thread only.
+// asset loader: a catalogue entry of type "sound" loads as a ready clip made here). Main thread only.
 #pragma once
 
 #include <filesystem>
@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/audio/audio_clip.h"
 
@@ -26,6 +28,11 @@ class AudioClipLibrary {
   /// The clip of this name, rendered on first use; null (with a warning) when no
   /// recipe has that name or the recipe is malformed (error naming the file and field).
   std::shared_ptr<AudioClip> Get(const std::string& name);
+  /// The clip of a recipe already read (a sound asset loaded by address or label): the
+  /// library's clip of that name when it was made before, else rendered now and kept,
+  /// so a clip loaded by label and one asked for by name are the same clip. Null with
+  /// the reason ("<file>: <path>: <what>") in error.
+  std::shared_ptr<AudioClip> FromRecipe(const nlohmann::json& recipe, const std::string& file, std::string& error);
   /// Every clip carrying the label, by name.
   std::vector<std::shared_ptr<AudioClip>> LoadLabel(const std::string& label);
   /// Names of every recipe, sorted.
@@ -34,6 +41,7 @@ class AudioClipLibrary {
  private:
   AudioClipLibrary();
   void Scan();
+  static std::shared_ptr<AudioClip> Render(const nlohmann::json& recipe, const std::string& file, std::string& error);
 
   struct Entry {
     std::filesystem::path file;

@@ -21,7 +21,8 @@ namespace engine {
 namespace {
 
 nlohmann::json Recipe(const std::string& name) {
-  std::ifstream in(std::string(BATHLINE_SOURCE_ASSETS) + "/audio/" + name + ".json");
+  const std::string folder = name == "bgBGM1" ? "/audio/bgm/" : "/audio/sfx/";
+  std::ifstream in(std::string(BATHLINE_SOURCE_ASSETS) + folder + name + ".json");
   std::stringstream text;
   text << in.rdbuf();
   return nlohmann::json::parse(text.str());
