@@ -1,8 +1,5 @@
 #include "engine/templates/field_codec.h"
 
-#include <algorithm>
-
-#include "engine/physics/physics_settings.h"
 #include "engine/scene/layers.h"
 
 namespace engine {
@@ -138,9 +135,8 @@ bool FieldCodec<LayerMask>::Read(const nlohmann::json& j, LayerMask& out, FieldR
 bool FieldCodec<Tag>::Read(const nlohmann::json& j, Tag& out, FieldReader& r) {
   std::string name;
   if (!r.Read(j, name)) return false;
-  const auto& known = PhysicsSettings::Current().tags;
-  if (!known.empty() && name != "Untagged" && name != "MainCamera" &&
-      std::find(known.begin(), known.end(), name) == known.end()) {
+  const auto& known = Layers::Tags();
+  if (!known.empty() && name != "MainCamera" && !Layers::IsTag(name)) {
     std::string list = "Untagged, MainCamera";
     for (const std::string& t : known) list += ", " + t;
     return r.Fail(fmt::format("unknown tag '{}' (tags: {})", name, list));

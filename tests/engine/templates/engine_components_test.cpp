@@ -17,6 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/loop/frame_loop.h"
+#include "engine/loop/project_settings.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/circle_collider_2d.h"
 #include "engine/physics/edge_collider_2d.h"
@@ -64,9 +65,7 @@ class EngineComponentsTest : public ::testing::Test {
   EngineComponentsTest() : root_(kCatalog) {
     Time::Reset();
     Time::setTargetFrameRate(50);
-    PhysicsSettings::ResetToDefaults();
-    Layers::ResetToBuiltIn();
-    PhysicsSettings::LoadProjectSettings(AssetLoader::DefaultRoot() / "settings");
+    ProjectSettings::Load(ProjectSettings::DefaultFolder());
     RegisterEngineComponents();
     Scene::SetActive(&scene_);
     root_.Write("physics/Water.json", R"({"name": "Water", "friction": 0, "bounciness": 0})");
