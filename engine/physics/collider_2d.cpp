@@ -76,6 +76,7 @@ Collider2D::Collider2D() : id_(g_nextColliderId++) {}
 Collider2D::~Collider2D() {
   // Normally OnDisable has already let go; this covers a world torn down first.
   if (live_ && world_) {
+    world_->contacts().ForgetCollider(this);
     b2World& w = world_->world();
     if (b2Body* target = FixtureBody()) {
       for (b2Fixture* f : fixtures_) target->DestroyFixture(f);

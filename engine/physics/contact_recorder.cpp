@@ -48,6 +48,18 @@ void ContactRecorder::Clear() {
   immediate_.clear();
 }
 
+void ContactRecorder::ForgetCollider(const Collider2D* collider) {
+  for (size_t i = pairs_.size(); i-- > 0;) {
+    if (pairs_[i].a != collider && pairs_[i].b != collider) continue;
+    pairIndex_.erase(pairs_[i].key);
+    if (i + 1 != pairs_.size()) {
+      pairs_[i] = std::move(pairs_.back());
+      pairIndex_[pairs_[i].key] = i;
+    }
+    pairs_.pop_back();
+  }
+}
+
 uint32_t ContactRecorder::InterestOf(const Collider2D& c) const {
   uint32_t mask = 0;
   const GameObject& go = c.gameObject();

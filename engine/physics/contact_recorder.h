@@ -63,6 +63,9 @@ class ContactRecorder {
   void EndRebuild() { rebuilding_ = nullptr; }
   /// The collider is about to lose its fixtures for good (see the header comment).
   void OnColliderGoing(Collider2D* collider);
+  /// The collider is being destroyed without going first (its world tears down
+  /// around it): its pairs are dropped without a word.
+  void ForgetCollider(const Collider2D* collider);
   /// Objects are about to be destroyed wholesale: nobody hears exits.
   void Clear();
   bool clearing() const { return clearing_; }
