@@ -70,24 +70,25 @@ class Singleton : public engine::Component {
   bool destroyRequested() const;
 
   static inline engine::Ref<T> _instance;
-  static inline std::mutex _lock;
+  // Recursive: a manager's creation step may reach its own accessor (through Init).
+  static inline std::recursive_mutex _lock;
   // The run in which the type was marked quitting; -1 when never (see SingletonRun).
   static inline int _quitRun = -1;
 };
 
 template <typename T>
 T* Singleton<T>::Instance() {
-  const std::string name = SingletonRun::TypeName(typeid(T));
   if (IsQuitting()) {
-    engine::Log::Warning("[Singleton] 应用退出中，已拒绝访问 {}", name);
+    engine::Log::Warning("[Singleton] 应用退出中，已拒绝访问 {}", SingletonRun::TypeName(typeid(T)));
     return nullptr;
   }
-  std::lock_guard<std::mutex> guard(_lock);
+  std::lock_guard<std::recursive_mutex> guard(_lock);
   T* live = _instance.Get();
   if (live && static_cast<Singleton<T>*>(live)->IsDestroyed()) live = nullptr;
   if (live) return live;
   _instance.Reset();
 
+  const std::string name = SingletonRun::TypeName(typeid(T));
   engine::Scene* scene = engine::Scene::Active();
   if (!scene) {
     engine::Log::Error("[Singleton] no active scene to hold {}", name);

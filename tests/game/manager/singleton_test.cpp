@@ -16,6 +16,18 @@ class ProbeManager : public Singleton<ProbeManager> {
   void Init() override { ++inits; }
 };
 
+// Starts itself from its creation step, as the game manager does, and reaches its own
+// accessor from there.
+class SelfStartingManager : public Singleton<SelfStartingManager> {
+ public:
+  SelfStartingManager* seenFromInit = nullptr;
+  void Awake() override {
+    Singleton<SelfStartingManager>::Awake();
+    Init();
+  }
+  void Init() override { seenFromInit = Instance(); }
+};
+
 using SingletonTest = game::test::GameFixture;
 
 }  // namespace
@@ -89,4 +101,11 @@ TEST_F(SingletonTest, WithoutAnActiveSceneTheAccessorAnswersNothing) {
   EXPECT_TRUE(log.Contains("no active scene"));
   engine::Scene::SetActive(&scene);
   EXPECT_NE(ProbeManager::Instance(), nullptr);
+}
+
+TEST_F(SingletonTest, ACreationStepThatReachesItsOwnAccessorGetsItself) {
+  SelfStartingManager* made = SelfStartingManager::Instance();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->seenFromInit, made);
+  EXPECT_EQ(scene.FindObjectsOfType<SelfStartingManager>().size(), 1u);
 }
