@@ -2,41 +2,58 @@
 
 #include "engine/core/log.h"
 #include "game/energy/energy_manager.h"
+#include "sdk/ad/reward_video_call_back.h"
+#include "sdk/ad/zorv_ad_manager.h"
+#include "sdk/ad/zorv_ad_parame.h"
+#include "sdk/platform/zorv_utils.h"
 
 void AdManager::Init() {
   Singleton<AdManager>::Init();
   engine::Log::Info("CameManager单例初始化完成");
 }
 
-void AdManager::ShowBanner(int location) { engine::Log::Info("AdManager: banner at {} (ads closed)", location); }
+void AdManager::ShowBanner(int location) {
+  if (ZorvUtils::adManager) ZorvUtils::adManager->showBannerAd(location);
+}
 
-void AdManager::DisShowBanner() { engine::Log::Info("AdManager: hide banner (ads closed)"); }
+void AdManager::DisShowBanner() {
+  if (ZorvUtils::adManager) ZorvUtils::adManager->hideBannerAd();
+}
 
 void AdManager::ShowIntersititialAd(int location) {
   engine::Log::Info("插屏广告位置：{}", location);
-  engine::Log::Info("AdManager: interstitial not shown (ads closed)");
+  if (ZorvUtils::adManager) ZorvUtils::adManager->showIntersititialAd(location);
 }
 
-void AdManager::ShowPrivacyWeight(engine::Transform* /*transform*/) {
-  engine::Log::Info("AdManager: privacy widget (ads closed)");
+void AdManager::ShowPrivacyWeight(engine::Transform* transform) {
+  ZorvAdParame parame;
+  parame.parent = transform;
+  parame.language = "zh";
+  ZorvUtils::showPrivacyWidget(&parame);
 }
 
-void AdManager::HidePrivacyWeight() { engine::Log::Info("AdManager: hide privacy widget (ads closed)"); }
+void AdManager::HidePrivacyWeight() { ZorvUtils::hidePrivacyWidget(); }
 
-void AdManager::ShowPrivacy() { engine::Log::Info("AdManager: privacy panel (ads closed)"); }
+void AdManager::ShowPrivacy() { ZorvUtils::showPrivacyPanel(true); }
 
-void AdManager::ShowSideWidget(engine::Transform* /*transform*/) {
-  engine::Log::Info("AdManager: sidebar widget (ads closed)");
+void AdManager::ShowSideWidget(engine::Transform* transform) {
+  ZorvAdParame parame;
+  parame.parent = transform;
+  ZorvUtils::showSidebarWidget(&parame, [] { GrantSidebarReward(); });
 }
 
 void AdManager::GrantSidebarReward() {
   if (EnergyManager* energy = EnergyManager::Instance()) energy->RecoverStamina(kSidebarReward);
 }
 
-void AdManager::LaunchAdCompent() { engine::Log::Info("ZorvUtils.LaunchAdCompent: platform layer not in this build; ads closed"); }
+void AdManager::LaunchAdCompent() { ZorvUtils::LaunchAdCompent(); }
 
 void AdManager::ShowRewardVideo(std::function<void()> onSuccess, std::function<void(const std::string&)> onFail) {
-  (void)onFail;
-  engine::Log::Info("AdManager: rewarded video granted at once (ads closed)");
-  if (onSuccess) onSuccess();
+  RewardVideoCallBack callback(std::move(onSuccess), std::move(onFail));
+  if (!ZorvUtils::adManager) {
+    engine::Log::Warning("AdManager: rewarded video asked for before the platform layer was launched");
+    callback.Fail("激励视频加载失败！");
+    return;
+  }
+  ZorvUtils::adManager->showReardVideoAd(callback);
 }

@@ -1,11 +1,13 @@
 // AdManager: the game's thin glue between its panels and the maker's ad and platform
-// layer. Panels ask it for banners, interstitials, the privacy widget and panel and the
-// sidebar reward; it forwards each request with the game's fixed parameters.
+// layer (ZorvUtils and its adManager). Panels ask it for banners, interstitials, the
+// privacy widget and panel and the sidebar reward; it forwards each request with the
+// game's fixed parameters. Whether anything appears is the layer's decision: with its
+// master switch off (ads closed) banners and interstitials show nothing and a rewarded
+// video succeeds at once.
 //
-// Until the platform layer is part of the build, every request is logged and answered
-// here the way the layer answers with ads closed: banners and interstitials show
-// nothing, and a rewarded video succeeds at once. The launch step of the layer
-// (LaunchAdCompent) is likewise logged and returns.
+// The launch step and rewarded videos are also reachable here (LaunchAdCompent,
+// ShowRewardVideo), so that game code asks one place and a layer not launched yet is
+// answered safely instead of through a null manager.
 #pragma once
 
 #include <functional>
@@ -36,8 +38,9 @@ class AdManager : public Singleton<AdManager> {
   /// The sidebar reward: +10 energy up to the extended cap, stored; nothing published.
   static void GrantSidebarReward();
 
-  /// The platform layer's launch step.
+  /// The platform layer's launch step (ZorvUtils::LaunchAdCompent).
   static void LaunchAdCompent();
-  /// A rewarded video; exactly one of the two runs, on the main loop.
+  /// A rewarded video through ZorvUtils::adManager; exactly one of the two runs. Before
+  /// the layer is launched the video fails with the layer's own "not loaded" message.
   static void ShowRewardVideo(std::function<void()> onSuccess, std::function<void(const std::string&)> onFail);
 };

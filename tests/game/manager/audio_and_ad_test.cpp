@@ -4,6 +4,7 @@
 #include "game/game_fixture.h"
 #include "game/manager/ad_manager.h"
 #include "game/manager/audio_manager.h"
+#include "sdk/platform/zorv_utils.h"
 
 using engine::LogLevel;
 
@@ -54,12 +55,23 @@ TEST_F(AudioAndAdTest, TheSidebarRewardAddsTenUpToTheExtendedCap) {
 }
 
 TEST_F(AudioAndAdTest, WithAdsClosedAnInterstitialIsLoggedAndARewardedVideoSucceedsAtOnce) {
+  ZorvUtils::ResetState();
+  int success = 0, fail = 0;
+  std::string why;
+  // Not launched yet: a safe failure, not a null manager.
+  AdManager::ShowRewardVideo([&] { ++success; }, [&](const std::string& m) { ++fail, why = m; });
+  EXPECT_EQ(fail, 1);
+  EXPECT_EQ(why, "激励视频加载失败！");
+
+  ZorvUtils::openAd = false;
+  AdManager::LaunchAdCompent();
+  ASSERT_TRUE(ZorvUtils::adManager);
   AdManager& ads = *AdManager::Instance();
   ads.Init();
-  ads.ShowIntersititialAd(0);
+  ads.ShowIntersititialAd(0);  // logged even though the closed layer shows nothing
   EXPECT_TRUE(log.Has(LogLevel::Info, "插屏广告位置：0"));
-  int success = 0, fail = 0;
   AdManager::ShowRewardVideo([&] { ++success; }, [&](const std::string&) { ++fail; });
   EXPECT_EQ(success, 1);
-  EXPECT_EQ(fail, 0);
+  EXPECT_EQ(fail, 1);
+  ZorvUtils::ResetState();
 }
