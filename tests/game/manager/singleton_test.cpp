@@ -109,3 +109,18 @@ TEST_F(SingletonTest, ACreationStepThatReachesItsOwnAccessorGetsItself) {
   EXPECT_EQ(made->seenFromInit, made);
   EXPECT_EQ(scene.FindObjectsOfType<SelfStartingManager>().size(), 1u);
 }
+
+TEST_F(SingletonTest, TwoPlacedComponentsFoundByTheAccessorKeepTheFirst) {
+  // Inside a batch (a template being built) neither has run its creation step yet.
+  scene.BeginBatch();
+  engine::GameObject* root = scene.CreateGameObject("Managers");
+  auto* first = scene.CreateGameObject("A", &root->transform())->AddComponent<ProbeManager>();
+  scene.CreateGameObject("B", &root->transform())->AddComponent<ProbeManager>();
+  EXPECT_EQ(ProbeManager::Instance(), first);
+  EXPECT_TRUE(log.Has(LogLevel::Error, "[Singleton] 检测到多个ProbeManager实例！"));
+  scene.EndBatch(root);
+  EXPECT_TRUE(log.Has(LogLevel::Warning, "[Singleton] 销毁重复实例: B"));
+  loop.RunFrame();
+  EXPECT_EQ(scene.FindObjectsOfType<ProbeManager>().size(), 1u);
+  EXPECT_EQ(ProbeManager::Instance(), first);
+}
