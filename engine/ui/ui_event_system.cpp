@@ -130,10 +130,22 @@ std::vector<UIRaycastResult> UIEventSystem::RaycastAll(Vector2 screenPos) {
   return out;
 }
 
+namespace {
+constexpr int kDefaultLayer = 0;  // the layer of an object that names none
+}  // namespace
+
+int UIEventSystem::HitLayer(const GameObject& widget) {
+  for (const Transform* t = &widget.transform(); t; t = t->parent()) {
+    const GameObject& go = t->gameObject();
+    if (go.layer() != kDefaultLayer || go.GetComponent<Canvas>()) return go.layer();
+  }
+  return kDefaultLayer;
+}
+
 bool UIEventSystem::IsPointerOverUI(Vector2 screenPos) {
   const int uiLayer = Layers::NameToLayer("UI");
   for (const UIRaycastResult& r : RaycastAll(screenPos)) {
-    if (r.gameObject->layer() == uiLayer) return true;
+    if (HitLayer(*r.gameObject) == uiLayer) return true;
   }
   return false;
 }

@@ -71,8 +71,14 @@ class UIEventSystem : public SceneSystem {
 
   /// Every widget under a screen point, topmost first.
   std::vector<UIRaycastResult> RaycastAll(Vector2 screenPos);
-  /// Whether a widget on the layer named "UI" is under the screen point.
+  /// Whether a widget on the layer named "UI" is under the screen point. A canvas's
+  /// widgets are on its layer unless they say otherwise (see HitLayer), so a panel
+  /// needs "layer": "UI" on its canvas only.
   bool IsPointerOverUI(Vector2 screenPos);
+  /// The layer a widget counts on for IsPointerOverUI: its own when it is not the
+  /// Default layer (it said otherwise), else that of the nearest object above it that
+  /// is on another layer or holds a canvas.
+  static int HitLayer(const GameObject& widget);
   /// The same for the pointer's position as last delivered.
   bool IsPointerOverUI() { return IsPointerOverUI(data_.position); }
 

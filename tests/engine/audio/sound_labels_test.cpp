@@ -13,15 +13,17 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "tests/engine/engine_test.h"
 #include "engine/loop/frame_loop.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
 namespace {
 
-TEST(SoundLabelsTest, BgmAndSfxLabelsLoadReadyClipsThatPlay) {
+using SoundLabelsTest = testing::EngineTest;
+
+TEST_F(SoundLabelsTest, BgmAndSfxLabelsLoadReadyClipsThatPlay) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  Time::Reset();
   Time::setTargetFrameRate(50);
   ASSERT_TRUE(AudioDevice::Open());
   AssetLoader& loader = AssetLoader::Instance();
@@ -71,7 +73,6 @@ TEST(SoundLabelsTest, BgmAndSfxLabelsLoadReadyClipsThatPlay) {
   music.Release();
   effects.Release();
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
-  Time::Reset();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "engine/assets/test_asset_root.h"
+#include "tests/engine/engine_test.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -60,10 +61,9 @@ struct DropCounter : Component {
   }
 };
 
-class EngineComponentsTest : public ::testing::Test {
+class EngineComponentsTest : public testing::EngineTest {
  protected:
   EngineComponentsTest() : root_(kCatalog) {
-    Time::Reset();
     Time::setTargetFrameRate(50);
     ProjectSettings::Load(ProjectSettings::DefaultFolder());
     RegisterEngineComponents();
@@ -114,7 +114,6 @@ class EngineComponentsTest : public ::testing::Test {
       ]})");
     root_.Reload();
   }
-  ~EngineComponentsTest() override { Scene::SetActive(nullptr); }
 
   test::TestAssetRoot root_;
   Scene scene_;

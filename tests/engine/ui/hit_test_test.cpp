@@ -96,10 +96,25 @@ TEST_F(UiHitTest, PointerOverUiNeedsTheUiLayerARaycasterAndTheMask) {
   EXPECT_TRUE(events().IsPointerOverUI(ScreenOf({0.0f, 0.0f})));
   EXPECT_FALSE(events().IsPointerOverUI(ScreenOf({300.0f, 0.0f})));
 
+  // A canvas's widgets are on its layer unless they name another: a panel's nodes need
+  // no layer of their own, and neither do the containers between canvas and widget.
   img->SetLayer(Layers::NameToLayer("Default"));
+  EXPECT_TRUE(events().IsPointerOverUI(ScreenOf({0.0f, 0.0f}))) << "a Default widget is on its canvas's layer";
+  GameObject* box = MakeWidget("Box", &canvas->transform(), {0.0f, -300.0f}, {200.0f, 200.0f});
+  box->SetLayer(Layers::NameToLayer("Default"));
+  GameObject* inner = MakeImage("Inner", &box->transform(), {}, {200.0f, 200.0f});
+  inner->SetLayer(Layers::NameToLayer("Default"));
+  canvas->UpdateLayout();
+  EXPECT_TRUE(events().IsPointerOverUI(ScreenOf({0.0f, -300.0f})));
+  box->SetLayer(Layers::NameToLayer("Water"));
+  EXPECT_FALSE(events().IsPointerOverUI(ScreenOf({0.0f, -300.0f}))) << "a container that names a layer passes it down";
+  img->SetLayer(Layers::NameToLayer("Ignore Raycast"));
   EXPECT_FALSE(events().IsPointerOverUI(ScreenOf({0.0f, 0.0f})));
   EXPECT_EQ(TopOf(events(), ScreenOf({0.0f, 0.0f})), img) << "hit, but not a widget of the UI layer";
-  img->SetLayer(Layers::NameToLayer("UI"));
+  img->SetLayer(Layers::NameToLayer("Default"));
+  canvas->gameObject().SetLayer(Layers::NameToLayer("Default"));
+  EXPECT_FALSE(events().IsPointerOverUI(ScreenOf({0.0f, 0.0f}))) << "the canvas itself is not on the UI layer";
+  canvas->gameObject().SetLayer(Layers::NameToLayer("UI"));
 
   canvas->GetComponent<GraphicRaycaster>()->SetEnabled(false);
   EXPECT_FALSE(events().IsPointerOverUI(ScreenOf({0.0f, 0.0f})));
