@@ -87,8 +87,21 @@ Matrix2D Camera::WorldToTargetPixels() const {
 Camera* Camera::main() {
   Scene* s = Scene::Active();
   if (!s) return nullptr;
-  if (auto* rs = s->GetSystem<RenderSystem>()) return rs->mainCamera();
+  if (auto* rs = s->GetSystem<RenderSystem>()) return rs->taggedMainCamera();
   return nullptr;
+}
+
+void Camera::CopyFrom(const Camera& other) {
+  if (&other == this) return;
+  orthographicSize_ = other.orthographicSize_;
+  cullingMask_ = other.cullingMask_;
+  depth_ = other.depth_;
+  clearFlags_ = other.clearFlags_;
+  backgroundColor_ = other.backgroundColor_;
+  rect_ = other.rect_;
+  transform().SetPosition(other.transform().position());
+  transform().SetRotation(other.transform().rotation());
+  gameObject().SetLayer(other.gameObject().layer());
 }
 
 void Camera::OnEnable() { RenderSystem::Of(scene()).Register(this); }

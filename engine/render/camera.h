@@ -67,8 +67,15 @@ class Camera : public Component {
   /// World to target pixels with y down (SDL's convention): the render boundary.
   Matrix2D WorldToTargetPixels() const;
 
-  /// The first enabled camera tagged "MainCamera" in the active scene, or null.
+  /// The first enabled camera tagged "MainCamera" in the active scene (in the order
+  /// they were enabled), or null: an untagged camera is never the main one.
   static Camera* main();
+
+  /// Takes over other's settings (size, culling mask, depth, clear flags, background,
+  /// viewport rect), its world position and rotation and its object's layer, so this
+  /// camera sees what other sees: the level picture's capture camera. Its own target
+  /// texture stays, which is the point of a capture camera.
+  void CopyFrom(const Camera& other);
 
   void OnEnable() override;
   void OnDisable() override;

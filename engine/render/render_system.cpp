@@ -57,6 +57,13 @@ std::vector<Camera*> RenderSystem::cameras() const {
   return sorted;
 }
 
+Camera* RenderSystem::taggedMainCamera() const {
+  for (Camera* c : cameras_) {
+    if (c->gameObject().CompareTag("MainCamera")) return c;
+  }
+  return nullptr;
+}
+
 Camera* RenderSystem::mainCamera() const {
   for (Camera* c : cameras_) {
     if (c->gameObject().CompareTag("MainCamera")) return c;

@@ -59,6 +59,9 @@ class RenderSystem : public SceneSystem {
   const std::vector<Renderer*>& renderers() const { return renderers_; }
   /// The enabled camera tagged "MainCamera", else the first camera by depth, else null.
   Camera* mainCamera() const;
+  /// The first enabled camera tagged "MainCamera" (in the order they were enabled), or
+  /// null (Camera::main).
+  Camera* taggedMainCamera() const;
 
   /// Fills out with what camera sees, sorted, ready to submit.
   void BuildDrawList(const Camera& camera, DrawList& out) const;

@@ -1,6 +1,7 @@
 #include "engine/ui/rect_transform.h"
 
 #include "engine/scene/game_object.h"
+#include "engine/ui/canvas.h"
 #include "engine/scene/transform.h"
 
 namespace engine {
@@ -170,6 +171,15 @@ void RectTransform::GetWorldCorners(Vector3 out[4]) const {
 bool RectTransform::ContainsWorldPoint(Vector2 world) const {
   Vector2 local = transform().InverseTransformPoint(world);
   return rect().Contains(local);
+}
+
+std::optional<Vector2> RectTransform::ScreenPoint(Vector2 fraction) const {
+  Canvas* canvas = nullptr;
+  for (const Transform* t = &transform(); t && !canvas; t = t->parent()) canvas = t->gameObject().GetComponent<Canvas>();
+  if (!canvas) return std::nullopt;
+  canvas->rootCanvas()->UpdateLayout();
+  const Rect r = rect();
+  return canvas->LocalToScreen(transform()).MultiplyPoint({r.x + r.width * fraction.x, r.y + r.height * fraction.y});
 }
 
 }  // namespace engine

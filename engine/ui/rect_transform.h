@@ -13,6 +13,8 @@
 // GetOrAdd is the way to reach it from code.
 #pragma once
 
+#include <optional>
+
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
@@ -61,6 +63,11 @@ class RectTransform : public Component {
   void GetWorldCorners(Vector3 out[4]) const;
   /// Whether a point in world space lies inside the rectangle.
   bool ContainsWorldPoint(Vector2 world) const;
+  /// Where a point of the rectangle is on the screen, in pixels with the origin at the
+  /// bottom left (Input's convention): (0.5, 0.5) is the centre, (0, 0) the lower-left
+  /// corner. Lays the canvas out first, so it holds for the next hit test; end-to-end
+  /// tests tap real buttons there. Nullopt when the object is under no canvas.
+  std::optional<Vector2> ScreenPoint(Vector2 fraction = {0.5f, 0.5f}) const;
 
   /// Writes the Transform's local position from the anchors (this object only).
   void Apply();

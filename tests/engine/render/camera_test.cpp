@@ -125,6 +125,61 @@ TEST_F(CameraTest, CamerasComposeByDepthAndTheOverlayKeepsWhatItDoesNotClear) {
   EXPECT_EQ(rs.mainCamera(), camera);
 }
 
+TEST_F(CameraTest, MainIsTheTaggedEnabledCameraOnly) {
+  Scene::SetActive(&scene);
+  GameObject* other = scene.CreateGameObject("Other");
+  auto* untagged = other->AddComponent<Camera>();
+  untagged->SetDepth(-5);  // first by depth, but not tagged
+  EXPECT_EQ(Camera::main(), camera);
+  camera->SetEnabled(false);
+  EXPECT_EQ(Camera::main(), nullptr) << "an untagged camera is never the main one";
+  EXPECT_EQ(RenderSystem::Of(scene).mainCamera(), untagged) << "drawing still falls back to a camera";
+  camera->SetEnabled(true);
+  other->SetTag("MainCamera");
+  EXPECT_EQ(Camera::main(), untagged) << "enabled earlier than the re-enabled one";
+  Scene::SetActive(nullptr);
+  EXPECT_EQ(Camera::main(), nullptr);
+}
+
+// The level picture: a capture camera copies the main camera and renders the same
+// view into its own texture.
+TEST_F(CameraTest, ACameraThatCopiesAnotherSeesTheSameView) {
+  AddDrawer([](DrawList& out, const Matrix2D& m) { VectorArt::FillRoundedRect(out, m, {-1, -1, 2, 2}, 0, Color::Red()); },
+            {2.5f, 1.5f, 0});
+  AddDrawer([](DrawList& out, const Matrix2D& m) { VectorArt::FillCircle(out, m, {0, 0}, 1.5f, Color::Green()); }, {-3, 0, 0},
+            5);
+  camera->transform().SetPosition({1, 0.5f, -10});
+  camera->transform().SetRotation(15);
+  camera->SetOrthographicSize(4);
+  camera->SetBackgroundColor(Color::Hex(0x314D79));
+  camera->SetCullingMask(1u);  // the green circle on layer 5 is not seen
+  camera->gameObject().SetLayer(3);
+  const Image main = Render(80, 80);
+
+  auto* capture = scene.CreateGameObject("Capture")->AddComponent<Camera>();
+  auto target = std::make_shared<RenderTexture>(80, 80);
+  capture->SetTargetTexture(target);
+  capture->CopyFrom(*camera);
+  EXPECT_EQ(capture->targetTexture(), target) << "the capture keeps its own texture";
+  EXPECT_EQ(capture->gameObject().layer(), 3);
+  EXPECT_EQ(capture->cullingMask(), 1u);
+  Image picture;
+  ASSERT_TRUE(RenderSystem::Of(scene).RenderCameraToImage(*capture, 80, 80, picture));
+  ASSERT_EQ(picture.width, main.width);
+  int differing = 0, red = 0, green = 0;
+  for (int y = 0; y < main.height; ++y) {
+    for (int x = 0; x < main.width; ++x) {
+      differing += ColorDistance(main.GetPixel(x, y), picture.GetPixel(x, y)) > 0;
+      red += ColorDistance(picture.GetPixel(x, y), Color::Red()) == 0;
+      green += ColorDistance(picture.GetPixel(x, y), Color::Green()) == 0;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(red, 100);
+  EXPECT_EQ(green, 0);
+  EXPECT_EQ(ColorDistance(picture.GetPixel(40, 40), Color::Hex(0x314D79)), 0) << "the view's centre is background";
+}
+
 TEST_F(CameraTest, CameraWithTargetTextureRendersThereDuringTheFrame) {
   auto target = std::make_shared<RenderTexture>(64, 32);
   camera->SetTargetTexture(target);

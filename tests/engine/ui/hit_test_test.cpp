@@ -129,6 +129,31 @@ TEST_F(UiHitTest, PointerOverUiNeedsTheUiLayerARaycasterAndTheMask) {
   EXPECT_FALSE(events().IsPointerOverUI(ScreenOf({0.0f, 700.0f})));
 }
 
+// A widget's screen point is where the pointer hits it: a scripted tap there clicks.
+TEST_F(UiHitTest, AWidgetsScreenPointIsWhereTapsHitIt) {
+  GameObject* go = MakeImage("Retry", &canvas->transform(), {-150.0f, 320.0f}, {200.0f, 100.0f});
+  auto* button = go->AddComponent<Button>();
+  int clicks = 0;
+  button->onClick.AddListener([&] { ++clicks; });
+  auto* rect = go->GetComponent<RectTransform>();
+  const std::optional<Vector2> centre = rect->ScreenPoint();
+  ASSERT_TRUE(centre);
+  EXPECT_NEAR(centre->x, ScreenOf({-150.0f, 320.0f}).x, 0.01f);
+  EXPECT_NEAR(centre->y, ScreenOf({-150.0f, 320.0f}).y, 0.01f);
+  const Vector2 corner = *rect->ScreenPoint({0.0f, 0.0f});
+  EXPECT_NEAR(corner.x, ScreenOf({-250.0f, 270.0f}).x, 0.01f);
+  EXPECT_NEAR(corner.y, ScreenOf({-250.0f, 270.0f}).y, 0.01f);
+  Tap(*centre);
+  EXPECT_EQ(clicks, 1);
+  Tap(*rect->ScreenPoint({1.2f, 0.5f}));
+  EXPECT_EQ(clicks, 1) << "just outside its right edge";
+  // Moved after the last layout: the point follows at once.
+  rect->SetAnchoredPosition({100.0f, -100.0f});
+  Tap(*rect->ScreenPoint());
+  EXPECT_EQ(clicks, 2);
+  EXPECT_FALSE(scene.CreateGameObject("Loose")->AddComponent<RectTransform>()->ScreenPoint());
+}
+
 TEST_F(UiHitTest, ButtonClicksOncePerPressAndReleaseInside) {
   GameObject* go = MakeImage("Start", &canvas->transform(), {}, {300.0f, 160.0f});
   auto* button = go->AddComponent<Button>();
