@@ -11,6 +11,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
                "Without a mode it opens the game window; without a display it runs headless."};
   app.set_version_flag("--version", std::string("bathline ") + BATHLINE_VERSION);
   app.add_option("--data-dir", out.dataDir, "Folder for the store, logs and recordings")->type_name("DIR");
+  app.add_option("--assets", out.assets, "Assets folder (the one holding catalog.json)")->type_name("DIR");
   app.add_option("--seed", out.seed, "Seed for the random generator (headless runs repeat exactly)")
       ->each([&out](const std::string&) { out.seedGiven = true; });
   app.add_option("--lang", out.lang, "Interface language")->check(CLI::IsMember({"en", "cn"}));
@@ -29,6 +30,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   shot->add_option("--out", out.out, "PNG file to write")->required();
   shot->add_option("--width", out.width, "Width in pixels")->check(CLI::Range(16, 8192));
   shot->add_option("--height", out.height, "Height in pixels")->check(CLI::Range(16, 8192));
+  CLI::App* icon = app.add_subcommand("icon", "Draw the program's icon into a square PNG file");
+  icon->add_option("--out", out.out, "PNG file to write")->required();
+  icon->add_option("--size", out.iconSize, "Side in pixels")->check(CLI::Range(16, 1024));
   app.require_subcommand(0, 1);
 
   try {
@@ -48,6 +52,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
     out.mode = CommandLine::Mode::Smoke;
   } else if (shot->parsed()) {
     out.mode = CommandLine::Mode::Screenshot;
+  } else if (icon->parsed()) {
+    out.mode = CommandLine::Mode::Icon;
   } else if (headless) {
     out.mode = CommandLine::Mode::Headless;
   }

@@ -8,9 +8,11 @@
 namespace bathline {
 
 struct CommandLine {
-  enum class Mode { Window, Headless, Smoke, Screenshot };
+  enum class Mode { Window, Headless, Smoke, Screenshot, Icon };
   Mode mode = Mode::Window;
   std::string dataDir;
+  /// --assets DIR: the assets folder (else BATHLINE_ASSETS, else beside the program).
+  std::string assets;
   uint32_t seed = 1;
   bool seedGiven = false;
   std::string lang;
@@ -20,6 +22,8 @@ struct CommandLine {
   bool stats = false;
   std::string scene = "showcase";
   std::string out;
+  /// icon --size N: the icon's side in pixels.
+  int iconSize = 256;
   int width = 540;
   int height = 960;
 

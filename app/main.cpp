@@ -6,11 +6,13 @@
 
 #include "app/command_line.h"
 #include "app/showcase_runner.h"
+#include "engine/assets/asset_root.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/io/data_folder.h"
 #include "engine/loop/frame_stats.h"
 #include "engine/loop/project_settings.h"
+#include "engine/scenes/icon_scene.h"
 #include "engine/scenes/smoke_scene.h"
 #include "engine/templates/engine_components.h"
 
@@ -45,6 +47,8 @@ int RunMode(const bathline::CommandLine& cl) {
       return RunSmoke(cl);
     case bathline::CommandLine::Mode::Screenshot:
       return bathline::WriteShowcasePng(cl.out, cl.width, cl.height, cl.FramesOr(45), cl.stats ? &g_stats : nullptr);
+    case bathline::CommandLine::Mode::Icon:
+      return engine::IconScene::RenderPng(cl.out, cl.iconSize) ? 0 : 1;
     case bathline::CommandLine::Mode::Headless:
       return HeadlessDemo(cl);
     case bathline::CommandLine::Mode::Window:
@@ -64,6 +68,15 @@ int RunMode(const bathline::CommandLine& cl) {
 int main(int argc, char** argv) {
   bathline::CommandLine cl;
   if (auto exitCode = bathline::ParseCommandLine(argc, argv, cl)) return *exitCode;
+  if (!cl.assets.empty()) {
+    // Asked for by name: a wrong folder is refused like a wrong option.
+    if (!engine::AssetRoot::IsAssetFolder(cl.assets)) {
+      std::fprintf(stderr, "bathline: --assets %s: no catalog.json there, so it is not an assets folder\n",
+                   cl.assets.c_str());
+      return 2;
+    }
+    engine::AssetRoot::SetOverride(cl.assets);
+  }
 
   if (!cl.dataDir.empty()) engine::DataFolder::SetOverride(cl.dataDir);
   engine::Log::OpenFile((engine::DataFolder::Path() / "bathline.log").string());

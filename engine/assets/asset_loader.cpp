@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/assets/asset_root.h"
 #include "engine/audio/audio_clip_library.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -22,12 +23,7 @@ AssetLoader& AssetLoader::Instance() {
 AssetLoader::AssetLoader() : root_(DefaultRoot()) {}
 
 std::filesystem::path AssetLoader::DefaultRoot() {
-  std::error_code ec;
-  const std::filesystem::path source(BATHLINE_SOURCE_ASSETS);
-  if (std::filesystem::exists(source / "catalog.json", ec)) return source;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) return exe.parent_path() / "assets";
-  return std::filesystem::path("assets");
+  return AssetRoot::Path();
 }
 
 void AssetLoader::SetRoot(std::filesystem::path root) {

@@ -31,8 +31,8 @@ class AssetLoader {
  public:
   static AssetLoader& Instance();
 
-  /// The asset root: <source tree>/assets when it holds a catalog.json (development
-  /// builds), else an "assets" folder beside the executable.
+  /// The asset root the loader starts with: AssetRoot::Path() (--assets,
+  /// BATHLINE_ASSETS, beside the executable, the installed tree).
   static std::filesystem::path DefaultRoot();
   /// Switches to another asset root (tests, --assets): the catalogue is read again on
   /// the next request, the cache is dropped (existing handles keep their data, their

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/asset_root.h"
 #include "engine/audio/synth.h"
 #include "engine/core/log.h"
 #include "engine/io/json_reader.h"
@@ -18,7 +19,7 @@ AudioClipLibrary& AudioClipLibrary::Instance() {
   return library;
 }
 
-AudioClipLibrary::AudioClipLibrary() : folder_(std::filesystem::path(BATHLINE_SOURCE_ASSETS) / "audio") {}
+AudioClipLibrary::AudioClipLibrary() : folder_(AssetRoot::Path() / "audio") {}
 
 void AudioClipLibrary::SetFolder(std::filesystem::path folder) {
   folder_ = std::move(folder);

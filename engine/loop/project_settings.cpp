@@ -1,5 +1,6 @@
 #include "engine/loop/project_settings.h"
 
+#include "engine/assets/asset_root.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics_settings.h"
 #include "engine/scene/layers.h"
@@ -16,7 +17,7 @@ bool ProjectSettings::Load(const std::filesystem::path& folder) {
 }
 
 std::filesystem::path ProjectSettings::DefaultFolder() {
-  return std::filesystem::path(BATHLINE_SOURCE_ASSETS) / "settings";
+  return AssetRoot::Path() / "settings";
 }
 
 void ProjectSettings::ResetToDefaults() {

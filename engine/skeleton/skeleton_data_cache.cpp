@@ -2,13 +2,14 @@
 
 #include <map>
 
+#include "engine/assets/asset_root.h"
 #include "engine/skeleton/skeleton_json.h"
 
 namespace engine {
 namespace {
 
 struct CacheState {
-  std::filesystem::path root = BATHLINE_SOURCE_ASSETS;
+  std::filesystem::path root = AssetRoot::Path();
   std::map<std::string, std::shared_ptr<const SkeletonData>, std::less<>> loaded;
 };
 
