@@ -131,22 +131,34 @@ TEST_F(ContactsTest, AComponentDestroyedDuringDispatchReceivesNothingMore) {
 }
 
 TEST_F(ContactsTest, DestroyingAnObjectInsideATriggerSendsTheExitToTheOtherSideOnly) {
-  auto* sensor = Box({0.0f, 0.0f}, {4.0f, 4.0f}, true);
-  auto* onSensor = sensor->AddComponent<Recorder>();
-  auto* ball = Ball({0.0f, 0.0f}, 0.25f);
-  ball->GetComponent<RigidBody2D>()->SetGravityScale(0.0f);
-  auto* onBall = ball->AddComponent<Recorder>();
-  loop.RunFrames(3);
-  ASSERT_EQ(onSensor->triggerEnters, 1);
-  ASSERT_EQ(onBall->triggerEnters, 1);
-  std::vector<std::string> log;
-  onSensor->log = &log;
-  onSensor->name = "sensor";
-  onBall->log = &log;
-  onBall->name = "ball";
-  scene.Destroy(ball);
-  loop.RunFrames(3);
-  EXPECT_EQ(log, (std::vector<std::string>{"sensor:trigger-exit"}));
+  // Also at once right after the trigger was rebuilt, while the pair waits for the
+  // next step to show that it still touches.
+  for (bool rebuiltFirst : {false, true}) {
+    SCOPED_TRACE(rebuiltFirst ? "rebuilt first" : "as it was");
+    auto* sensor = Box({0.0f, 0.0f}, {4.0f, 4.0f}, true);
+    auto* onSensor = sensor->AddComponent<Recorder>();
+    auto* ball = Ball({0.0f, 0.0f}, 0.25f);
+    ball->GetComponent<RigidBody2D>()->SetGravityScale(0.0f);
+    auto* onBall = ball->AddComponent<Recorder>();
+    loop.RunFrames(3);
+    ASSERT_EQ(onSensor->triggerEnters, 1);
+    ASSERT_EQ(onBall->triggerEnters, 1);
+    std::vector<std::string> log;
+    onSensor->log = &log;
+    onSensor->name = "sensor";
+    onBall->log = &log;
+    onBall->name = "ball";
+    if (rebuiltFirst) {
+      sensor->GetComponent<BoxCollider2D>()->SetSize({3.0f, 3.0f});
+      scene.DestroyImmediate(ball);
+    } else {
+      scene.Destroy(ball);
+    }
+    loop.RunFrames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"sensor:trigger-exit"}));
+    EXPECT_EQ(onSensor->triggerEnters, 1);
+    scene.DestroyImmediate(sensor);
+  }
 }
 
 TEST_F(ContactsTest, LayerMatrixKeepsLayersApart) {
@@ -227,6 +239,21 @@ TEST_F(ContactsTest, MirrorFlipsKeepTheContactsOfPairsThatStillTouch) {
   loop.RunFrames(2);
   EXPECT_EQ(onSensor->triggerExits, 2);  // the middle drop still overlaps
   EXPECT_EQ(onSensor->triggerEnters, 3);
+}
+
+TEST_F(ContactsTest, ARebuildIntoATriggerEndsTheCollisionAndEntersTheTrigger) {
+  auto* ground = Box({0.0f, -0.5f}, {10.0f, 1.0f});
+  auto* ball = Ball({0.0f, 0.25f}, 0.25f);
+  auto* onBall = ball->AddComponent<Recorder>();
+  loop.RunFrames(20);
+  ASSERT_EQ(onBall->enters, 1);
+  ground->GetComponent<BoxCollider2D>()->SetIsTrigger(true);
+  loop.RunFrames(2);
+  EXPECT_EQ(onBall->exits, 1);
+  EXPECT_EQ(onBall->triggerEnters, 1);
+  loop.RunFrames(30);
+  EXPECT_LT(Pos(ball).y, -1.0f);  // fell into it
+  EXPECT_EQ(onBall->enters, 1);
 }
 
 TEST_F(ContactsTest, ObjectsWithoutContactHandlersRecordNothing) {
