@@ -25,9 +25,12 @@ Color ColorOf(const b2Fixture& fixture) {
   if (fixture.IsSensor()) return PhysicsDebugView::kTriggerColor;
   const b2Body& body = *fixture.GetBody();
   switch (body.GetType()) {
-    case b2_staticBody: return PhysicsDebugView::kStaticColor;
-    case b2_kinematicBody: return PhysicsDebugView::kKinematicColor;
-    default: return body.IsAwake() ? PhysicsDebugView::kDynamicColor : PhysicsDebugView::kAsleepColor;
+    case b2_staticBody:
+      return PhysicsDebugView::kStaticColor;
+    case b2_kinematicBody:
+      return PhysicsDebugView::kKinematicColor;
+    default:
+      return body.IsAwake() ? PhysicsDebugView::kDynamicColor : PhysicsDebugView::kAsleepColor;
   }
 }
 

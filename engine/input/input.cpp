@@ -17,10 +17,14 @@ PointerEvent At(PointerEvent::Type type, Vector2 screen) {
 bool ValidButton(int b) { return b >= 0 && b < Input::kMouseButtons; }
 int FromSdlButton(uint8_t button) {
   switch (button) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    default:
+      return -1;
   }
 }
 }  // namespace
@@ -96,8 +100,10 @@ bool Input::HandleEvent(const SDL_Event& e) {
       int b = FromSdlButton(e.button.button);
       if (b < 0) return false;
       Vector2 p = WindowPointToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-      if (e.type == SDL_MOUSEBUTTONDOWN) PushPointerDown(p, b);
-      else PushPointerUp(p, b);
+      if (e.type == SDL_MOUSEBUTTONDOWN)
+        PushPointerDown(p, b);
+      else
+        PushPointerUp(p, b);
       return true;
     }
     case SDL_MOUSEMOTION:

@@ -84,10 +84,18 @@ int ScriptedPointer::Advance(double now) {
       screen = worldToScreen_(e.position);
     }
     switch (e.type) {
-      case PointerEvent::Type::Down: Input::PushPointerDown(screen); break;
-      case PointerEvent::Type::Move: Input::PushPointerMove(screen); break;
-      case PointerEvent::Type::Up: Input::PushPointerUp(screen); break;
-      case PointerEvent::Type::Scroll: Input::PushScroll(screen, e.scrollDelta); break;
+      case PointerEvent::Type::Down:
+        Input::PushPointerDown(screen);
+        break;
+      case PointerEvent::Type::Move:
+        Input::PushPointerMove(screen);
+        break;
+      case PointerEvent::Type::Up:
+        Input::PushPointerUp(screen);
+        break;
+      case PointerEvent::Type::Scroll:
+        Input::PushScroll(screen, e.scrollDelta);
+        break;
     }
     ++pushed;
   }

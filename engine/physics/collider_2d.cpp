@@ -225,7 +225,7 @@ void Collider2D::SyncFromTransform() {
     const Matrix2D rel = RelativeToBody();
     const Matrix2D& b = builtRelative_;
     auto near = [](float x, float y, float tolerance) { return std::fabs(x - y) <= tolerance; };
-    constexpr float kLinear = 1e-5f;  // of the matrix part (rotation and scale)
+    constexpr float kLinear = 1e-5f;                                          // of the matrix part (rotation and scale)
     const float offset = 1e-5f * (1.0f + std::fabs(b.tx) + std::fabs(b.ty));  // world units
     if (!near(rel.a, b.a, kLinear) || !near(rel.b, b.b, kLinear) || !near(rel.c, b.c, kLinear) ||
         !near(rel.d, b.d, kLinear) || !near(rel.tx, b.tx, offset) || !near(rel.ty, b.ty, offset)) {
@@ -312,8 +312,8 @@ bool Collider2D::IsTouchingLayers(uint32_t layerMask) const {
 
 // ---------------------------------------------------------------- shape builder
 
-Collider2D::ShapeBuilder::ShapeBuilder(Collider2D& owner, b2Body& body, const b2FixtureDef& def,
-                                       const Matrix2D& toBody, float radiusScale)
+Collider2D::ShapeBuilder::ShapeBuilder(Collider2D& owner, b2Body& body, const b2FixtureDef& def, const Matrix2D& toBody,
+                                       float radiusScale)
     : owner_(owner),
       body_(body),
       def_(def),

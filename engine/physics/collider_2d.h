@@ -68,8 +68,7 @@ class Collider2D : public Component {
   /// larger absolute world scale axis, points by the full world matrix.
   class ShapeBuilder {
    public:
-    ShapeBuilder(Collider2D& owner, b2Body& body, const b2FixtureDef& def, const Matrix2D& toBody,
-                 float radiusScale);
+    ShapeBuilder(Collider2D& owner, b2Body& body, const b2FixtureDef& def, const Matrix2D& toBody, float radiusScale);
     void AddCircle(Vector2 center, float radius);
     /// Convex, 3..8 points in any winding; others are split into triangles.
     void AddPolygon(const std::vector<Vector2>& points);

@@ -19,7 +19,9 @@ uint64_t PairKey(int slotA, int slotB) {
 }
 Vector2 V(const b2Vec2& v) { return {v.x, v.y}; }
 
-uint32_t EnterBit(bool sensor) { return sensor ? Component::kCallbackTriggerEnter : Component::kCallbackCollisionEnter; }
+uint32_t EnterBit(bool sensor) {
+  return sensor ? Component::kCallbackTriggerEnter : Component::kCallbackCollisionEnter;
+}
 uint32_t StayBit(bool sensor) { return sensor ? Component::kCallbackTriggerStay : Component::kCallbackCollisionStay; }
 uint32_t ExitBit(bool sensor) { return sensor ? Component::kCallbackTriggerExit : Component::kCallbackCollisionExit; }
 }  // namespace
@@ -35,8 +37,7 @@ class ContactRecorder::Listener final : public b2ContactListener {
   ContactRecorder& r_;
 };
 
-ContactRecorder::ContactRecorder(PhysicsWorld& world)
-    : world_(world), listener_(std::make_unique<Listener>(*this)) {}
+ContactRecorder::ContactRecorder(PhysicsWorld& world) : world_(world), listener_(std::make_unique<Listener>(*this)) {}
 
 ContactRecorder::~ContactRecorder() = default;
 
@@ -118,7 +119,8 @@ void ContactRecorder::OnBegin(b2Contact* contact) {
     Collider2D* first = a->slot() < b->slot() ? a : b;
     Collider2D* second = first == a ? b : a;
     pairIndex_.emplace(key, pairs_.size());
-    pairs_.push_back(Pair{key, first, second, sensor, (interest & StayBit(sensor)) != 0, false, world_.stepCount(), {}});
+    pairs_.push_back(
+        Pair{key, first, second, sensor, (interest & StayBit(sensor)) != 0, false, world_.stepCount(), {}});
     pair = &pairs_.back();
   } else {
     pair = &pairs_[it->second];
@@ -297,12 +299,24 @@ void ContactRecorder::DeliverTo(GameObject& go, const Event& e, const Collision2
   if (!go.activeInHierarchy() || go.destroyRequested()) return;
   uint32_t bit = 0;
   switch (e.kind) {
-    case EventKind::CollisionEnter: bit = Component::kCallbackCollisionEnter; break;
-    case EventKind::CollisionStay: bit = Component::kCallbackCollisionStay; break;
-    case EventKind::CollisionExit: bit = Component::kCallbackCollisionExit; break;
-    case EventKind::TriggerEnter: bit = Component::kCallbackTriggerEnter; break;
-    case EventKind::TriggerStay: bit = Component::kCallbackTriggerStay; break;
-    case EventKind::TriggerExit: bit = Component::kCallbackTriggerExit; break;
+    case EventKind::CollisionEnter:
+      bit = Component::kCallbackCollisionEnter;
+      break;
+    case EventKind::CollisionStay:
+      bit = Component::kCallbackCollisionStay;
+      break;
+    case EventKind::CollisionExit:
+      bit = Component::kCallbackCollisionExit;
+      break;
+    case EventKind::TriggerEnter:
+      bit = Component::kCallbackTriggerEnter;
+      break;
+    case EventKind::TriggerStay:
+      bit = Component::kCallbackTriggerStay;
+      break;
+    case EventKind::TriggerExit:
+      bit = Component::kCallbackTriggerExit;
+      break;
   }
   // Handlers may add or destroy components: take the receivers first, call them
   // while they, the object and both colliders are alive.
@@ -315,19 +329,31 @@ void ContactRecorder::DeliverTo(GameObject& go, const Event& e, const Collision2
     Component* c = ref.Get();
     if (!c || !self || !go.activeInHierarchy() || !e.a || !e.b) continue;
     switch (e.kind) {
-      case EventKind::CollisionEnter: c->OnCollisionEnter2D(*collision); break;
-      case EventKind::CollisionStay: c->OnCollisionStay2D(*collision); break;
-      case EventKind::CollisionExit: c->OnCollisionExit2D(*collision); break;
-      case EventKind::TriggerEnter: c->OnTriggerEnter2D(otherCollider); break;
-      case EventKind::TriggerStay: c->OnTriggerStay2D(otherCollider); break;
-      case EventKind::TriggerExit: c->OnTriggerExit2D(otherCollider); break;
+      case EventKind::CollisionEnter:
+        c->OnCollisionEnter2D(*collision);
+        break;
+      case EventKind::CollisionStay:
+        c->OnCollisionStay2D(*collision);
+        break;
+      case EventKind::CollisionExit:
+        c->OnCollisionExit2D(*collision);
+        break;
+      case EventKind::TriggerEnter:
+        c->OnTriggerEnter2D(otherCollider);
+        break;
+      case EventKind::TriggerStay:
+        c->OnTriggerStay2D(otherCollider);
+        break;
+      case EventKind::TriggerExit:
+        c->OnTriggerExit2D(otherCollider);
+        break;
     }
   }
 }
 
 void ContactRecorder::DispatchOne(const Event& e) {
-  const bool isCollision = e.kind == EventKind::CollisionEnter || e.kind == EventKind::CollisionStay ||
-                           e.kind == EventKind::CollisionExit;
+  const bool isCollision =
+      e.kind == EventKind::CollisionEnter || e.kind == EventKind::CollisionStay || e.kind == EventKind::CollisionExit;
   for (int side = 0; side < 2; ++side) {
     Collider2D* self = side == 0 ? e.a.Get() : e.b.Get();
     Collider2D* other = side == 0 ? e.b.Get() : e.a.Get();

@@ -80,7 +80,14 @@ class ContactRecorder {
 
  private:
   class Listener;
-  enum class EventKind : uint8_t { CollisionEnter, CollisionStay, CollisionExit, TriggerEnter, TriggerStay, TriggerExit };
+  enum class EventKind : uint8_t {
+    CollisionEnter,
+    CollisionStay,
+    CollisionExit,
+    TriggerEnter,
+    TriggerStay,
+    TriggerExit
+  };
   struct RawPoint {
     Vector2 point;
     Vector2 normal;  // from collider a towards collider b

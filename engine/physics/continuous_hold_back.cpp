@@ -73,8 +73,8 @@ void ContinuousHoldBack::HoldBack(const PhysicsWorld& world, const std::vector<R
       const b2Vec2 relative = PredictedVelocity(other, g, dt) - selfVelocity;
       const float travel = relative.Length() * dt;
       const Collider2D* theirCollider = world.ColliderAt(theirs->GetUserData().pointer);
-      const float otherThin = theirCollider && theirCollider->halfThickness() > 0.0f ? theirCollider->halfThickness()
-                                                                                      : selfThin;
+      const float otherThin =
+          theirCollider && theirCollider->halfThickness() > 0.0f ? theirCollider->halfThickness() : selfThin;
       const float allowed = threshold * std::min(selfThin, otherThin);
       if (travel <= allowed) continue;
       b2TOIInput in;

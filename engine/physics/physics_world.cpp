@@ -36,8 +36,7 @@ class PhysicsWorld::Filterer final : public b2ContactFilter {
   PhysicsWorld& w_;
 };
 
-PhysicsWorld::PhysicsWorld(Scene& scene, const PhysicsSettings& settings)
-    : scene_(&scene), settings_(settings) {
+PhysicsWorld::PhysicsWorld(Scene& scene, const PhysicsSettings& settings) : scene_(&scene), settings_(settings) {
   world_ = std::make_unique<b2World>(B(settings_.gravity));
   contacts_ = std::make_unique<ContactRecorder>(*this);
   filterer_ = std::make_unique<Filterer>(*this);
@@ -315,8 +314,7 @@ class PhysicsWorld::CircleQuery final : public b2QueryCallback {
  public:
   CircleQuery(PhysicsWorld& world, Vector2 center, float radius, Filter filter, std::vector<Collider2D*>& out,
               bool firstOnly)
-      : out_(out), center_{center.x, center.y}, radius_(radius), filter_(filter),
-        firstOnly_(firstOnly) {
+      : out_(out), center_{center.x, center.y}, radius_(radius), filter_(filter), firstOnly_(firstOnly) {
     stamp_ = world.NextQueryStamp();
     slots_ = world.slots_.data();
     slotCount_ = world.slots_.size();

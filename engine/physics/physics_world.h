@@ -94,8 +94,8 @@ class PhysicsWorld final : public SceneSystem {
   /// Nearest first; one hit per collider.
   void Raycast(Vector2 origin, Vector2 direction, float distance, Filter filter, std::vector<RaycastHit2D>& out,
                bool firstOnly);
-  void ShapeCast(const b2Shape* const* shapes, int shapeCount, const b2Transform& xf, Vector2 direction,
-                 float distance, Filter filter, std::vector<RaycastHit2D>& out, bool firstOnly);
+  void ShapeCast(const b2Shape* const* shapes, int shapeCount, const b2Transform& xf, Vector2 direction, float distance,
+                 Filter filter, std::vector<RaycastHit2D>& out, bool firstOnly);
 
   // Engine internals: colliders and bodies register here.
   int RegisterCollider(Collider2D* collider);

@@ -135,8 +135,8 @@ class RigidBody2D final : public Component {
   /// Continuous, interpolated or with a move pending: the world's per-step passes
   /// for those visit only such bodies.
   bool NeedsAttention() const {
-    return detection_ == CollisionDetectionMode2D::Continuous || interpolation_ == RigidbodyInterpolation2D::Interpolate ||
-           hasMove_ || hasMoveRotation_ || restoreAfterStep_;
+    return detection_ == CollisionDetectionMode2D::Continuous ||
+           interpolation_ == RigidbodyInterpolation2D::Interpolate || hasMove_ || hasMoveRotation_ || restoreAfterStep_;
   }
   /// Half the thinnest extent of the solid colliders, world units (0.05 when none).
   float ThinnestHalfThickness() const;

@@ -92,12 +92,12 @@ void Scene::DeactivateComponent(Component* c) {
 
 void Scene::Register(Component* c) {
   for (int list = 0; list < 3; ++list) {
-    uint32_t bit = list == kUpdateList ? Component::kCallbackUpdate
+    uint32_t bit = list == kUpdateList  ? Component::kCallbackUpdate
                    : list == kFixedList ? Component::kCallbackFixedUpdate
                                         : Component::kCallbackLateUpdate;
     if ((c->callbackMask_ & bit) == 0 || c->listSlots_[list] >= 0) continue;
     const ComponentSteps& steps = *c->kind_->steps;
-    void (*step)(Component&) = list == kUpdateList ? steps.update
+    void (*step)(Component&) = list == kUpdateList  ? steps.update
                                : list == kFixedList ? steps.fixedUpdate
                                                     : steps.lateUpdate;
     c->listSlots_[list] = static_cast<int>(lists_[list].size());

@@ -160,15 +160,21 @@ void UIEventSystem::Process(const std::vector<PointerEvent>& events) {
     const PointerEvent& e = events[i];
     if (e.world) continue;
     switch (e.type) {
-      case PointerEvent::Type::Down: HandleDown(e.position); break;
+      case PointerEvent::Type::Down:
+        HandleDown(e.position);
+        break;
       case PointerEvent::Type::Move:
         // Only the last of a run of moves is hit-tested: the ones before it change
         // nothing that the last does not.
         if (i + 1 < events.size() && events[i + 1].type == PointerEvent::Type::Move) continue;
         HandleMove(e.position, TopHit(e.position));
         break;
-      case PointerEvent::Type::Up: HandleUp(e.position); break;
-      case PointerEvent::Type::Scroll: HandleScroll(e.position, e.scrollDelta); break;
+      case PointerEvent::Type::Up:
+        HandleUp(e.position);
+        break;
+      case PointerEvent::Type::Scroll:
+        HandleScroll(e.position, e.scrollDelta);
+        break;
     }
   }
 }
@@ -184,11 +190,13 @@ void UIEventSystem::UpdateHover(GameObject* hit) {
   data_.pointerEnter = hit;
   for (auto& r : old) {
     GameObject* go = r.Get();
-    if (go && !contains(chain, go)) Execute<IPointerExitHandler>(go, [&](IPointerExitHandler& h) { h.OnPointerExit(data_); });
+    if (go && !contains(chain, go))
+      Execute<IPointerExitHandler>(go, [&](IPointerExitHandler& h) { h.OnPointerExit(data_); });
   }
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     GameObject* go = it->Get();
-    if (go && !contains(old, go)) Execute<IPointerEnterHandler>(go, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data_); });
+    if (go && !contains(old, go))
+      Execute<IPointerEnterHandler>(go, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data_); });
   }
 }
 
@@ -205,13 +213,15 @@ void UIEventSystem::HandleDown(Vector2 pos) {
   GameObject* hit = TopHit(pos);
   UpdateHover(hit);
   data_.pressRaycastHit = hit;
-  GameObject* press = ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(data_); });
+  GameObject* press =
+      ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(data_); });
   if (!press) press = FindHandler<IPointerClickHandler>(hit);
   data_.pointerPress = press;
   GameObject* drag = FindHandler<IDragHandler>(hit);
   data_.pointerDrag = drag;
   if (drag) {
-    Execute<IInitializePotentialDragHandler>(drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(data_); });
+    Execute<IInitializePotentialDragHandler>(
+        drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(data_); });
   }
 }
 

@@ -43,9 +43,9 @@ class Scene;
 struct UIRaycastResult {
   GameObject* gameObject = nullptr;  // the hit widget's object
   const Graphic* graphic = nullptr;
-  Canvas* canvas = nullptr;          // the canvas it sorts in
+  Canvas* canvas = nullptr;  // the canvas it sorts in
   int sortingOrder = 0;
-  int depth = 0;                     // drawing index inside its canvas
+  int depth = 0;  // drawing index inside its canvas
 };
 
 class UIEventSystem : public SceneSystem {

@@ -123,7 +123,10 @@ const std::vector<Gesture>& Gestures() {
        {{true, false, true, {50, 60}}, {false, false, false, {50, 60}}}},
       // Several moves between frames: the frame sees the last position.
       {"moves_between_frames",
-       {{0, T::Down, {10, 20}}, {0, T::Move, {30, 40}}, {2, T::Move, {50, 60}}, {2, T::Move, {70, 80}},
+       {{0, T::Down, {10, 20}},
+        {0, T::Move, {30, 40}},
+        {2, T::Move, {50, 60}},
+        {2, T::Move, {70, 80}},
         {3, T::Up, {90, 100}}},
        {{true, true, false, {30, 40}},
         {false, true, false, {30, 40}},
@@ -167,7 +170,8 @@ TEST_F(InputTest, EveryGestureReadsTheSameFromAScriptAMouseAndATouch) {
           SDL_Event sdl{};
           if (source == Source::Mouse) {
             const Vector2 p = ToPoints(e.screen);
-            sdl = e.type == PointerEvent::Type::Move ? MouseMotion(p) : MouseButton(e.type == PointerEvent::Type::Down, p);
+            sdl = e.type == PointerEvent::Type::Move ? MouseMotion(p)
+                                                     : MouseButton(e.type == PointerEvent::Type::Down, p);
           } else {
             const Uint32 type = e.type == PointerEvent::Type::Down   ? SDL_FINGERDOWN
                                 : e.type == PointerEvent::Type::Move ? SDL_FINGERMOTION
@@ -288,7 +292,12 @@ TEST_F(InputTest, SdlPositionsLandOnTheDrawablesPixels) {
       {"high-DPI top-left corner", 1080, 1920, 540, 960, MouseMotion({0, 0}), {0, 1920}},
       {"high-DPI bottom-right corner", 1080, 1920, 540, 960, MouseMotion({540, 960}), {1080, 0}},
       {"ratio 1.5", 810, 1440, 540, 960, MouseMotion({100, 200}), {150, 1140}},
-      {"touch is a fraction of the window", 1080, 1920, 540, 960, Finger(SDL_FINGERDOWN, 3, {0.25f, 0.75f}),
+      {"touch is a fraction of the window",
+       1080,
+       1920,
+       540,
+       960,
+       Finger(SDL_FINGERDOWN, 3, {0.25f, 0.75f}),
        {270, 480}},
   };
   for (const Row& row : rows) {
@@ -314,8 +323,8 @@ TEST_F(InputTest, AHighDpiClickReachesTheWorldUnderIt) {
     Vector2 points;
     Vector2 world;
   };
-  for (const Row& row : {Row{{270, 480}, {0.0f, 0.0f}}, Row{{0, 0}, {-halfWidth, 5.0f}},
-                         Row{{135, 720}, {-halfWidth / 2.0f, -2.5f}}}) {
+  for (const Row& row :
+       {Row{{270, 480}, {0.0f, 0.0f}}, Row{{0, 0}, {-halfWidth, 5.0f}}, Row{{135, 720}, {-halfWidth / 2.0f, -2.5f}}}) {
     Input::HandleEvent(MouseMotion(row.points));
     loop.RunFrame();
     const Vector3 world = camera->ScreenToWorldPoint(Input::mousePosition());

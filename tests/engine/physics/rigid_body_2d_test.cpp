@@ -79,17 +79,53 @@ struct MotionCase {
 
 TEST_F(RigidBody2DTest, MotionMatchesHandComputedValues) {
   const MotionCase cases[] = {
-      {"impulse / mass", [](RigidBody2D& rb) { rb.SetMass(2.0f); rb.AddForce({2.0f, 0.0f}, ForceMode2D::Impulse); },
-       nullptr, 10, {1.0f, 0.0f}, 0.0f, 1e-5f},
-      {"force over one step", [](RigidBody2D& rb) { rb.SetMass(2.0f); rb.AddForce({4.0f, 0.0f}); }, nullptr, 1,
-       {0.04f, 0.0f}, 0.0f, 1e-5f},
-      {"gravity scale 0.5 for 1 s", [](RigidBody2D& rb) { rb.SetGravityScale(0.5f); }, nullptr, 50,
-       {0.0f, -0.5f * 9.81f}, 0.0f, 1e-3f},
-      {"drag 1 over one step", [](RigidBody2D& rb) { rb.SetDrag(1.0f); rb.SetVelocity({1.0f, 0.0f}); }, nullptr, 1,
-       {1.0f / 1.02f, 0.0f}, 0.0f, 1e-5f},
+      {"impulse / mass",
+       [](RigidBody2D& rb) {
+         rb.SetMass(2.0f);
+         rb.AddForce({2.0f, 0.0f}, ForceMode2D::Impulse);
+       },
+       nullptr,
+       10,
+       {1.0f, 0.0f},
+       0.0f,
+       1e-5f},
+      {"force over one step",
+       [](RigidBody2D& rb) {
+         rb.SetMass(2.0f);
+         rb.AddForce({4.0f, 0.0f});
+       },
+       nullptr,
+       1,
+       {0.04f, 0.0f},
+       0.0f,
+       1e-5f},
+      {"gravity scale 0.5 for 1 s",
+       [](RigidBody2D& rb) { rb.SetGravityScale(0.5f); },
+       nullptr,
+       50,
+       {0.0f, -0.5f * 9.81f},
+       0.0f,
+       1e-3f},
+      {"drag 1 over one step",
+       [](RigidBody2D& rb) {
+         rb.SetDrag(1.0f);
+         rb.SetVelocity({1.0f, 0.0f});
+       },
+       nullptr,
+       1,
+       {1.0f / 1.02f, 0.0f},
+       0.0f,
+       1e-5f},
       {"angular drag 2 over one step",
-       [](RigidBody2D& rb) { rb.SetAngularDrag(2.0f); rb.SetAngularVelocity(100.0f); }, nullptr, 1, {0.0f, 0.0f},
-       100.0f / 1.04f, 1e-3f},
+       [](RigidBody2D& rb) {
+         rb.SetAngularDrag(2.0f);
+         rb.SetAngularVelocity(100.0f);
+       },
+       nullptr,
+       1,
+       {0.0f, 0.0f},
+       100.0f / 1.04f,
+       1e-3f},
       // Box 1 x 1, mass 1, centre moved to (0.5, 0): an impulse (0, 1) at the body's
       // origin has arm (-0.5, 0) about the centre: angular impulse -0.5; inertia
       // 1/6 + 0.25 = 5/12; w = -1.2 rad/s = -68.755 deg/s; v = 1.
@@ -98,16 +134,33 @@ TEST_F(RigidBody2DTest, MotionMatchesHandComputedValues) {
          rb.SetCenterOfMass({0.5f, 0.0f});
          rb.AddForceAtPosition({0.0f, 1.0f}, rb.position(), ForceMode2D::Impulse);
        },
-       nullptr, 0, {0.0f, 1.0f}, -1.2f * 57.29578f, 1e-3f},
+       nullptr,
+       0,
+       {0.0f, 1.0f},
+       -1.2f * 57.29578f,
+       1e-3f},
       {"freeze rotation ignores the arm",
        [](RigidBody2D& rb) {
          rb.SetFreezeRotation(true);
          rb.AddForceAtPosition({0.0f, 1.0f}, rb.position() + Vector2{0.5f, 0.0f}, ForceMode2D::Impulse);
        },
-       nullptr, 1, {0.0f, 1.0f}, 0.0f, 1e-5f},
+       nullptr,
+       1,
+       {0.0f, 1.0f},
+       0.0f,
+       1e-5f},
       {"kinematic ignores forces and gravity",
-       [](RigidBody2D& rb) { rb.SetBodyType(RigidbodyType2D::Kinematic); rb.SetVelocity({0.5f, 0.0f}); },
-       [](RigidBody2D& rb) { rb.AddForce({100.0f, 100.0f}); }, 10, {0.5f, 0.0f}, 0.0f, 1e-6f},
+       [](RigidBody2D& rb) {
+         rb.SetBodyType(RigidbodyType2D::Kinematic);
+         rb.SetVelocity({0.5f, 0.0f});
+       },
+       [](RigidBody2D& rb) {
+         rb.AddForce({100.0f, 100.0f});
+       },
+       10,
+       {0.5f, 0.0f},
+       0.0f,
+       1e-6f},
   };
   for (const MotionCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -210,7 +263,7 @@ TEST_F(RigidBody2DTest, AnInterpolatedBodyUnderATweenedParentFallsAtG) {
 // stops; the water's friction 0 keeps it going whatever the floor is.
 TEST_F(RigidBody2DTest, MaterialFrictionDecidesHowFarABodySlides) {
   struct Case {
-    float body, floor;  // friction; < 0: no material
+    float body, floor;       // friction; < 0: no material
     float expectedDistance;  // < 0: never stops within the run
   };
   const float g = 9.81f, v = 4.0f;

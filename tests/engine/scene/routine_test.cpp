@@ -16,9 +16,7 @@ namespace {
 class Host : public Component {
  public:
   std::vector<std::string> events;
-  void Mark(const std::string& what) {
-    events.push_back(what + "@" + std::to_string(Time::frameCount()));
-  }
+  void Mark(const std::string& what) { events.push_back(what + "@" + std::to_string(Time::frameCount())); }
 };
 
 struct RoutineFixture : ::testing::Test {
@@ -49,8 +47,7 @@ TEST_F(RoutineFixture, EachWaitResumesInItsFrame) {
     h->Mark("until");
   }(host));
   loop.RunFrames(14);
-  EXPECT_EQ(host->events, (std::vector<std::string>{"begin@1", "next@2", "seconds@7", "fixed@8", "end@8",
-                                                     "until@12"}));
+  EXPECT_EQ(host->events, (std::vector<std::string>{"begin@1", "next@2", "seconds@7", "fixed@8", "end@8", "until@12"}));
 }
 
 TEST_F(RoutineFixture, ScaledWaitsStandStillAtTimeScaleZero) {
@@ -105,7 +102,7 @@ TEST_F(RoutineFixture, ChildRoutinesAndStopByHandle) {
   host->StopRoutine(forever);
   loop.RunFrames(3);
   EXPECT_EQ(host->events, (std::vector<std::string>{"child-start@1", "tick@2", "child-end@3", "parent-after@3",
-                                                     "instant@3", "parent-end@3"}));
+                                                    "instant@3", "parent-end@3"}));
   EXPECT_EQ(scene.routines().activeCount(), 0u);
 }
 
