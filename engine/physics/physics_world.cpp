@@ -1,7 +1,6 @@
 #include "engine/physics/physics_world.h"
 
 #include <box2d/b2_distance.h>
-#include <box2d/b2_time_of_impact.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
