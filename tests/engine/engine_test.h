@@ -2,12 +2,16 @@
 // start, before the test's fixture members are made and after they are gone: the
 // clock, the project settings (layers, tags, physics, the fixed step), sorting
 // layers, the screen, input, the active scene, the global random sequence, the data
-// folder's override and its default store, the skeleton cache and the audio groups. Every suite's fixtures
-// derive from it (or call Reset), so that no test sees what an earlier one left.
+// folder's override and its default store, the skeleton cache, the asset and sound
+// roots and the audio groups. Every suite's fixtures derive from it (or call
+// ResetProcessState), so that no test sees what an earlier one left.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/asset_loader.h"
+#include "engine/assets/asset_root.h"
+#include "engine/audio/audio_clip_library.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -38,6 +42,13 @@ class EngineTest : public ::testing::Test {
     KeyValueStore::CloseDefault();
     DataFolder::Reset();
     SkeletonDataCache::Clear();
+    // A test that pointed the loaders elsewhere leaves them there otherwise.
+    if (AssetLoader::Instance().root() != AssetLoader::DefaultRoot()) {
+      AssetLoader::Instance().SetRoot(AssetLoader::DefaultRoot());
+    }
+    if (const auto audio = AssetRoot::Path() / "audio"; AudioClipLibrary::Instance().folder() != audio) {
+      AudioClipLibrary::Instance().SetFolder(audio);
+    }
     for (AudioGroup group : {AudioGroup::Music, AudioGroup::Effects, AudioGroup::Voice}) {
       AudioDevice::SetGroupVolume(group, 1.0f);
       AudioDevice::SetGroupMute(group, false);
