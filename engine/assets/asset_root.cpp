@@ -86,7 +86,8 @@ std::optional<std::filesystem::path> AssetRoot::Find(bool logErrors) {
   }
   if (!override.empty()) {
     if (IsAssetFolder(override)) return override;
-    if (logErrors) Log::Error("assets folder {} (--assets) holds no catalog.json; looking elsewhere", override.string());
+    if (logErrors)
+      Log::Error("assets folder {} (--assets) holds no catalog.json; looking elsewhere", override.string());
   }
   if (auto env = EnvFolder()) {
     if (IsAssetFolder(*env)) return *env;
@@ -112,9 +113,10 @@ std::filesystem::path AssetRoot::Path() {
   } else {
     std::string places;
     for (const auto& p : Candidates()) places += (places.empty() ? "" : ", ") + p.string();
-    Log::Error("no assets folder found (a folder holding catalog.json; looked in: {}); use --assets DIR or "
-               "BATHLINE_ASSETS",
-               places.empty() ? std::string("nowhere") : places);
+    Log::Error(
+        "no assets folder found (a folder holding catalog.json; looked in: {}); use --assets DIR or "
+        "BATHLINE_ASSETS",
+        places.empty() ? std::string("nowhere") : places);
     found = Absolute("assets");
   }
   AssetRootState& s = State();

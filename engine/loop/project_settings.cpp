@@ -16,9 +16,7 @@ bool ProjectSettings::Load(const std::filesystem::path& folder) {
   return layersOk && physicsOk;
 }
 
-std::filesystem::path ProjectSettings::DefaultFolder() {
-  return AssetRoot::Path() / "settings";
-}
+std::filesystem::path ProjectSettings::DefaultFolder() { return AssetRoot::Path() / "settings"; }
 
 void ProjectSettings::ResetToDefaults() {
   Layers::ResetToBuiltIn();

@@ -53,8 +53,8 @@ bool IconScene::RenderPng(const std::string& path, int size) {
   AddDrawing(scene, std::move(basin), {}, 1.0f, 1);
 
   AddDrawing(scene, BathroomArt::ShowerHead(), {-0.45f, 0.62f, 0}, 0.5f, 3);
-  const Vector3 drops[] = {{-0.66f, 0.2f, 0}, {-0.42f, 0.04f, 0}, {-0.2f, 0.22f, 0}, {-0.52f, -0.16f, 0},
-                           {0.3f, -0.42f, 0}};
+  const Vector3 drops[] = {
+      {-0.66f, 0.2f, 0}, {-0.42f, 0.04f, 0}, {-0.2f, 0.22f, 0}, {-0.52f, -0.16f, 0}, {0.3f, -0.42f, 0}};
   for (const Vector3& at : drops) AddDrawing(scene, BathroomArt::Drop(), at, 0.95f, 4);
 
   // The drawn barrier: one round-capped stroke leading the water into the basin.

@@ -103,7 +103,9 @@ TEST_F(FrameLoopTest, TheRealClockMeasuresFramesPacesThemAndClampsAStall) {
     return marks.size() <= 12;
   });
   ASSERT_EQ(marks.size(), 13u);
-  auto seconds = [&](size_t from, size_t to) { return std::chrono::duration<double>(marks[to].at - marks[from].at).count(); };
+  auto seconds = [&](size_t from, size_t to) {
+    return std::chrono::duration<double>(marks[to].at - marks[from].at).count();
+  };
 
   // Frames 1..5 are paced to 50 per second.
   EXPECT_GE(seconds(0, 5), 4 * 0.02 * 0.95);
