@@ -372,8 +372,12 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
     return nullptr;
   }
   std::error_code ec;
+  // Another process creating the store this very moment leaves it empty for a few
+  // milliseconds: only an empty file older than that is a leftover worth a warning.
+  const auto age = std::filesystem::file_time_type::clock::now() - std::filesystem::last_write_time(file, ec);
   const bool foundEmpty = !memory && std::filesystem::is_regular_file(file, ec) &&
-                          std::filesystem::file_size(file, ec) == 0 && !Files::Exists(file.string() + "-wal");
+                          std::filesystem::file_size(file, ec) == 0 && !Files::Exists(file.string() + "-wal") &&
+                          age > std::chrono::seconds(2);
 
   OpenResult result = TryOpen(file, false);
   if (result.status == OpenStatus::Corrupt) {

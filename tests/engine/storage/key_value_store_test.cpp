@@ -441,6 +441,8 @@ TEST_F(KeyValueStoreTest, AReadOnlyDataFolderKeepsServingReads) {
 
 TEST_F(KeyValueStoreTest, AZeroByteStoreIsStartedFreshWithAWarning) {
   WriteBytes(file_, "");
+  // Left by an earlier run, not being made by another process right now.
+  std::filesystem::last_write_time(file_, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1));
   LogCapture log;
   auto store = OpenStore();
   ASSERT_NE(store, nullptr);
