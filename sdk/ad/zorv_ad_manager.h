@@ -20,6 +20,7 @@
 #include "sdk/ad/reward_video_call_back.h"
 #include "sdk/ad/tavo_ad_status.h"
 #include "sdk/ad/tavo_ad_type.h"
+#include "sdk/ad/zorv_ad_location.h"
 #include "sdk/ad/zorv_ad_parame.h"
 
 namespace engine {

@@ -30,6 +30,9 @@
 
 namespace sdk_test {
 
+/// The layer's clock in tests: a fixed instant plus the virtual time.
+inline constexpr int64_t kEpochMs = 1'766'000'000'000;
+
 inline void ResetLayer() {
   ZorvUtils::ResetState();
   ZorvTimer::ResetState();
@@ -54,7 +57,7 @@ class SdkFixture : public ::testing::Test {
     engine::Scene::SetActive(scene_.get());
     loop_ = std::make_unique<engine::FrameLoop>(*scene_);
     // Layer time follows the virtual clock: 1 ms per ms of engine real time.
-    ZorvUtils::SetClock([] { return static_cast<int64_t>(engine::Time::realtimeSinceStartup() * 1000.0 + 0.5); });
+    ZorvUtils::SetClock([] { return kEpochMs + static_cast<int64_t>(engine::Time::realtimeSinceStartup() * 1000.0 + 0.5); });
   }
   void TearDown() override {
     loop_.reset();
