@@ -38,7 +38,10 @@ engine::Routine RequestRoutine(ZorvHttpRequest::Kind kind, std::string url, std:
                                std::shared_ptr<HttpRequestCallBack> callBack) {
   if (kind == ZorvHttpRequest::Kind::Get) ZorvUtils::showLog("GetRequest #url=" + url, ZorvLogType::Info);
   auto op = engine::HttpClient::Instance().Send(MakeRequest(kind, url, form));
-  co_await engine::WaitUntil([op] { return op->done; });
+  // A named awaiter: GCC 12 destroys a capturing lambda written inside the co_await
+  // expression twice, which would release the operation early.
+  auto completed = engine::WaitUntil([op] { return op->done; });
+  co_await completed;
   Finish(kind, url, op->response, callBack);
 }
 
