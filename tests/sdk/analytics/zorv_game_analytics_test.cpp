@@ -146,8 +146,10 @@ TEST_F(AnalyticsServerTest, LoginAtStartUpStoresTheUserIdAndTakesTheRemoteConfig
   EXPECT_EQ(level["status"], 1);
   EXPECT_EQ(level["uid"], 987654321012LL);
   EXPECT_EQ(level["uuid"], d["uuid"]);
-  const auto events = server_.Requests("ae/event");
+  auto events = server_.Requests("ae/event");
   ASSERT_EQ(events.size(), 2u);
+  // Independent requests may arrive in either order.
+  if (events[0].json["event_key"] != "score") std::swap(events[0], events[1]);
   EXPECT_EQ(events[0].json["event_value"], 2.5);
   EXPECT_EQ(events[0].json["event_value_type"], 1);
   EXPECT_EQ(events[0].json["event_type"], 2);
