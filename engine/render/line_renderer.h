@@ -2,14 +2,22 @@
 // Transform's local space: width and colour run from start to end along the line's
 // length, numCapVertices rounds the ends, numCornerVertices rounds the corners (0
 // gives mitred corners), loop closes it. The drawn barrier and hint lines use it.
+// With a textured material the line is a strip painted with the texture (across the
+// line: the texture's height; along it: its width), repeated every tileLength world
+// units (textureMode Tile) or spanned once (Stretch), tinted by the colours and the
+// material's colour; such a strip has square ends and mitred corners.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/math/vector3.h"
+#include "engine/render/material.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
+
+enum class LineTextureMode { Stretch, Tile };
 
 class LineRenderer : public Renderer {
  public:
@@ -29,6 +37,9 @@ class LineRenderer : public Renderer {
   Color endColor = Color::White();
   int numCapVertices = 0;
   int numCornerVertices = 0;
+  /// Null: plain colours. Shared between lines (materials are recipes loaded once).
+  std::shared_ptr<Material> material;
+  LineTextureMode textureMode = LineTextureMode::Stretch;
 
   void SetWidth(float w) { startWidth = endWidth = w; }
   void SetColor(Color c) { startColor = endColor = c; }
@@ -36,6 +47,8 @@ class LineRenderer : public Renderer {
   void Draw(DrawList& out, const Camera& camera) override;
 
  private:
+  void DrawTextured(DrawList& out, std::vector<Vector2> pts, const std::vector<float>& widths,
+                    const std::vector<Color>& colors) const;
   std::vector<Vector3> positions_;
 };
 

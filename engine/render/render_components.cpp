@@ -34,6 +34,11 @@ bool ReadDrawingAsset(const std::string& address, FieldReader& r, VectorDrawing&
   return true;
 }
 
+std::map<std::string, std::weak_ptr<Material>>& MaterialsByAddress() {
+  static std::map<std::string, std::weak_ptr<Material>> materials;
+  return materials;
+}
+
 template <typename T>
 void RendererFields(ComponentTypeBuilder<T>& b) {
   b.Property("sortingLayerName", &T::SetSortingLayerName).Property("sortingOrder", &T::SetSortingOrder);
@@ -49,6 +54,36 @@ bool FieldCodec<VectorDrawing>::Read(const nlohmann::json& j, VectorDrawing& out
   if (j.is_string()) return ReadDrawingAsset(j.get<std::string>(), r, out);
   if (!j.is_object()) return r.Expected("a drawing address, {\"shapes\": [...]} or null", j);
   return VectorDrawing::FromJson(j, r, out);
+}
+
+bool FieldCodec<std::shared_ptr<Material>>::Read(const nlohmann::json& j, std::shared_ptr<Material>& out,
+                                                 FieldReader& r) {
+  if (j.is_null()) {
+    out.reset();
+    return true;
+  }
+  if (j.is_string()) {
+    const std::string address = j.get<std::string>();
+    const std::string key = AssetLoader::Instance().root().string() + "|" + address;
+    if (auto shared = MaterialsByAddress()[key].lock()) {
+      out = std::move(shared);
+      return true;
+    }
+    std::shared_ptr<const Asset> asset;
+    if (!r.LoadJsonAsset(address, "material", asset)) return false;
+    JsonReader file(asset->file, /*logErrors=*/false);
+    auto material = std::make_shared<Material>();
+    material->name = asset->name;
+    if (!Material::FromJson(asset->json, file, *material))
+      return r.Fail(fmt::format("material '{}': {}", address, file.FirstError()));
+    MaterialsByAddress()[key] = material;
+    out = std::move(material);
+    return true;
+  }
+  auto material = std::make_shared<Material>();
+  if (!Material::FromJson(j, r, *material)) return false;
+  out = std::move(material);
+  return true;
 }
 
 bool FieldCodec<std::shared_ptr<Sprite>>::Read(const nlohmann::json& j, std::shared_ptr<Sprite>& out, FieldReader& r) {
@@ -80,6 +115,7 @@ bool FieldCodec<std::shared_ptr<Sprite>>::Read(const nlohmann::json& j, std::sha
 void RegisterRenderComponents() {
   EnumNames<CameraClearFlags>::Define({{"SolidColor", CameraClearFlags::SolidColor}, {"Nothing", CameraClearFlags::Nothing}});
   EnumNames<BlendMode>::Define({{"Alpha", BlendMode::Alpha}, {"Additive", BlendMode::Additive}});
+  EnumNames<LineTextureMode>::Define({{"Stretch", LineTextureMode::Stretch}, {"Tile", LineTextureMode::Tile}});
   EnumNames<TextAlign>::Define({{"Left", TextAlign::Left}, {"Center", TextAlign::Center}, {"Right", TextAlign::Right}});
 
   ComponentRegistry::Register<Camera>("Camera")
@@ -111,7 +147,9 @@ void RegisterRenderComponents() {
         .Field("startColor", &LineRenderer::startColor)
         .Field("endColor", &LineRenderer::endColor)
         .Field("numCapVertices", &LineRenderer::numCapVertices)
-        .Field("numCornerVertices", &LineRenderer::numCornerVertices);
+        .Field("numCornerVertices", &LineRenderer::numCornerVertices)
+        .Field("material", &LineRenderer::material)
+        .Field("textureMode", &LineRenderer::textureMode);
   }
   {
     auto b = ComponentRegistry::Register<TrailRenderer>("TrailRenderer");

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "engine/render/material.h"
 #include "engine/render/sprite.h"
 #include "engine/render/vector_drawing.h"
 #include "engine/templates/field_codec.h"
@@ -19,6 +20,15 @@ template <>
 struct FieldCodec<VectorDrawing> {
   static std::string Kind() { return "drawing"; }
   static bool Read(const nlohmann::json& j, VectorDrawing& out, FieldReader& r);
+};
+
+/// A material: the address of a material recipe asset ("material/barrier": every
+/// template naming it shares one material and its texture), a recipe in place (see
+/// material.h), or null.
+template <>
+struct FieldCodec<std::shared_ptr<Material>> {
+  static std::string Kind() { return "material"; }
+  static bool Read(const nlohmann::json& j, std::shared_ptr<Material>& out, FieldReader& r);
 };
 
 template <>

@@ -6,6 +6,7 @@
 
 #include "engine/io/json_reader.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sorting_layers.h"
 #include "engine/render/sprite_renderer.h"
@@ -144,6 +145,69 @@ TEST_F(RenderersTest, LineRendererUsesLocalOrWorldSpaceAndBlendsColoursAlongItsL
   img = Render();
   EXPECT_EQ(ColorDistance(img.GetPixel(50, 50), Color::Black()), 0);
   EXPECT_GT(img.GetPixel(50, 20).r + img.GetPixel(50, 20).b, 0.9f);  // y = 3 is 30 px above the centre
+}
+
+// A material's texture repeats along a line every tileLength world units (Tile) or
+// spans it once (Stretch); a corner keeps the strip whole.
+TEST_F(RenderersTest, AMaterialsTextureTilesAlongALine) {
+  JsonReader reader("material/test", /*logErrors=*/false);
+  auto material = std::make_shared<Material>();
+  ASSERT_TRUE(Material::FromJson(nlohmann::json::parse(R"({"name": "Stripes", "tileLength": 2,
+      "texture": {"size": [32, 8], "pattern": "stripes", "colors": ["#FF0000", "#0000FF"], "count": 2}})"),
+                                 reader, *material))
+      << reader.FirstError();
+  ASSERT_NE(material->texture, nullptr);
+  EXPECT_EQ(material->name, "Stripes");
+  auto* line = scene.CreateGameObject("barrier")->AddComponent<LineRenderer>();
+  line->SetPositions({{-4, 0, 0}, {4, 0, 0}});
+  line->SetWidth(1.0f);
+  line->material = material;
+  line->textureMode = LineTextureMode::Tile;
+  // 10 px per unit, x = 0 at pixel 50: four repeats of red then blue.
+  auto colourAt = [](const Image& img, float worldX, float worldY = 0.0f) {
+    return img.GetPixel(static_cast<int>(50 + worldX * 10), static_cast<int>(50 - worldY * 10));
+  };
+  Image img = Render();
+  for (float x : {-3.5f, -1.5f, 0.5f, 2.5f}) EXPECT_LE(ColorDistance(colourAt(img, x), Color::Red()), 8) << x;
+  for (float x : {-2.5f, -0.5f, 1.5f, 3.5f}) EXPECT_LE(ColorDistance(colourAt(img, x), Color::Blue()), 8) << x;
+  EXPECT_EQ(ColorDistance(colourAt(img, 0.0f, 1.0f), Color::Black()), 0) << "outside the line's width";
+
+  line->textureMode = LineTextureMode::Stretch;
+  img = Render();
+  EXPECT_LE(ColorDistance(colourAt(img, -0.5f), Color::Red()), 8) << "one repeat over the whole length";
+  EXPECT_LE(ColorDistance(colourAt(img, 2.5f), Color::Blue()), 8);
+
+  // Round a corner: the second leg continues the distance of the first.
+  line->textureMode = LineTextureMode::Tile;
+  line->SetPositions({{-4, 2, 0}, {-1, 2, 0}, {-1, -3, 0}});
+  img = Render();
+  EXPECT_LE(ColorDistance(colourAt(img, -3.5f, 2.0f), Color::Red()), 8);
+  EXPECT_LE(ColorDistance(colourAt(img, -1.0f, 1.5f), Color::Blue()), 8) << "3.5 units along: the second half of a repeat";
+  EXPECT_LE(ColorDistance(colourAt(img, -1.0f, -1.5f), Color::Red()), 8) << "6.5 units along";
+  EXPECT_GT(ColorDistance(colourAt(img, -1.2f, 2.2f), Color::Black()), 100) << "the corner is covered";
+  // A drawn stroke of many legs at a short repeat: every leg is painted (a coordinate
+  // rounded past the end of a repeat once lost the whole strip).
+  material->tileLength = 0.8f;
+  const std::vector<Vector3> stroke = {{-4, 2, 0}, {-2, -1, 0}, {1, -1.5f, 0}, {3, 1, 0}, {3.5f, 3, 0}};
+  line->SetPositions(stroke);
+  img = Render();
+  for (size_t i = 0; i + 1 < stroke.size(); ++i) {
+    const Vector3 mid = (stroke[i] + stroke[i + 1]) * 0.5f;
+    EXPECT_GT(ColorDistance(colourAt(img, mid.x, mid.y), Color::Black()), 100) << "leg " << i;
+  }
+
+  const std::pair<const char*, const char*> bad[] = {
+      {R"({"texture": {"pattern": "plaid", "colors": ["#FFFFFF"]}})", "m.json: /texture/pattern: unknown pattern 'plaid'"},
+      {R"({"texture": {"pattern": "stripes", "colors": ["#FFFFFF"]}})", "m.json: /texture/colors: the stripes pattern needs 2"},
+      {R"({"texture": {"size": [4096, 4], "colors": ["#FFFFFF"]}})", "m.json: /texture/size/0: 4096 is out of range"},
+      {R"({"tileLength": 0})", "m.json: /tileLength: 0 is out of range"},
+  };
+  for (const auto& [text, message] : bad) {
+    JsonReader r("m.json", /*logErrors=*/false);
+    Material m;
+    EXPECT_FALSE(Material::FromJson(nlohmann::json::parse(text), r, m));
+    EXPECT_TRUE(r.FirstError().starts_with(message)) << r.FirstError();
+  }
 }
 
 TEST_F(RenderersTest, TrailKeepsPointsByDistanceAndForgetsThemAfterItsTime) {

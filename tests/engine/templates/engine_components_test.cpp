@@ -46,7 +46,8 @@ constexpr std::string_view kCatalog = R"({
     {"folder": "templates", "extension": ".json", "address": "{stem}"},
     {"folder": "maps", "extension": ".json", "address": "map/{stem}"},
     {"folder": "physics", "extension": ".json", "address": "physics/{stem}"},
-    {"folder": "drawings", "extension": ".json", "address": "drawing/{stem}"}
+    {"folder": "drawings", "extension": ".json", "address": "drawing/{stem}"},
+    {"folder": "materials", "extension": ".json", "address": "material/{stem}"}
   ]
 })";
 
@@ -70,6 +71,8 @@ class EngineComponentsTest : public testing::EngineTest {
     Scene::SetActive(&scene_);
     root_.Write("physics/Water.json", R"({"name": "Water", "friction": 0, "bounciness": 0})");
     root_.Write("drawings/drop.json", R"({"shapes": [{"type": "circle", "radius": 0.09, "fill": "#4FC3F7"}]})");
+    root_.Write("materials/barrier.json", R"({"name": "Barrier", "tileLength": 0.6, "texture": {"size": [32, 16],
+      "pattern": "stripes", "colors": ["#A1887F", "#8D6E63"], "edge": 0.18, "edgeColor": "#5D4037"}})");
     root_.Write("templates/Drop.json", R"({
       "name": "Drop", "tag": "Water", "layer": "Water",
       "components": [
@@ -84,7 +87,8 @@ class EngineComponentsTest : public testing::EngineTest {
                                               "sharedMaterial": {"name": "Barrier", "friction": 0.1}}},
         {"type": "EdgeCollider2D", "fields": {"points": [[-4, 0], [-4, 3]], "sharedMaterial": {"name": "Barrier"}}},
         {"type": "LineRenderer", "fields": {"positions": [[-4, 0], [0, -2], [3, -2.6]], "width": 0.3,
-                                            "color": "#6D4C41", "numCapVertices": 4, "useWorldSpace": false}}
+                                            "color": "#FFFFFF", "useWorldSpace": false,
+                                            "material": "material/barrier", "textureMode": "Tile"}}
       ]})");
     root_.Write("maps/level1.json", R"({
       "name": "Level1",
@@ -98,6 +102,8 @@ class EngineComponentsTest : public testing::EngineTest {
          "components": [{"type": "BoxCollider2D", "fields": {"size": [3, 0.5], "sharedMaterial": "physics/Water"}}]},
         {"name": "Basin", "position": [7, -3.6],
          "components": [{"type": "BoxCollider2D", "fields": {"size": [8, 1.2], "isTrigger": true}}]},
+        {"name": "Hint", "components": [{"type": "LineRenderer", "fields": {
+          "positions": [[-4, 1], [3, -1.6]], "material": "material/barrier", "color": "#FFFFFF80"}}]},
         {"name": "Label", "position": [0, 5],
          "components": [{"type": "TextMesh", "fields": {"text": "Fill the tub", "size": 0.5, "align": "Center",
                                                         "color": "#FFFFFF", "outlineWidth": 0.05}}]}
@@ -149,7 +155,14 @@ TEST_F(EngineComponentsTest, ALevelWrittenAsTemplatesAloneRunsUnderThePhysics) {
   ASSERT_NE(edges[0]->sharedMaterial(), nullptr);
   EXPECT_EQ(edges[0]->sharedMaterial(), edges[1]->sharedMaterial());
   EXPECT_EQ(edges[0]->sharedMaterial()->friction(), 0.1f);
-  EXPECT_EQ(barrier->GetComponent<LineRenderer>()->positionCount(), 3);
+  auto* barrierLine = barrier->GetComponent<LineRenderer>();
+  EXPECT_EQ(barrierLine->positionCount(), 3);
+  ASSERT_NE(barrierLine->material, nullptr);
+  EXPECT_EQ(barrierLine->material->name, "Barrier");
+  ASSERT_NE(barrierLine->material->texture, nullptr);
+  EXPECT_EQ(barrierLine->textureMode, LineTextureMode::Tile);
+  EXPECT_EQ(scene_.Find("Level1/Hint")->GetComponent<LineRenderer>()->material, barrierLine->material)
+      << "one material for every line naming its address";
   EXPECT_EQ(scene_.Find("Level1/Label")->GetComponent<TextMesh>()->text, "Fill the tub");
 
   auto* counter = scene_.Find("Level1/Basin")->AddComponent<DropCounter>();
