@@ -3,8 +3,9 @@
 // clock, the project settings (layers, tags, physics, the fixed step), sorting
 // layers, the screen, input, the active scene, the global random sequence, the data
 // folder's override and its default store, the skeleton cache, the asset and sound
-// roots and the audio groups. Every suite's fixtures derive from it (or call
-// ResetProcessState), so that no test sees what an earlier one left.
+// roots, requests in flight, the native service and the audio groups. Every suite's
+// fixtures derive from it (or call ResetProcessState), so that no test sees what an
+// earlier one left.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 #include "engine/input/input.h"
 #include "engine/io/data_folder.h"
 #include "engine/loop/project_settings.h"
+#include "engine/net/http_client.h"
+#include "engine/platform/native_bridge.h"
 #include "engine/render/screen.h"
 #include "engine/render/sorting_layers.h"
 #include "engine/scene/scene.h"
@@ -49,6 +52,8 @@ class EngineTest : public ::testing::Test {
     if (const auto audio = AssetRoot::Path() / "audio"; AudioClipLibrary::Instance().folder() != audio) {
       AudioClipLibrary::Instance().SetFolder(audio);
     }
+    HttpClient::Instance().CancelAll();
+    NativeBridge::SetService(nullptr);
     for (AudioGroup group : {AudioGroup::Music, AudioGroup::Effects, AudioGroup::Voice}) {
       AudioDevice::SetGroupVolume(group, 1.0f);
       AudioDevice::SetGroupMute(group, false);

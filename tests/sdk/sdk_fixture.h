@@ -21,6 +21,7 @@
 #include "engine/render/screen.h"
 #include "engine/scene/scene.h"
 #include "engine/storage/key_value_store.h"
+#include "tests/engine/engine_test.h"
 #include "sdk/analytics/zorv_game_analytics.h"
 #include "sdk/platform/android_java_class_helper.h"
 #include "sdk/platform/plat_utils.h"
@@ -45,7 +46,7 @@ inline void ResetLayer() {
   engine::HttpClient::Instance().CancelAll();
 }
 
-class SdkFixture : public ::testing::Test {
+class SdkFixture : public engine::testing::EngineTest {
  protected:
   void SetUp() override {
     engine::Time::Reset();

@@ -13,14 +13,13 @@
 #include "engine/tween/path_tweener.h"
 #include "engine/tween/tween_system.h"
 #include "engine/tween/tweens.h"
+#include "tests/engine/engine_test.h"
 
 namespace engine {
 namespace {
 
-class TweenTest : public ::testing::Test {
+class TweenTest : public testing::EngineTest {
  protected:
-  void SetUp() override { Time::Reset(); }
-  void TearDown() override { Time::Reset(); }
 
   /// Steps the system in slices of `step` seconds until `seconds` have passed.
   void Run(float seconds, float step = 0.01f) {
