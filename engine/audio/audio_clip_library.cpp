@@ -68,7 +68,7 @@ std::shared_ptr<AudioClip> AudioClipLibrary::Get(const std::string& name) {
   if (!reader.ParseFile(e.file, recipe)) return nullptr;
   std::string error;
   e.clip = Render(recipe, e.file.string(), error);
-  if (!e.clip) Log::Error("Audio: {}", error);
+  if (!e.clip) Log::Error("{}", error);
   return e.clip;
 }
 

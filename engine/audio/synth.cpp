@@ -31,8 +31,9 @@ struct VoiceSpec {
   uint32_t seed = 1;
 };
 
+// "<JSON pointer>: <what>", which the clip library prefixes with the recipe's file.
 [[noreturn]] void Fail(const std::string& path, const std::string& what) {
-  throw std::runtime_error("audio recipe " + path + ": " + what);
+  throw std::runtime_error((path.empty() ? std::string("/") : path) + ": " + what);
 }
 
 // Bounds of a recipe. Each keeps the work and memory of one render small (a clip is at
@@ -300,12 +301,12 @@ bool Synth::NoteFrequency(const std::string& name, float& hz) {
 }
 
 SynthClip Synth::Render(const nlohmann::json& recipe, int sampleRate) {
-  if (!recipe.is_object()) Fail("/", "expected an object");
+  if (!recipe.is_object()) Fail("", "expected an object");
   SynthClip clip;
   clip.sampleRate = sampleRate;
-  if (sampleRate < 1000 || sampleRate > 192000) Fail("/", "sample rate out of range");
+  if (sampleRate < 1000 || sampleRate > 192000) Fail("", "sample rate out of range");
   clip.name = Text(recipe, "name", "", "");
-  const std::string where = "'" + clip.name + "'";
+  const std::string where;  // paths are JSON pointers from the recipe's root
   clip.label = Text(recipe, "label", "Sfx", where);
   clip.loop = Flag(recipe, "loop", false, where);
   if (clip.name.empty()) Fail(where + "/name", "a clip needs a name");
