@@ -47,6 +47,22 @@ ZorvServerStandIn::ZorvServerStandIn() : server_(std::make_unique<httplib::Serve
   // One request per connection: a stop never waits on an idle kept-alive connection.
   server_->set_keep_alive_max_count(1);
   server_->set_keep_alive_timeout(1);
+  server_->Get(R"(/file/privacy/kyx/privacyImg/([ph])_([1-7])\.png)", [this](const httplib::Request& req,
+                                                                           httplib::Response& res) {
+    // A tiny 4 x 2 picture stands for every page.
+    static const unsigned char kPng[] = {
+        0x89, 0x50, 0x4e, 0x47, 0xd, 0xa, 0x1a, 0xa, 0x0, 0x0, 0x0, 0xd, 0x49, 0x48, 0x44, 0x52, 0x0, 0x0, 0x0,
+        0x4, 0x0, 0x0, 0x0, 0x2, 0x8, 0x2, 0x0, 0x0, 0x0, 0xf0, 0xca, 0xea, 0x34, 0x0, 0x0, 0x0, 0x10, 0x49,
+        0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x38, 0x71, 0xe7, 0x3, 0x1c, 0x31, 0x20, 0x73, 0x0, 0xb, 0x9, 0x14,
+        0xa1, 0x8, 0x73, 0xc8, 0xf8, 0x0, 0x0, 0x0, 0x0, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    std::lock_guard lock(mutex_);
+    received_.push_back({req.path.substr(1), "", nullptr});
+    if (!imagesAvailable_) {
+      res.status = 404;
+      return;
+    }
+    res.set_content(reinterpret_cast<const char*>(kPng), sizeof kPng, "image/png");
+  });
   server_->Post("/as/login/v2", handler);
   server_->Post("/ae/glevel", handler);
   server_->Post("/ae/ad", handler);
@@ -95,6 +111,13 @@ void ZorvServerStandIn::SetEventCode(int code) {
   std::lock_guard lock(mutex_);
   eventCode_ = code;
 }
+
+void ZorvServerStandIn::SetImagesAvailable(bool available) {
+  std::lock_guard lock(mutex_);
+  imagesAvailable_ = available;
+}
+
+std::string ZorvServerStandIn::PrivacyImageUrl() const { return BaseUrl() + "file/privacy/kyx/privacyImg/"; }
 
 std::vector<ZorvServerStandIn::Received> ZorvServerStandIn::Requests() const {
   std::lock_guard lock(mutex_);

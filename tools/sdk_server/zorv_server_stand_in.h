@@ -35,7 +35,7 @@ class ZorvServerStandIn {
   int Start();
   void Stop();
   int port() const { return port_; }
-  /// "http://127.0.0.1:<port>/".
+  /// "http://127.0.0.1:<port>/". Also records the picture downloads (path, empty data).
   std::string BaseUrl() const;
 
   void SetMode(Mode mode);
@@ -43,6 +43,11 @@ class ZorvServerStandIn {
   void SetLoginAnswer(long long uid, nlohmann::json appData);
   /// The "code" the ad-event and other event answers carry (0 = accepted).
   void SetEventCode(int code);
+  /// Whether the file server part answers the privacy-policy pictures
+  /// (GET /file/privacy/kyx/privacyImg/<p_|h_><n>.png, n from 1 to 7) or 404s them.
+  void SetImagesAvailable(bool available);
+  /// Base URL of the privacy pictures, for the "privacy_image_url" setting.
+  std::string PrivacyImageUrl() const;
 
   std::vector<Received> Requests() const;
   std::vector<Received> Requests(const std::string& path) const;
@@ -60,5 +65,6 @@ class ZorvServerStandIn {
   long long uid_ = 4242;
   nlohmann::json appData_;
   int eventCode_ = 0;
+  bool imagesAvailable_ = true;
   std::vector<Received> received_;
 };
