@@ -14,6 +14,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "engine/ui/tween_animation.h"
 #include "engine/ui/ui_image.h"
 
 namespace engine {
@@ -89,6 +90,34 @@ void DefineEnumNames() {
 
 void RegisterUiComponents() {
   DefineEnumNames();
+  EnumNames<TweenAnimation::Kind>::Define({{"Move", TweenAnimation::Kind::Move},
+                                           {"LocalMove", TweenAnimation::Kind::LocalMove},
+                                           {"Scale", TweenAnimation::Kind::Scale},
+                                           {"Rotate", TweenAnimation::Kind::Rotate},
+                                           {"Fade", TweenAnimation::Kind::Fade},
+                                           {"AnchorPos", TweenAnimation::Kind::AnchorPos}});
+  EnumNames<Ease>::Define({{"Linear", Ease::Linear},       {"InSine", Ease::InSine},       {"OutSine", Ease::OutSine},
+                           {"InOutSine", Ease::InOutSine}, {"InQuad", Ease::InQuad},       {"OutQuad", Ease::OutQuad},
+                           {"InOutQuad", Ease::InOutQuad}, {"InCubic", Ease::InCubic},     {"OutCubic", Ease::OutCubic},
+                           {"InOutCubic", Ease::InOutCubic}, {"InBack", Ease::InBack},     {"OutBack", Ease::OutBack},
+                           {"InOutBack", Ease::InOutBack}});
+  EnumNames<LoopType>::Define(
+      {{"Restart", LoopType::Restart}, {"Yoyo", LoopType::Yoyo}, {"Incremental", LoopType::Incremental}});
+  ComponentRegistry::Register<TweenAnimation>("TweenAnimation")
+      .Field("kind", &TweenAnimation::kind)
+      .Field("to", &TweenAnimation::to)
+      .Field("value", &TweenAnimation::value)
+      .Field("useFrom", &TweenAnimation::useFrom)
+      .Field("from", &TweenAnimation::from)
+      .Field("fromValue", &TweenAnimation::fromValue)
+      .Field("duration", &TweenAnimation::duration)
+      .Field("delay", &TweenAnimation::delay)
+      .Field("ease", &TweenAnimation::ease)
+      .Field("loops", &TweenAnimation::loops)
+      .Field("loopType", &TweenAnimation::loopType)
+      .Field("relative", &TweenAnimation::relative)
+      .Field("unscaledTime", &TweenAnimation::unscaledTime)
+      .Field("playOnEnable", &TweenAnimation::playOnEnable);
 
   {
     auto b = ComponentRegistry::Register<RectTransform>("RectTransform");

@@ -33,10 +33,11 @@
 #include "engine/templates/component_registry.h"
 #include "engine/templates/template_ref.h"
 #include "engine/templates/templates.h"
-#include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/tween_animation.h"
+#include "engine/ui/ui_image.h"
 
 namespace engine {
 namespace {
@@ -116,7 +117,14 @@ class EngineComponentsTest : public testing::EngineTest {
         {"name": "Ok", "components": [
           {"type": "RectTransform", "fields": {"sizeDelta": [200, 80]}},
           {"type": "Image", "fields": {"color": "#FFB300", "shape": "RoundedRect", "cornerRadius": 16}},
-          {"type": "Button"}]}
+          {"type": "Button"},
+          {"type": "TweenAnimation", "fields": {"kind": "Scale", "useFrom": true, "from": [0.2, 0.2], "to": [1, 1],
+                                                "duration": 0.5, "ease": "OutBack", "unscaledTime": true}}]},
+        {"name": "Shade", "components": [
+          {"type": "RectTransform", "fields": {"sizeDelta": [720, 1280]}},
+          {"type": "Image", "fields": {"color": "#000000"}},
+          {"type": "TweenAnimation", "fields": {"kind": "Fade", "useFrom": true, "fromValue": 0, "value": 0.6,
+                                                "duration": 0.2, "ease": "Linear", "unscaledTime": true}}]}
       ]})");
     root_.Reload();
   }
@@ -185,14 +193,13 @@ TEST_F(EngineComponentsTest, ALevelWrittenAsTemplatesAloneRunsUnderThePhysics) {
   EXPECT_NE(drops[0]->GetComponent<SpriteRenderer>()->sprite(), nullptr);
   EXPECT_EQ(drops[0]->GetComponent<SpriteRenderer>()->sprite(), drops[1]->GetComponent<SpriteRenderer>()->sprite());
 
-  // The panel pops in with a tween.
+  // The panel pops in with the tween its template composes.
   GameObject* panel = Templates::InstantiateAddress(scene_, "Panel");
   ASSERT_NE(panel, nullptr) << Templates::LastError();
   GameObject* ok = scene_.Find("Panel/Ok");
   ASSERT_NE(ok, nullptr);
   ASSERT_NE(ok->GetComponent<Button>(), nullptr);
-  ok->transform().SetLocalScale({0.2f, 0.2f, 1.0f});
-  Tweens::Scale(ok->transform(), 1.0f, 0.5f);
+  EXPECT_FLOAT_EQ(ok->transform().localScale().x, 0.2f);
 
   for (int frame = 0; frame < 350; ++frame) loop_.RunFrame();
 
@@ -212,6 +219,40 @@ TEST_F(EngineComponentsTest, ALevelWrittenAsTemplatesAloneRunsUnderThePhysics) {
   EXPECT_LT(held, 150);
 
   EXPECT_EQ(log_.Count(LogLevel::Error), 0u);
+}
+
+// A panel's tweens play on a paused game (unscaled time), fade its shade, and die with
+// the component.
+TEST_F(EngineComponentsTest, APanelsTweensPlayWhileTheGameIsPaused) {
+  loop_.RunFrame();
+  Time::setTimeScale(0.0f);
+  ASSERT_NE(Templates::InstantiateAddress(scene_, "Panel"), nullptr) << Templates::LastError();
+  GameObject* ok = scene_.Find("Panel/Ok");
+  auto* shade = scene_.Find("Panel/Shade")->GetComponent<UIImage>();
+  EXPECT_FLOAT_EQ(ok->transform().localScale().x, 0.2f);
+  EXPECT_FLOAT_EQ(shade->color().a, 0.0f);
+  for (int frame = 0; frame < 5; ++frame) loop_.RunFrame();  // 0.1 s
+  const float early = ok->transform().localScale().x;
+  EXPECT_GT(early, 0.2f);
+  EXPECT_LT(early, 1.0f);
+  EXPECT_NEAR(shade->color().a, 0.3f, 0.04f) << "half way through its 0.2 s fade";
+  for (int frame = 0; frame < 30; ++frame) loop_.RunFrame();
+  EXPECT_FLOAT_EQ(ok->transform().localScale().x, 1.0f);
+  EXPECT_FLOAT_EQ(ok->transform().localScale().z, 1.0f);
+  EXPECT_FLOAT_EQ(shade->color().a, 0.6f);
+
+  // Enabling plays it again from the start; disabling stops it where it is.
+  auto* pop = ok->GetComponent<TweenAnimation>();
+  pop->SetEnabled(false);
+  pop->SetEnabled(true);
+  EXPECT_FLOAT_EQ(ok->transform().localScale().x, 0.2f);
+  loop_.RunFrame();
+  pop->SetEnabled(false);
+  const float stopped = ok->transform().localScale().x;
+  for (int frame = 0; frame < 10; ++frame) loop_.RunFrame();
+  EXPECT_FLOAT_EQ(ok->transform().localScale().x, stopped);
+  EXPECT_FALSE(pop->tween().IsActive());
+  Time::setTimeScale(1.0f);
 }
 
 TEST_F(EngineComponentsTest, NewFieldKindsReportBadValuesWithFileAndPath) {
