@@ -11,6 +11,7 @@
 #include "game/manager/localization_tag.h"
 #include "game/manager/store_manager.h"
 #include "game/manager/timer_manager.h"
+#include "sdk/sdk_components.h"
 
 void RegisterGameComponents() {
   using engine::ComponentRegistry;
@@ -33,4 +34,7 @@ void RegisterGameComponents() {
 
   // Interface.
   ComponentRegistry::Register<LocalizationTag>("LocalizationTag");
+
+  // The platform layer's drop-in components.
+  RegisterSdkComponents();
 }

@@ -89,6 +89,11 @@ int64_t StartEpochMs() {
 
 }  // namespace
 
+#ifndef BATHLINE_OPEN_AD
+#define BATHLINE_OPEN_AD 1
+#endif
+bool ZorvUtils::openAd = BATHLINE_OPEN_AD;
+
 ZorvUtils::ZorvUtils() { ZorvWidgetPrefabs::InstallDefaults(*this); }
 
 // ---- start-up ---------------------------------------------------------------------
@@ -600,7 +605,7 @@ void ZorvUtils::setNodeTransform(engine::GameObject* gameObject, const ZorvAdPar
 // ---- reset --------------------------------------------------------------------------------------
 
 void ZorvUtils::ResetState() {
-  openAd = true;
+  openAd = BATHLINE_OPEN_AD;
   show_log_to_console = true;
   is_show_log_view = false;
   commonIsInit = false;

@@ -48,8 +48,9 @@ class ZorvUtils : public engine::Component, public NativeMessageReceiver {
 
   // ---- process-wide state -------------------------------------------------------
   static inline std::string version = "2.3.4";
-  /// Master switch of the layer (a build setting): false runs the ads-closed mode.
-  static inline bool openAd = true;
+  /// Master switch of the layer (the build option BATHLINE_OPEN_AD): false runs the
+  /// ads-closed mode.
+  static bool openAd;
   static inline bool show_log_to_console = true;
   static inline bool is_show_log_view = false;
   static inline bool commonIsInit = false;

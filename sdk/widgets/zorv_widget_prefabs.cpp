@@ -77,9 +77,9 @@ GameObject* Btn(Scene& s, const std::string& name, GameObject* parent, const std
 
 // The simulated ads wear a visible "simulated ad" tag.
 void SimulatedTag(Scene& s, GameObject* parent, Vector2 pos) {
-  GameObject* tag = Node(s, "SimulatedTag", parent, {240, 44}, pos);
+  GameObject* tag = Node(s, "SimulatedTag", parent, {330, 44}, pos);
   Fill(tag, kGrey, 8.0f);
-  Label(s, "Text", tag, "模拟广告 SIMULATED AD", 22.0f, {240, 44}, {0, 0}, Color::White());
+  Label(s, "Text", tag, "模拟广告 SIMULATED AD", 22.0f, {330, 44}, {0, 0}, Color::White());
 }
 
 GameObject* Stretch(Scene& s, const std::string& name, GameObject* parent) {
