@@ -48,9 +48,12 @@ class ZorvTimer : public engine::Component {
   void OnDestroy() override;
 
  private:
-  static inline std::vector<std::shared_ptr<TimerComponent>> _components;
+  // Never destroyed: agents clear their timers from their own destructors, which may
+  // run during the process's static destruction.
+  static inline std::vector<std::shared_ptr<TimerComponent>>& _components =
+      *new std::vector<std::shared_ptr<TimerComponent>>();
   static inline int _tagCount = 1000;
-  static inline std::vector<const void*> lateChannel;
+  static inline std::vector<const void*>& lateChannel = *new std::vector<const void*>();
   static inline bool _inited = false;
   bool paused_ = false;
 };

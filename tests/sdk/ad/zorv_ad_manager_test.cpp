@@ -170,6 +170,22 @@ TEST_F(ZorvAdManagerTest, TimedInterstitialRunsThroughThePolicyOnlyWithAPlacemen
   EXPECT_TRUE(InterstitialShown());
 }
 
+TEST_F(ZorvAdManagerTest, BannerHeightFollowsShowReportsAndMovesTheRegisteredButton) {
+  Launch("{}");
+  engine::GameObject* button = scene_->CreateGameObject("Btn");
+  ads().ShowMoveBtnBanner(ZorvAdLocation::Home, button);
+  EXPECT_FLOAT_EQ(button->transform().localPosition().y, 170.0f) << "the editor moves it by 170";
+  EXPECT_TRUE(BannerShown());
+  ads().adShowListener(TavoAdType::INTERSTITIAL, TavoAdStatus::SHOW_SUCCESS, R"({"height": 99})");
+  EXPECT_EQ(ads().bannerShowCount, 0) << "only banner shows count";
+  ads().adShowListener(TavoAdType::NATIVE_BANNER, TavoAdStatus::SHOW_SUCCESS, R"({"height": 240})");
+  EXPECT_EQ(ads().bannerShowCount, 1);
+  EXPECT_FLOAT_EQ(ads().bannerHeight, 240.0f);
+  ads().adShowListener(TavoAdType::BANNER, TavoAdStatus::SHOW_SUCCESS, "not json");
+  EXPECT_FLOAT_EQ(ads().bannerHeight, 315.0f) << "no height: the default";
+  EXPECT_FLOAT_EQ(button->transform().localPosition().y, 170.0f) << "moved once";
+}
+
 // ---- Android, against the fake native service ----
 
 TEST_F(ZorvAdManagerTest, AndroidBannerRefreshSendsTheParametersAsJson) {

@@ -118,12 +118,14 @@ class AnalyticsServerTest : public AnalyticsTest {
 };
 
 TEST_F(AnalyticsServerTest, LoginAtStartUpStoresTheUserIdAndTakesTheRemoteConfiguration) {
-  server_.SetLoginAnswer(987654321012LL, {{"first_show_ad_time", 7}, {"is_show_log_view", false}});
+  server_.SetLoginAnswer(987654321012LL, {{"first_show_ad_time", 7}, {"is_show_log_view", "true"}});
   WriteConfig(server_.BaseUrl(), true);
   ASSERT_TRUE(Launch());
   EXPECT_EQ(ZORVLocalStorage::getLongItem(ZorvConstant::ST_KEY_UID, -1), 987654321012LL);
   EXPECT_EQ(ZorvUtils::getConfigIntValue("first_show_ad_time", 0), 7);
   EXPECT_FALSE(ZorvUtils::checkConfigHashKey("ad_location_configs")) << "the remote configuration replaced the local";
+  EXPECT_TRUE(ZorvUtils::is_show_log_view) << "switched on by the remote configuration";
+  EXPECT_TRUE(ZorvUtils::logOutView) << "the lines logged before readiness went to the view";
   const auto logins = server_.Requests("as/login/v2");
   ASSERT_EQ(logins.size(), 1u);
   const json& d = logins[0].json;
