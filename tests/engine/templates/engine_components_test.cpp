@@ -218,6 +218,17 @@ TEST_F(EngineComponentsTest, ALevelWrittenAsTemplatesAloneRunsUnderThePhysics) {
   }
   EXPECT_LT(held, 150);
 
+  // A level reload: everything goes, the shared material with it, and comes back.
+  const std::weak_ptr<PhysicsMaterial2D> oldMaterial = ledgeMaterial;
+  ledgeMaterial.reset();
+  for (GameObject* root : std::vector<GameObject*>(scene_.roots())) scene_.Destroy(root);
+  loop_.RunFrame();
+  EXPECT_TRUE(scene_.roots().empty());
+  EXPECT_TRUE(oldMaterial.expired());
+  ASSERT_NE(Templates::InstantiateAddress(scene_, "map/level1"), nullptr) << Templates::LastError();
+  auto reloaded = scene_.Find("Level1/Ledge")->GetComponent<BoxCollider2D>()->sharedMaterial();
+  ASSERT_NE(reloaded, nullptr);
+  EXPECT_EQ(reloaded->friction(), 0.0f);
   EXPECT_EQ(log_.Count(LogLevel::Error), 0u);
 }
 
