@@ -23,6 +23,8 @@
 
 namespace engine {
 
+void RegisterUiComponents();
+
 class Camera;
 class RectTransform;
 class Transform;
@@ -72,6 +74,7 @@ class Canvas : public Renderer {
 
  private:
   friend class UIEventSystem;
+  friend void RegisterUiComponents();
   Ref<Camera> worldCamera_;
   float scaleFactor_ = 1.0f;
   Rect pixelRect_{};

@@ -1,5 +1,6 @@
 #include "engine/ui/ui_components.h"
 
+#include "engine/render/camera.h"
 #include "engine/templates/component_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -132,6 +133,7 @@ void RegisterUiComponents() {
   {
     auto b = ComponentRegistry::Register<Canvas>("Canvas");
     b.Field("renderMode", &Canvas::renderMode).Field("overrideSorting", &Canvas::overrideSorting);
+    b.Field("worldCamera", &Canvas::worldCamera_);
     b.Setter<int>("sortingOrder", [](Canvas& c, int v) { c.SetSortingOrder(v); });
     b.Setter<std::string>("sortingLayerName", [](Canvas& c, std::string v) { c.SetSortingLayerName(std::move(v)); });
   }

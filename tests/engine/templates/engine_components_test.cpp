@@ -103,6 +103,8 @@ class EngineComponentsTest : public testing::EngineTest {
          "components": [{"type": "BoxCollider2D", "fields": {"size": [3, 0.5], "sharedMaterial": "physics/Water"}}]},
         {"name": "Basin", "position": [7, -3.6],
          "components": [{"type": "BoxCollider2D", "fields": {"size": [8, 1.2], "isTrigger": true}}]},
+        {"name": "HUD", "layer": "UI", "components": [{"type": "RectTransform"},
+          {"type": "Canvas", "fields": {"renderMode": "ScreenSpaceCamera", "worldCamera": {"ref": "Main Camera"}}}]},
         {"name": "Hint", "components": [{"type": "LineRenderer", "fields": {
           "positions": [[-4, 1], [3, -1.6]], "material": "material/barrier", "color": "#FFFFFF80"}}]},
         {"name": "Label", "position": [0, 5],
@@ -146,6 +148,7 @@ TEST_F(EngineComponentsTest, ALevelWrittenAsTemplatesAloneRunsUnderThePhysics) {
   EXPECT_EQ(camera->orthographicSize(), 6.0f);
   EXPECT_EQ(camera->cullingMask(), Layers::GetMask({"Default", "Water", "WaterBarrier", "UI"}));
   EXPECT_EQ(Camera::main(), camera);
+  EXPECT_EQ(scene_.Find("Level1/HUD")->GetComponent<Canvas>()->worldCamera(), camera);
   auto* sound = camera->gameObject().GetComponent<AudioSource>();
   ASSERT_NE(sound, nullptr);
   ASSERT_NE(sound->clip(), nullptr);
