@@ -7,10 +7,26 @@ namespace engine {
 DrawBatch& DrawList::Batch(const std::shared_ptr<Texture>& texture) {
   if (!batches_.empty()) {
     DrawBatch& last = batches_.back();
-    if (last.texture == texture && last.space == space_ && last.blend == blend_ && last.key == key_) return last;
+    if (!last.quads && last.texture == texture && last.space == space_ && last.blend == blend_ && last.key == key_)
+      return last;
   }
   DrawBatch& b = batches_.emplace_back();
   b.texture = texture;
+  b.space = space_;
+  b.blend = blend_;
+  b.key = key_;
+  return b;
+}
+
+DrawBatch& DrawList::QuadBatch(const std::shared_ptr<Texture>& texture) {
+  if (!batches_.empty()) {
+    DrawBatch& last = batches_.back();
+    if (last.quads && last.texture == texture && last.space == space_ && last.blend == blend_ && last.key == key_)
+      return last;
+  }
+  DrawBatch& b = batches_.emplace_back();
+  b.texture = texture;
+  b.quads = true;
   b.space = space_;
   b.blend = blend_;
   b.key = key_;

@@ -19,6 +19,7 @@
 
 namespace engine {
 
+class ArtAtlas;
 class Texture;
 
 struct DrawVertex {
@@ -62,6 +63,11 @@ struct TriangleList {
 
 struct DrawBatch : TriangleList {
   std::shared_ptr<Texture> texture;  // null: untextured (vertex colours only)
+  /// Only textured quads of one colour each (four vertices, two triangles, in the
+  /// order top-left, top-right, bottom-right, bottom-left): a software renderer
+  /// draws them as (turned) copies of their texture region, which is cheaper and
+  /// filtered, instead of as triangles.
+  bool quads = false;
   DrawSpace space = DrawSpace::World;
   BlendMode blend = BlendMode::Alpha;
   SortKey key;
@@ -72,6 +78,8 @@ class DrawList {
   /// The batch new triangles go to: the last one when texture, space, blend and
   /// key all match, else a new one. The reference lives until the next Batch call.
   DrawBatch& Batch(const std::shared_ptr<Texture>& texture = nullptr);
+  /// A batch that holds only quads (DrawBatch::quads) of texture.
+  DrawBatch& QuadBatch(const std::shared_ptr<Texture>& texture);
 
   /// Key, space and blend for the batches that follow. SetKey keeps the sequence
   /// counter running, so two renderers with equal layer and order draw in call order.
@@ -90,6 +98,11 @@ class DrawList {
   float pixelSize() const { return space_ == DrawSpace::Screen ? 1.0f : worldPixelSize_; }
   void SetWorldPixelSize(float worldUnitsPerPixel) { worldPixelSize_ = worldUnitsPerPixel; }
 
+  /// Where vector art becomes textured quads (the device's atlas); null when the
+  /// list is not drawn on a device (art is then drawn as vectors).
+  ArtAtlas* art() const { return art_; }
+  void SetArt(ArtAtlas* art) { art_ = art; }
+
   /// Stable sort by key.
   void Sort();
   void Clear();
@@ -104,6 +117,7 @@ class DrawList {
   DrawSpace space_ = DrawSpace::World;
   BlendMode blend_ = BlendMode::Alpha;
   float worldPixelSize_ = 0.01f;
+  ArtAtlas* art_ = nullptr;
 };
 
 }  // namespace engine

@@ -50,6 +50,9 @@ std::unique_ptr<RenderDevice> RenderDevice::CreateForWindow(SDL_Window* window, 
     return nullptr;
   }
   SDL_SetRenderDrawBlendMode(d->renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info{};
+  d->software_ = SDL_GetRendererInfo(d->renderer_, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  Log::Info("Renderer: {}{}", info.name ? info.name : "?", d->software_ ? " (software)" : "");
   d->window_ = window;
   d->id_ = NextId();
   LiveIds().push_back(d->id_);

@@ -31,6 +31,8 @@ class RenderDevice {
   uint32_t id() const { return id_; }
   static bool IsAlive(uint32_t id);
   bool headless() const { return window_ == nullptr; }
+  /// SDL's software renderer (headless always; a window without a GPU driver).
+  bool software() const { return software_; }
 
   /// Size of the back buffer in pixels (the window's drawable size, high-DPI aware).
   int width() const;
@@ -51,6 +53,7 @@ class RenderDevice {
   SDL_Surface* surface_ = nullptr;  // headless only
   SDL_Window* window_ = nullptr;    // window only (not owned)
   uint32_t id_ = 0;
+  bool software_ = true;
 };
 
 }  // namespace engine

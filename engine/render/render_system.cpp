@@ -23,7 +23,7 @@ RenderSystem& RenderSystem::Of(Scene& scene) {
   return *scene.AddSystem(std::make_unique<RenderSystem>());
 }
 
-void RenderSystem::OnSceneClear() {}
+void RenderSystem::OnSceneClear() { layers_.Clear(); }
 
 RenderDevice& RenderSystem::UseHeadlessDevice(int width, int height) {
   if (!ownedDevice_) {
@@ -72,9 +72,18 @@ Camera* RenderSystem::mainCamera() const {
   return sorted.empty() ? nullptr : sorted.front();
 }
 
-void RenderSystem::BuildDrawList(const Camera& camera, DrawList& out) const {
+ArtAtlas* RenderSystem::art() {
+  if (!device_) return nullptr;
+  if (!art_ || art_->device() != device_ || art_->deviceId() != device_->id()) {
+    art_ = std::make_unique<ArtAtlas>(*device_, submitter_);
+  }
+  return art_.get();
+}
+
+void RenderSystem::BuildDrawList(const Camera& camera, DrawList& out) {
   out.Clear();
   out.SetWorldPixelSize(camera.worldUnitsPerPixel());
+  out.SetArt(artEnabled_ ? art() : nullptr);
   for (Renderer* r : renderers_) {
     if (!r->isActiveAndEnabled() || !r->VisibleTo(camera)) continue;
     out.SetSpace(DrawSpace::World);
@@ -86,56 +95,7 @@ void RenderSystem::BuildDrawList(const Camera& camera, DrawList& out) const {
 }
 
 int RenderSystem::Submit(const DrawList& list, const Camera& camera, int targetHeightPixels) {
-  return Submit(list.batches(), 0, list.batches().size(), camera.WorldToTargetPixels(), targetHeightPixels);
-}
-
-int RenderSystem::Submit(const std::vector<DrawBatch>& batches, size_t begin, size_t end,
-                         const Matrix2D& toPixels, int targetHeightPixels) {
-  SDL_Renderer* sdl = device_->sdl();
-  const float th = static_cast<float>(targetHeightPixels);
-  std::vector<SDL_Vertex>& verts = verts_;
-  std::vector<int>& indices = indices_;
-  int calls = 0;
-  size_t i = begin;
-  while (i < end) {
-    // Consecutive batches with the same texture and blend go out as one call.
-    const DrawBatch& first = batches[i];
-    verts.clear();
-    indices.clear();
-    size_t j = i;
-    for (; j < end; ++j) {
-      const DrawBatch& b = batches[j];
-      if (b.texture != first.texture || b.blend != first.blend) break;
-      const int base = static_cast<int>(verts.size());
-      for (const DrawVertex& v : b.vertices) {
-        Vector2 p = b.space == DrawSpace::World ? toPixels.MultiplyPoint(v.position)
-                                                : Vector2{v.position.x, th - v.position.y};
-        SDL_Vertex sv;
-        sv.position = {p.x, p.y};
-        sv.color = {v.color.R8(), v.color.G8(), v.color.B8(), v.color.A8()};
-        sv.tex_coord = {v.uv.x, v.uv.y};
-        verts.push_back(sv);
-      }
-      for (int idx : b.indices) indices.push_back(base + idx);
-    }
-    i = j;
-    if (indices.empty()) continue;
-    SDL_BlendMode mode = first.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    SDL_Texture* tex = nullptr;
-    if (first.texture) {
-      tex = first.texture->Acquire(*device_);
-      if (tex) SDL_SetTextureBlendMode(tex, mode);
-    }
-    SDL_SetRenderDrawBlendMode(sdl, mode);
-    if (SDL_RenderGeometry(sdl, tex, verts.data(), static_cast<int>(verts.size()), indices.data(),
-                           static_cast<int>(indices.size())) != 0) {
-      Log::Warning("render geometry: {}", SDL_GetError());
-    }
-    ++calls;
-    lastTriangles_ += static_cast<int>(indices.size() / 3);
-  }
-  SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
-  return calls;
+  return submitter_.Submit(*device_, list.batches(), camera.WorldToTargetPixels(), targetHeightPixels);
 }
 
 void RenderSystem::DrawOverlay() {
@@ -160,11 +120,13 @@ void RenderSystem::DrawOverlay() {
     TextRenderer::Draw(list, layouts[i], at, {0.0f, 1.0f});
   }
   device_->SetTarget(nullptr);
-  lastDrawCalls_ += Submit(list.batches(), 0, list.batches().size(), Matrix2D(), device_->height());
+  lastDrawCalls_ += submitter_.Submit(*device_, list.batches(), Matrix2D(), device_->height());
 }
 
 void RenderSystem::DrawCameraOnCurrentTarget(Camera& camera, int targetWidth, int targetHeight) {
   SDL_Renderer* sdl = device_->sdl();
+  // The list first: rasterising new art uses the device and restores its target.
+  BuildDrawList(camera, scratch_);
   Rect r = camera.pixelRect();
   SDL_Rect clip{static_cast<int>(r.x), targetHeight - static_cast<int>(r.y + r.height), static_cast<int>(r.width),
                 static_cast<int>(r.height)};
@@ -174,19 +136,24 @@ void RenderSystem::DrawCameraOnCurrentTarget(Camera& camera, int targetWidth, in
   } else {
     SDL_RenderSetClipRect(sdl, &clip);
   }
+  LayerCache::Target target;
+  target.worldToPixels = camera.WorldToTargetPixels();
+  target.width = targetWidth;
+  target.height = targetHeight;
+  target.id = reinterpret_cast<uintptr_t>(&camera) * 31 + reinterpret_cast<uintptr_t>(SDL_GetRenderTarget(sdl));
   if (camera.clearFlags() == CameraClearFlags::SolidColor) {
     Color bg = camera.backgroundColor();
-    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl, bg.R8(), bg.G8(), bg.B8(), bg.A8());
     if (full) {
-      SDL_RenderClear(sdl);
+      target.clears = true;
+      target.clearColor = bg;
     } else {
+      SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(sdl, bg.R8(), bg.G8(), bg.B8(), bg.A8());
       SDL_RenderFillRect(sdl, &clip);
+      SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     }
-    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
   }
-  BuildDrawList(camera, scratch_);
-  lastDrawCalls_ += Submit(scratch_, camera, targetHeight);
+  lastDrawCalls_ += layers_.Draw(*device_, submitter_, scratch_.batches(), target);
   SDL_RenderSetClipRect(sdl, nullptr);
 }
 
@@ -216,7 +183,8 @@ void RenderSystem::RenderCameraInto(Camera& camera, RenderTexture& target) {
 
 void RenderSystem::DrawAllCameras() {
   lastDrawCalls_ = 0;
-  lastTriangles_ = 0;
+  submitter_.ResetCounts();
+  layers_.ResetCounts();
   Screen::SetSize(device_->width(), device_->height());
   auto sorted = cameras();
   bool anyToBackBuffer = false;
@@ -233,6 +201,10 @@ void RenderSystem::DrawAllCameras() {
   }
   device_->SetTarget(nullptr);
   DrawOverlay();
+  layers_.EndFrame();
+  lastTriangles_ = submitter_.triangles();
+  lastLayerHits_ = layers_.hits();
+  lastLayerBuilds_ = layers_.builds();
 }
 
 void RenderSystem::OnRender() {
@@ -253,9 +225,12 @@ bool RenderSystem::RenderToImage(Image& out) {
 bool RenderSystem::RenderCameraToImage(Camera& camera, int width, int height, Image& out) {
   if (!device_) UseHeadlessDevice(width, height);
   lastDrawCalls_ = 0;
-  lastTriangles_ = 0;
+  submitter_.ResetCounts();
+  layers_.ResetCounts();
   RenderTexture target(width, height);
   RenderCameraInto(camera, target);
+  layers_.EndFrame();
+  lastTriangles_ = submitter_.triangles();
   return target.ReadPixels(*device_, out);
 }
 

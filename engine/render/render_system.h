@@ -14,10 +14,12 @@
 #include <string>
 #include <vector>
 
-#include <SDL_render.h>
 
 #include "engine/math/matrix2d.h"
+#include "engine/render/art_atlas.h"
+#include "engine/render/batch_submitter.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/layer_cache.h"
 #include "engine/render/image.h"
 #include "engine/render/render_device.h"
 #include "engine/scene/scene_system.h"
@@ -64,7 +66,7 @@ class RenderSystem : public SceneSystem {
   Camera* taggedMainCamera() const;
 
   /// Fills out with what camera sees, sorted, ready to submit.
-  void BuildDrawList(const Camera& camera, DrawList& out) const;
+  void BuildDrawList(const Camera& camera, DrawList& out);
   /// Draws one camera into its target texture (or the back buffer), clearing per its flags.
   void RenderCamera(Camera& camera);
   /// Draws one camera into target regardless of its own targetTexture.
@@ -77,9 +79,13 @@ class RenderSystem : public SceneSystem {
   /// Submits a sorted list to the current target of the device; the transform takes
   /// world units to target pixels (y down). Returns the number of SDL draw calls.
   int Submit(const DrawList& list, const Camera& camera, int targetHeightPixels);
-  /// The same for batches [begin, end) with an explicit world-to-pixels transform.
-  int Submit(const std::vector<DrawBatch>& batches, size_t begin, size_t end, const Matrix2D& worldToPixels,
-             int targetHeightPixels);
+
+  /// Retained layers (on by default); off draws every batch every frame.
+  LayerCache& layers() { return layers_; }
+  /// The device's art atlas (made with the device); null without a device.
+  ArtAtlas* art();
+  /// Vector art drawn as atlas quads (on by default); off draws it as vectors.
+  void SetArtAtlasEnabled(bool enabled) { artEnabled_ = enabled; }
 
   /// Lines drawn over everything at the top-left of the back buffer (the frame
   /// statistics overlay); empty: none.
@@ -101,10 +107,12 @@ class RenderSystem : public SceneSystem {
   std::unique_ptr<RenderDevice> ownedDevice_;
   std::vector<Renderer*> renderers_;
   std::vector<Camera*> cameras_;
-  mutable DrawList scratch_;
+  DrawList scratch_;
   std::vector<std::string> overlayLines_;
-  std::vector<SDL_Vertex> verts_;
-  std::vector<int> indices_;
+  BatchSubmitter submitter_;
+  LayerCache layers_;
+  std::unique_ptr<ArtAtlas> art_;
+  bool artEnabled_ = true;
   int lastDrawCalls_ = 0;
   int lastTriangles_ = 0;
   int lastLayerHits_ = 0;

@@ -1,5 +1,6 @@
 #include "engine/render/sprite_renderer.h"
 
+#include "engine/render/art_atlas.h"
 #include "engine/render/texture.h"
 #include "engine/scene/transform.h"
 
@@ -10,7 +11,12 @@ void SpriteRenderer::Draw(DrawList& out, const Camera& /*camera*/) {
   Matrix2D m = transform().localToWorldMatrix() *
                Matrix2D{flipX_ ? -1.0f : 1.0f, 0.0f, 0.0f, flipY_ ? -1.0f : 1.0f, 0.0f, 0.0f};
   if (!sprite_->texture) {
-    sprite_->shape.Draw(out, m, color_);
+    const VectorDrawing& shape = sprite_->shape;
+    if (ArtAtlas* art = out.art()) {
+      if (art->Draw(out, shape.id(), m, color_, [&shape](DrawList& l, const Matrix2D& at) { shape.Draw(l, at); }))
+        return;
+    }
+    shape.Draw(out, m, color_);
     return;
   }
   const Texture& tex = *sprite_->texture;

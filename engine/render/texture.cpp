@@ -70,6 +70,7 @@ void Texture2D::Blit(int x, int y, int w, int h, const uint8_t* rgba, int pitchB
 
 SDL_Texture* Texture2D::Acquire(RenderDevice& device) {
   if (!sdl_ || deviceId_ != device.id() || !RenderDevice::IsAlive(deviceId_)) {
+    if (!keepPixels_ && pixels_.empty()) return nullptr;  // uploaded once to a device that is gone
     Release();
     sdl_ = SDL_CreateTexture(device.sdl(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width_, height_);
     if (!sdl_) {
@@ -81,9 +82,13 @@ SDL_Texture* Texture2D::Acquire(RenderDevice& device) {
     SDL_SetTextureScaleMode(sdl_, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     dirty_ = true;
   }
-  if (dirty_) {
+  if (dirty_ && !pixels_.empty()) {
     SDL_UpdateTexture(sdl_, nullptr, pixels_.data(), width_ * 4);
     dirty_ = false;
+    if (!keepPixels_) {
+      pixels_.clear();
+      pixels_.shrink_to_fit();
+    }
   }
   return sdl_;
 }

@@ -57,6 +57,9 @@ class Texture2D final : public Texture {
   std::vector<uint8_t>& pixels() { return pixels_; }
   const std::vector<uint8_t>& pixels() const { return pixels_; }
   void MarkDirty() { dirty_ = true; }
+  /// With false, the pixels are dropped once uploaded (pictures made once, such as
+  /// cached layers): no CPU copy stays, and the texture cannot move to a new device.
+  void SetKeepPixels(bool keep) { keepPixels_ = keep; }
   /// Copies a w x h RGBA block to (x, y).
   void Blit(int x, int y, int w, int h, const uint8_t* rgba, int pitchBytes);
 
@@ -65,6 +68,7 @@ class Texture2D final : public Texture {
  private:
   std::vector<uint8_t> pixels_;
   bool dirty_ = true;
+  bool keepPixels_ = true;
 };
 
 class RenderTexture final : public Texture {

@@ -3,12 +3,15 @@
 #include <fmt/format.h>
 
 #include "engine/io/json_reader.h"
+#include "engine/render/art_atlas.h"
 
 #include <nlohmann/json.hpp>
 
 #include <stdexcept>
 
 namespace engine {
+
+VectorDrawing::VectorDrawing() : id_(ArtAtlas::NewId()) {}
 
 VectorDrawing& VectorDrawing::Circle(Vector2 centre, float radius, const Paint& fill, float outlineWidth, Color outline) {
   Element e;
@@ -19,6 +22,7 @@ VectorDrawing& VectorDrawing::Circle(Vector2 centre, float radius, const Paint& 
   e.outlineWidth = outlineWidth;
   e.outlineColor = outline;
   elements_.push_back(std::move(e));
+  id_ = ArtAtlas::NewId();
   return *this;
 }
 
@@ -33,6 +37,7 @@ VectorDrawing& VectorDrawing::Ellipse(Vector2 centre, Vector2 radii, const Paint
   e.outlineColor = outline;
   e.degrees = degrees;
   elements_.push_back(std::move(e));
+  id_ = ArtAtlas::NewId();
   return *this;
 }
 
@@ -45,6 +50,7 @@ VectorDrawing& VectorDrawing::RoundedRect(Rect rect, float radius, const Paint& 
   e.outlineWidth = outlineWidth;
   e.outlineColor = outline;
   elements_.push_back(std::move(e));
+  id_ = ArtAtlas::NewId();
   return *this;
 }
 
@@ -56,6 +62,7 @@ VectorDrawing& VectorDrawing::Polygon(std::vector<Vector2> points, const Paint& 
   e.outlineWidth = outlineWidth;
   e.outlineColor = outline;
   elements_.push_back(std::move(e));
+  id_ = ArtAtlas::NewId();
   return *this;
 }
 
@@ -67,6 +74,7 @@ VectorDrawing& VectorDrawing::Polyline(std::vector<Vector2> points, float width,
   e.outlineColor = color;
   e.filled = false;
   elements_.push_back(std::move(e));
+  id_ = ArtAtlas::NewId();
   return *this;
 }
 
@@ -78,6 +86,7 @@ VectorDrawing& VectorDrawing::SoftShadow(Rect rect, float radius, float blur, Co
   e.blur = blur;
   e.fill = color;
   elements_.push_back(std::move(e));
+  id_ = ArtAtlas::NewId();
   return *this;
 }
 
@@ -89,6 +98,7 @@ VectorDrawing& VectorDrawing::SoftEllipse(Vector2 centre, Vector2 radii, float b
   e.blur = blur;
   e.fill = color;
   elements_.push_back(std::move(e));
+  id_ = ArtAtlas::NewId();
   return *this;
 }
 

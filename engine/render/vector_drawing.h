@@ -6,6 +6,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ class VectorDrawing {
     float blur = 0.0f;               // soft shapes
   };
 
+  VectorDrawing();
+
   VectorDrawing& Circle(Vector2 centre, float radius, const Paint& fill, float outlineWidth = 0.0f,
                       Color outline = Color::Hex(0x5A3E36));
   VectorDrawing& Ellipse(Vector2 centre, Vector2 radii, const Paint& fill, float outlineWidth = 0.0f,
@@ -55,6 +58,9 @@ class VectorDrawing {
   Rect Bounds() const;
   const std::vector<Element>& elements() const { return elements_; }
   bool empty() const { return elements_.empty(); }
+  /// Identity of this content for the art atlas: new whenever a shape is added
+  /// (copies share it, as they draw the same).
+  uint64_t id() const { return id_; }
 
   /// Reads {"shapes": [{"type": "circle", "center": [x, y], "radius": r, "fill": "#RRGGBB",
   /// "outline": "#RRGGBB", "outlineWidth": w}, ...]}; types circle, ellipse ("radii",
@@ -66,6 +72,7 @@ class VectorDrawing {
 
  private:
   std::vector<Element> elements_;
+  uint64_t id_;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/skeleton/skeleton_data.h"
 
+#include "engine/render/art_atlas.h"
+
 namespace engine {
 
 const VectorAttachment* Skin::Find(int slotIndex, std::string_view attachmentName) const {
@@ -9,6 +11,7 @@ const VectorAttachment* Skin::Find(int slotIndex, std::string_view attachmentNam
 
 void Skin::Add(int slotIndex, VectorAttachment attachment) {
   std::string key = attachment.name;
+  attachment.artId = ArtAtlas::NewId();
   attachments_.insert_or_assign({slotIndex, std::move(key)}, std::move(attachment));
 }
 

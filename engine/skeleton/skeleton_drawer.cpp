@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/art_atlas.h"
 #include "engine/render/vector_art.h"
 
 namespace engine {
@@ -103,6 +104,11 @@ void SkeletonDrawer::Draw(const Skeleton& skeleton, const Matrix2D& toSpace, Dra
     if (tint.a < 1.0f / 255.0f) continue;
     Matrix2D m = toSpace * slot->bone().world();
     if (std::fabs(m.Determinant()) < 1e-10f) continue;  // scaled to nothing (parts popping in)
+    // Each attachment is one textured quad from the atlas when the list has one.
+    if (ArtAtlas* art = out.art(); art && a->artId != 0) {
+      auto paint = [a](DrawList& l, const Matrix2D& at) { DrawAttachment(*a, at, Color::White(), l); };
+      if (art->Draw(out, a->artId, m, tint, paint)) continue;
+    }
     DrawAttachment(*a, m, tint, out);
   }
 }

@@ -4,6 +4,8 @@
 // SkeletonJson from a skin entry, drawn by SkeletonDrawer; immutable once loaded.
 #pragma once
 
+#include <cstdint>
+
 #include <string>
 #include <vector>
 
@@ -48,6 +50,8 @@ class VectorAttachment {
  public:
   std::string name;
   std::vector<VectorShape> shapes;
+  /// Identity for the art atlas; SkeletonData::Add gives each attachment its own.
+  uint64_t artId = 0;
 };
 
 }  // namespace engine

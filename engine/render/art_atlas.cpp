@@ -1,0 +1,103 @@
+#include "engine/render/art_atlas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/atlas_page.h"
+#include "engine/render/batch_submitter.h"
+#include "engine/render/render_device.h"
+
+namespace engine {
+
+ArtAtlas::ArtAtlas(RenderDevice& device, BatchSubmitter& submitter)
+    : device_(&device), deviceId_(device.id()), submitter_(&submitter) {}
+
+ArtAtlas::~ArtAtlas() = default;
+
+uint64_t ArtAtlas::NewId() {
+  static uint64_t next = 0;
+  return ++next;
+}
+
+ArtAtlas::Entry ArtAtlas::Rasterise(int step, const Painter& paint) {
+  Entry e;
+  const float ppu = std::exp2(static_cast<float>(step) / static_cast<float>(kStepsPerOctave));
+  DrawList local;
+  local.SetWorldPixelSize(1.0f / ppu);
+  paint(local, Matrix2D());
+  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+  for (const DrawBatch& b : local.batches()) {
+    // Textured parts (text inside art) and glows added onto what lies below do
+    // not survive being flattened into one picture.
+    if (b.texture || b.blend != BlendMode::Alpha || b.space != DrawSpace::World) return e;
+    for (const DrawVertex& v : b.vertices) {
+      minX = std::min(minX, v.position.x);
+      maxX = std::max(maxX, v.position.x);
+      minY = std::min(minY, v.position.y);
+      maxY = std::max(maxY, v.position.y);
+    }
+  }
+  e.quad = true;
+  if (minX > maxX) return e;  // nothing to draw
+  // One transparent texel of margin on every side keeps the edge's fade whole.
+  const int w = static_cast<int>(std::ceil((maxX - minX) * ppu)) + 2;
+  const int h = static_cast<int>(std::ceil((maxY - minY) * ppu)) + 2;
+  if (w > kMaxRegion || h > kMaxRegion) {
+    e.quad = false;
+    return e;
+  }
+  const Matrix2D toPixels{ppu, 0.0f, 0.0f, -ppu, 1.0f - minX * ppu, 1.0f + maxY * ppu};
+  std::vector<uint8_t> rgba;
+  if (!submitter_->Rasterise(*device_, local.batches(), toPixels, 0, {}, w, h, rgba)) {
+    e.quad = false;
+    return e;
+  }
+  int x = 0, y = 0;
+  if (pages_.empty() || !pages_.back()->Pack(w, h, x, y)) {
+    if (static_cast<int>(pages_.size()) >= kMaxPages) {
+      // Full: start again. Lists drawn this frame keep their pages alive.
+      pages_.clear();
+      entries_.clear();
+    }
+    pages_.push_back(std::make_shared<AtlasPage>(kPageSize));
+    if (!pages_.back()->Pack(w, h, x, y)) {
+      e.quad = false;
+      return e;
+    }
+  }
+  pages_.back()->Put(x, y, w, h, std::move(rgba));
+  ++rasterised_;
+  e.page = pages_.back();
+  e.texels = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
+  const float px = 1.0f / ppu;
+  e.local = {minX - px, maxY + px - static_cast<float>(h) * px, static_cast<float>(w) * px,
+             static_cast<float>(h) * px};
+  return e;
+}
+
+bool ArtAtlas::Draw(DrawList& out, uint64_t artId, const Matrix2D& m, Color tint, const Painter& paint) {
+  const float scale = std::sqrt(std::fabs(m.Determinant()));
+  const float ppu = scale / out.pixelSize();
+  if (!(ppu > 1e-3f) || !std::isfinite(ppu)) return false;
+  const int step = static_cast<int>(std::lround(std::log2(ppu) * static_cast<float>(kStepsPerOctave)));
+  const Key key{artId, step};
+  auto it = entries_.find(key);
+  if (it == entries_.end()) it = entries_.emplace(key, Rasterise(step, paint)).first;
+  const Entry& e = it->second;
+  if (!e.quad) return false;
+  if (!e.page || tint.a <= 0.0f) return true;
+  const float inv = 1.0f / static_cast<float>(kPageSize);
+  const Vector2 uv0{e.texels.x * inv, e.texels.y * inv};
+  const Vector2 uv1{(e.texels.x + e.texels.width) * inv, (e.texels.y + e.texels.height) * inv};
+  const Rect& r = e.local;
+  DrawBatch& batch = out.QuadBatch(e.page);
+  const int i0 = batch.AddVertex(m.MultiplyPoint({r.x, r.y + r.height}), tint, uv0);
+  const int i1 = batch.AddVertex(m.MultiplyPoint({r.x + r.width, r.y + r.height}), tint, {uv1.x, uv0.y});
+  const int i2 = batch.AddVertex(m.MultiplyPoint({r.x + r.width, r.y}), tint, uv1);
+  const int i3 = batch.AddVertex(m.MultiplyPoint({r.x, r.y}), tint, {uv0.x, uv1.y});
+  batch.AddTriangle(i0, i1, i2);
+  batch.AddTriangle(i0, i2, i3);
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+// Vector art rasterised once and drawn as textured quads. A piece of art (a sprite's
+// VectorDrawing, a skeleton attachment) is drawn through the vector art kit into a
+// transparent picture at the scale it is shown (pixels per local unit, rounded to
+// an eighth of an octave, so a breathing or zooming object re-rasterises only when
+// its scale moves by more than about 4 %), packed into 512 x 512 atlas pages and from
+// then on drawn as one quad of two triangles, turned, mirrored and tinted per
+// instance by its matrix and vertex colour. Anti-aliased edges, gradients and
+// outlines come from the rasterisation, so on a software renderer a drawing costs
+// one textured quad instead of hundreds of feathered triangles.
+//
+// One atlas per render device (the RenderSystem keeps it and hands it to renderers
+// through DrawList::art); its pages die with the device. When the pages are full the
+// atlas starts again empty and re-rasterises what is drawn next. Art larger than
+// kMaxRegion pixels on a side, or that draws textures or additive parts, is left
+// to the caller to draw as vectors. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math/color.h"
+#include "engine/math/matrix2d.h"
+#include "engine/math/rect.h"
+#include "engine/render/draw_list.h"
+
+namespace engine {
+
+class AtlasPage;
+class BatchSubmitter;
+class RenderDevice;
+
+class ArtAtlas {
+ public:
+  static constexpr int kPageSize = 512;
+  static constexpr int kMaxPages = 6;
+  static constexpr int kMaxRegion = 400;
+  static constexpr int kStepsPerOctave = 64;
+
+  /// Draws art in local units through m (the kit feathers by the list's pixelSize).
+  using Painter = std::function<void(DrawList& out, const Matrix2D& m)>;
+
+  ArtAtlas(RenderDevice& device, BatchSubmitter& submitter);
+  ~ArtAtlas();
+  ArtAtlas(const ArtAtlas&) = delete;
+  ArtAtlas& operator=(const ArtAtlas&) = delete;
+
+  /// A new identity for a piece of art (VectorDrawing and attachments take one each
+  /// time their content is made).
+  static uint64_t NewId();
+
+  /// Appends the art known as artId as one quad through m, tinted; rasterises it
+  /// with paint first when this scale is new. False when it cannot be a quad: the
+  /// caller draws the vectors itself.
+  bool Draw(DrawList& out, uint64_t artId, const Matrix2D& m, Color tint, const Painter& paint);
+
+  const RenderDevice* device() const { return device_; }
+  /// The id of the device the pages were made for (RenderDevice::id).
+  uint32_t deviceId() const { return deviceId_; }
+  int pageCount() const { return static_cast<int>(pages_.size()); }
+  int entryCount() const { return static_cast<int>(entries_.size()); }
+  /// Pieces rasterised since the atlas was made (a steady scene stops adding).
+  int rasterised() const { return rasterised_; }
+
+ private:
+  struct Entry {
+    std::shared_ptr<AtlasPage> page;  // null: nothing visible, or not drawable as a quad
+    bool quad = false;
+    Rect local;      // quad corners in local units
+    Rect texels;     // region on the page
+  };
+  struct Key {
+    uint64_t id;
+    int step;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const { return std::hash<uint64_t>()(k.id * 131 + static_cast<uint64_t>(k.step)); }
+  };
+
+  Entry Rasterise(int step, const Painter& paint);
+
+  RenderDevice* device_;
+  uint32_t deviceId_;
+  BatchSubmitter* submitter_;
+  std::unordered_map<Key, Entry, KeyHash> entries_;
+  std::vector<std::shared_ptr<AtlasPage>> pages_;
+  int rasterised_ = 0;
+};
+
+}  // namespace engine

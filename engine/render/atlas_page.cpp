@@ -1,0 +1,83 @@
+#include "engine/render/atlas_page.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/render/render_device.h"
+
+namespace engine {
+
+AtlasPage::AtlasPage(int size) : Texture(size, size) {}
+
+bool AtlasPage::Pack(int w, int h, int& x, int& y) {
+  if (w + 2 > width_ || h + 2 > height_) return false;
+  if (shelfX_ + w + 1 > width_) {
+    shelfX_ = 0;
+    shelfY_ += shelfH_ + 1;
+    shelfH_ = 0;
+  }
+  if (shelfY_ + h + 1 > height_) return false;
+  x = shelfX_ + 1;
+  y = shelfY_ + 1;
+  shelfX_ += w + 1;
+  shelfH_ = std::max(shelfH_, h);
+  return true;
+}
+
+void AtlasPage::Put(int x, int y, int w, int h, std::vector<uint8_t> rgba) {
+  if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * static_cast<size_t>(h) * 4) return;
+  pending_.push_back({x, y, w, h, std::move(rgba)});
+}
+
+void AtlasPage::PutCoverage(int x, int y, int w, int h, const uint8_t* alpha, int pitchBytes) {
+  if (w <= 0 || h <= 0) return;
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  for (int row = 0; row < h; ++row) {
+    for (int col = 0; col < w; ++col) {
+      uint8_t* p = &rgba[(static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)) * 4];
+      p[0] = p[1] = p[2] = 255;
+      p[3] = alpha[static_cast<size_t>(row) * static_cast<size_t>(pitchBytes) + static_cast<size_t>(col)];
+    }
+  }
+  Put(x, y, w, h, std::move(rgba));
+}
+
+size_t AtlasPage::pendingBytes() const {
+  size_t n = 0;
+  for (const Pending& p : pending_) n += p.rgba.size();
+  return n;
+}
+
+SDL_Texture* AtlasPage::Acquire(RenderDevice& device) {
+  if (!sdl_ || deviceId_ != device.id() || !RenderDevice::IsAlive(deviceId_)) {
+    Release();
+    sdl_ = SDL_CreateTexture(device.sdl(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width_, height_);
+    if (!sdl_) {
+      Log::Error("atlas page {}x{}: {}", width_, height_, SDL_GetError());
+      return nullptr;
+    }
+    deviceId_ = device.id();
+    SDL_SetTextureBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(sdl_, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    // A fresh texture starts undefined: clear it, then bring back what an earlier
+    // device had.
+    std::vector<uint8_t> clear(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+    SDL_UpdateTexture(sdl_, nullptr, clear.data(), width_ * 4);
+    if (uploadedOnce_ && repaint_) {
+      pending_.clear();
+      repaint_(*this);
+    }
+  }
+  for (const Pending& p : pending_) {
+    SDL_Rect r{p.x, p.y, p.w, p.h};
+    SDL_UpdateTexture(sdl_, &r, p.rgba.data(), p.w * 4);
+  }
+  if (!pending_.empty()) uploadedOnce_ = true;
+  pending_.clear();
+  pending_.shrink_to_fit();
+  return sdl_;
+}
+
+}  // namespace engine

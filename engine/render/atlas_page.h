@@ -1,0 +1,48 @@
+// One page of a texture atlas: a square texture filled region by region (glyphs of
+// a font size, rasterised vector art). Regions are shelf-packed with a one-texel gap;
+// their pixels wait in a queue until the page is next drawn, go to the SDL texture
+// with SDL_UpdateTexture and are dropped, so no CPU copy of the page is kept. When
+// the page is drawn on a device that has none of its content (the first device, or
+// a new one after the old died), the owner's repaint callback puts every region
+// again before the upload. Regions carry their edge colour into the transparent
+// margin, so linear filtering (on, as for every texture) never darkens an edge. One
+// thread: the main loop.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/render/texture.h"
+
+namespace engine {
+
+class AtlasPage final : public Texture {
+ public:
+  explicit AtlasPage(int size);
+
+  /// Finds room for a w x h region; false when the page is full.
+  bool Pack(int w, int h, int& x, int& y);
+  /// Queues rgba (w x h, straight alpha, rows from the top) for (x, y).
+  void Put(int x, int y, int w, int h, std::vector<uint8_t> rgba);
+  /// Queues a one-channel coverage block as white with that alpha (glyphs).
+  void PutCoverage(int x, int y, int w, int h, const uint8_t* alpha, int pitchBytes);
+  /// Puts the page's regions again on a device that lost them (see the header).
+  void SetRepaint(std::function<void(AtlasPage&)> repaint) { repaint_ = std::move(repaint); }
+  /// Bytes waiting for the next upload.
+  size_t pendingBytes() const;
+
+  SDL_Texture* Acquire(RenderDevice& device) override;
+
+ private:
+  struct Pending {
+    int x, y, w, h;
+    std::vector<uint8_t> rgba;
+  };
+  std::vector<Pending> pending_;
+  std::function<void(AtlasPage&)> repaint_;
+  int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+  bool uploadedOnce_ = false;
+};
+
+}  // namespace engine
