@@ -16,6 +16,7 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
+#include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_event_system.h"
 #include "sdk/ad/zorv_ad_manager.h"
@@ -359,6 +360,7 @@ void ZorvUtils::PrintToLogView(const std::string& line) {
       canvas->renderMode = engine::Canvas::RenderMode::ScreenSpaceOverlay;
       canvas->SetSortingOrder(32767);
       canvasLog->AddComponent<engine::CanvasScaler>();
+      canvasLog->AddComponent<engine::GraphicRaycaster>();
       engine::RectTransform::GetOrAdd(*canvasLog);
       scene->DontDestroyOnLoad(canvasLog);
     }
@@ -560,6 +562,7 @@ engine::GameObject* ZorvUtils::GetAdCanvas() {
     scaler->referenceResolution = {1920.0f, 1080.0f};
     scaler->matchWidthOrHeight = 1.0f;
   }
+  go->AddComponent<engine::GraphicRaycaster>();  // the pointer reaches the widgets
   auto& rt = engine::RectTransform::GetOrAdd(*go);
   rt.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
   rt.SetOffsetMin({0.0f, 0.0f});

@@ -4,6 +4,9 @@
 
 #include <filesystem>
 
+#include "engine/input/input.h"
+#include "engine/input/input_system.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "sdk/platform/zorv_constant.h"
 #include "sdk/platform/zorv_settings.h"
@@ -40,6 +43,25 @@ TEST_F(PrivacyPanelTest, RefusingTwiceLeavesTheGameThroughTheTool) {
   ASSERT_TRUE(Press("BtnCancel"));
   EXPECT_TRUE(Logged("调用退出游戏功能"));
   EXPECT_FALSE(ZorvUtils::commonIsInit);
+}
+
+TEST_F(PrivacyPanelTest, ATapOnAgreeThroughThePointerOpensTheGate) {
+  engine::Input::Reset();
+  engine::Input::SetScreenSize(540, 960);
+  scene_->AddSystem(std::make_unique<engine::InputSystem>());
+  ZorvUtils::LaunchAdCompent();
+  ASSERT_NE(Panel(), nullptr);
+  Frames(2);
+  engine::Transform* ok = ZorvUtils::privacyPanel->transform().Find("MainPanel/BtnOK");
+  ASSERT_NE(ok, nullptr);
+  const auto point = ok->gameObject().GetComponent<engine::RectTransform>()->ScreenPoint();
+  ASSERT_TRUE(point.has_value());
+  engine::Input::PushPointerDown(*point);
+  engine::Input::PushPointerUp(*point);
+  Frames(2);
+  EXPECT_TRUE(ZorvUtils::commonIsInit);
+  EXPECT_FALSE(ZorvUtils::privacyPanel);
+  engine::Input::Reset();
 }
 
 TEST_F(PrivacyPanelTest, OpenedFromTheWidgetAfterConsentShowsOnlyTheReader) {
