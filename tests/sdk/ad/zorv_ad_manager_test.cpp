@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/templates/templates.h"
 #include "sdk/ad/agents/zorv_ad_agent_debug.h"
+#include "sdk/sdk_components.h"
 #include "sdk/analytics/zorv_game_analytics.h"
 #include "sdk/fake_native_service.h"
 #include "sdk/platform/zorv_constant.h"
@@ -184,6 +186,38 @@ TEST_F(ZorvAdManagerTest, BannerHeightFollowsShowReportsAndMovesTheRegisteredBut
   ads().adShowListener(TavoAdType::BANNER, TavoAdStatus::SHOW_SUCCESS, "not json");
   EXPECT_FLOAT_EQ(ads().bannerHeight, 315.0f) << "no height: the default";
   EXPECT_FLOAT_EQ(button->transform().localPosition().y, 170.0f) << "moved once";
+}
+
+TEST_F(ZorvAdManagerTest, DropInComponentsFromATemplateShowAndHide) {
+  Launch("{}");
+  RegisterSdkComponents();
+  engine::GameObject* go = engine::Templates::InstantiateText(*scene_, R"({"name": "Over", "components": [
+      {"type": "insterad", "fields": {"pos": 6}}, {"type": "bannerad", "fields": {"pos": 1}}]})", "over.json");
+  ASSERT_NE(go, nullptr) << engine::Templates::LastError();
+  EXPECT_TRUE(Logged("展示插屏广告 #location=6"));
+  EXPECT_TRUE(Logged("展示Banner广告 #location=1"));
+  EXPECT_TRUE(InterstitialShown());
+  EXPECT_TRUE(BannerShown());
+  go->SetActive(false);
+  Frames(1);
+  EXPECT_FALSE(BannerShown());
+}
+
+TEST_F(ZorvAdManagerTest, AndroidRatingPromptIsOfferedOncePerInstallation) {
+  Launch(R"({"show_good_review_interval": 2, "zorv_game_real_name": -1})", ZorvPlatform::Android);
+  EXPECT_FALSE(ZorvUtils::isShowGoodReview());
+  ZorvGameAnalytics::GameWin(1, false);
+  ZorvGameAnalytics::GameWin(2, false);
+  EXPECT_TRUE(ZorvUtils::isShowGoodReview());
+  ZorvGameAnalytics::GameWin(3, false);
+  EXPECT_FALSE(ZorvUtils::isShowGoodReview()) << "at most once, however the count rises";
+  ZorvUtils::GoToAppShopGoodReview();
+  EXPECT_EQ(native_->Calls("jumpToHp").size(), 1u);
+  ZorvUtils::showZorvRealNameAuthPanel();
+  EXPECT_TRUE(Logged("服务器配置不显示实名弹窗！"));
+  EXPECT_TRUE(native_->Calls("showRealNameAuthPanel").empty());
+  ZorvUtils::Vibrate(30);
+  EXPECT_EQ(FakeNativeService::Args(native_->Calls("vibrateToTime").at(0)), "int:30");
 }
 
 // ---- Android, against the fake native service ----
