@@ -182,6 +182,9 @@ std::optional<ordered_json> ZorvUtils::loadConfig() {
     // Nothing secret is logged: the cipher settings are left out of the text.
     showLog("获取到原生端服务器配置:" + (asset && root.is_object() ? Redacted(root).dump() : std::string()));
     if (!root.is_object()) return std::nullopt;
+    // The layer's settings (secrets among them) are not server configuration: no
+    // lookup can reach, or log, them.
+    root.erase("settings");
     return root;
   }
   const bool hasAppId = root.is_object() && root.contains("other") && root["other"].is_object() &&

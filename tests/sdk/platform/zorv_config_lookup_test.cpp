@@ -66,13 +66,20 @@ TEST_F(ZorvConfigLookupTest, ALoginAnswerReplacesTheLocalValues) {
 }
 
 TEST_F(ZorvConfigLookupTest, TheLoggedConfigurationLeavesTheCipherSettingsOut) {
-  ZorvUtils::LaunchAdCompent();
-  for (const auto& l : log_.Lines()) {
-    EXPECT_EQ(l.text.find("pwemrkta"), std::string::npos) << l.text;
-    EXPECT_EQ(l.text.find("Tb7Mf2Yk"), std::string::npos) << l.text;
-    EXPECT_EQ(l.text.find("Xp3LqTz8"), std::string::npos) << l.text;
+  for (ZorvPlatform platform : {ZorvPlatform::Editor, ZorvPlatform::Android}) {
+    ResetLayer();
+    PlatUtils::SetPlatform(platform);
+    ZorvUtils::LaunchAdCompent();
+    ZorvUtils::getConfigJsonArryValue("settings");
+    for (const auto& l : log_.Lines()) {
+      EXPECT_EQ(l.text.find("pwemrkta"), std::string::npos) << l.text;
+      EXPECT_EQ(l.text.find("Tb7Mf2Yk"), std::string::npos) << l.text;
+      EXPECT_EQ(l.text.find("Xp3LqTz8"), std::string::npos) << l.text;
+    }
+    EXPECT_EQ(ZorvSettings::aesPassword, "pwemrkta50918273") << "read from the configuration";
+    EXPECT_FALSE(ZorvUtils::checkConfigHashKey("settings"));
+    scene_->DestroyImmediate(scene_->Find("ZorvUtilsPar_Instance"));
   }
-  EXPECT_EQ(ZorvSettings::aesPassword, "pwemrkta50918273") << "read from the configuration";
 }
 
 TEST_F(ZorvConfigLookupTest, SetNodeTransformPlacesByMarginsTopWinning) {
