@@ -24,6 +24,9 @@ void WidgetIconLoader::Load(const std::string& url, engine::Ref<engine::GameObje
       return;
     }
     if (engine::GameObject* go = target.Get())
-      if (auto* raw = go->GetComponent<engine::RawImage>()) raw->SetTexture(texture);
+      if (auto* raw = go->GetComponent<engine::RawImage>()) {
+        raw->SetTexture(texture);
+        raw->SetColor(engine::Color::White());  // shown once it has a picture
+      }
   });
 }

@@ -215,7 +215,9 @@ GameObject* ZorvWidgetPrefabs::ShortcutWidgetTree(Scene& s) {
 GameObject* ZorvWidgetPrefabs::SidebarWidgetTree(Scene& s) {
   GameObject* root = Btn(s, "SidebarWidget", nullptr, "侧边栏", {150, 150}, {0, 0});
   GameObject* icon = Node(s, "spr_icon", root, {110, 110});
-  icon->AddComponent<engine::RawImage>()->raycastTarget = false;
+  auto* iconImage = icon->AddComponent<engine::RawImage>();
+  iconImage->raycastTarget = false;
+  iconImage->SetColor(Color::Clear());  // until the configured icon arrives
   GameObject* dot = Node(s, "redPoint", root, {36, 36}, {60, 60});
   Fill(dot, Color::Hex(0xE53935))->style.shape = engine::UIImage::Shape::Ellipse;
   root->AddComponent<SidebarWidget>();
@@ -228,8 +230,10 @@ GameObject* ZorvWidgetPrefabs::SidebarPanelTree(Scene& s) {
   Fill(mask, Color{0.0f, 0.0f, 0.0f, 0.5f});
   GameObject* panel = Node(s, "panel", root, {860, 900});
   Fill(panel, Color::White(), 24.0f);
+  // A plain frame stands where the downloaded game icon goes.
+  Fill(Node(s, "IconFrame", panel, {240, 240}, {0, 220}), Color::Hex(0xDDDDDD), 28.0f);
   GameObject* icon = Node(s, "spr_icon", panel, {220, 220}, {0, 220});
-  icon->AddComponent<engine::RawImage>();
+  icon->AddComponent<engine::RawImage>()->SetColor(Color::Clear());
   Label(s, "label_name", panel, "", 44.0f, {760, 80}, {0, 50});
   Label(s, "Desc", panel, "从侧边栏进入游戏，每天领取奖励", 34.0f, {760, 120}, {0, -80});
   Btn(s, "BtnReward", panel, "领取奖励", {380, 110}, {0, -320});

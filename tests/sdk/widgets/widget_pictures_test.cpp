@@ -3,7 +3,9 @@
 #include "engine/render/camera.h"
 #include "engine/render/image.h"
 #include "engine/render/render_system.h"
+#include "sdk/platform/zorv_constant.h"
 #include "sdk/sdk_fixture.h"
+#include "sdk/storage/zorv_local_storage.h"
 
 namespace sdk_test {
 namespace {
@@ -53,6 +55,20 @@ TEST_F(WidgetPicturesTest, ConsentPanelAndSimulatedAdsDraw) {
   EXPECT_LT(ads, 0.4);
   ZorvUtils::instance->createNativeIntersitial();
   EXPECT_GT(Covered(Render("interstitial")), ads);
+}
+
+TEST_F(WidgetPicturesTest, SidebarPanelShowsItsRewardButton) {
+  ZORVLocalStorage::setIntItem(ZorvConstant::ST_KEY_PRIVACY_PANEL, 1);
+  ZorvUtils::LaunchAdCompent();
+  ZorvUtils::showSidebarWidget(nullptr, [] {});
+  ZorvUtils::showSidebarPanel();
+  ASSERT_TRUE(ZorvUtils::sideBarPanel);
+  EXPECT_GT(Covered(Render("sidebar_panel")), 0.9);
+  engine::Transform* reward = ZorvUtils::sideBarPanel->transform().Find("panel/BtnReward");
+  engine::Transform* jump = ZorvUtils::sideBarPanel->transform().Find("panel/BtnJump");
+  ASSERT_TRUE(reward && jump);
+  EXPECT_TRUE(reward->gameObject().activeSelf()) << "the editor enters from the sidebar";
+  EXPECT_FALSE(jump->gameObject().activeSelf());
 }
 
 }  // namespace
