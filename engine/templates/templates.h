@@ -28,10 +28,14 @@
 // The tree is built inside Scene::BeginBatch/EndBatch: every field is set and every
 // reference resolved before the first Awake; then Awake and OnEnable run over the
 // tree in hierarchy order (Start in the next frame, as for any new component).
-// Any error (unknown component, field or key, a value of the wrong kind, an unknown
-// layer, an unresolved reference, an unknown or invalid nested template, a template
-// that nests itself) is logged as "<file>: <JSON path>: <what>" and nothing is left in
-// the scene: Instantiate returns nullptr.
+// Any error (unknown component, field or key, a value of the wrong kind, a number not
+// finite or out of range, an unknown layer or tag, an unresolved reference, an unknown
+// or invalid nested template, a template that nests itself, text that is not JSON or
+// nests deeper than JsonReader::kMaxDepth, objects nested deeper than that across
+// nested templates) is logged as "<file>: <JSON path>: <what>" and nothing is left in
+// the scene: Instantiate returns nullptr. The engine's own component types are
+// registered by RegisterEngineComponents (engine_components.h) and listed, with their
+// fields, in assets/README.md.
 #pragma once
 
 #include <nlohmann/json.hpp>
