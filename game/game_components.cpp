@@ -11,6 +11,12 @@
 #include "game/manager/localization_tag.h"
 #include "game/manager/store_manager.h"
 #include "game/manager/timer_manager.h"
+#include "game/water/shower_head_water.h"
+#include "game/water/water.h"
+#include "game/water/water_flow_controller.h"
+#include "game/water/water_in_handle.h"
+#include "game/water/water_out_handle.h"
+#include "game/water/water_spawner.h"
 #include "sdk/sdk_components.h"
 
 void RegisterGameComponents() {
@@ -31,6 +37,57 @@ void RegisterGameComponents() {
       .Field("_recoveryAmount", &EnergyManager::_recoveryAmount)
       .Field("_adRecoveryAmount", &EnergyManager::_adRecoveryAmount)
       .Field("_resetVipTime", &EnergyManager::_resetVipTime);
+
+  // Water: sources, drops, gauges, inlets and outlets.
+  ComponentRegistry::Register<WaterSpawner>("WaterSpawner")
+      .Field("spawnPosition", &WaterSpawner::spawnPosition)
+      .Field("waterDropTemplate", &WaterSpawner::waterDropTemplate)
+      .Field("waterType", &WaterSpawner::waterType)
+      .Field("spawnInterval", &WaterSpawner::spawnInterval)
+      .Field("minSize", &WaterSpawner::minSize)
+      .Field("maxSize", &WaterSpawner::maxSize)
+      .Field("maxDrops", &WaterSpawner::maxDrops)
+      .Field("numDrops", &WaterSpawner::numDrops)
+      .Field("poolTransform", &WaterSpawner::poolTransform)
+      .Field("dropProbability", &WaterSpawner::dropProbability)
+      .Field("flowDirection", &WaterSpawner::flowDirection)
+      .Field("speed", &WaterSpawner::speed)
+      .Field("spawnRate", &WaterSpawner::spawnRate);
+  ComponentRegistry::Register<Water>("Water")
+      .Field("mergeRadius", &Water::mergeRadius)
+      .Field("mergeThreshold", &Water::mergeThreshold)
+      .Field("waterType", &Water::waterType)
+      .Field("showTrailSpeed", &Water::showTrailSpeed)
+      .Field("adhesionRadius", &Water::adhesionRadius)
+      .Field("attractionForce", &Water::attractionForce)
+      .Field("minAttractionDistance", &Water::minAttractionDistance)
+      .Field("maxAttractionDistance", &Water::maxAttractionDistance)
+      .Field("maxNearbyDrops", &Water::maxNearbyDrops)
+      .Field("showConnectionLines", &Water::showConnectionLines)
+      .Field("connectionLineTemplate", &Water::connectionLineTemplate);
+  ComponentRegistry::Register<ShowerHeadWater>("ShowerHeadWater")
+      .Field("_rotateStep", &ShowerHeadWater::_rotateStep)
+      .Field("_rotateSpeedRate", &ShowerHeadWater::_rotateSpeedRate);
+  ComponentRegistry::Register<WaterInHandle>("WaterInHandle")
+      .Field("_waterOut", &WaterInHandle::_waterOut)
+      .Field("_maxWaterHold", &WaterInHandle::_maxWaterHold);
+  ComponentRegistry::Register<WaterOutHandle>("WaterOutHandle")
+      .Field("waterDropTemplate", &WaterOutHandle::waterDropTemplate)
+      .Field("dirtyDropTemplate", &WaterOutHandle::dirtyDropTemplate)
+      .Field("spawnInterval", &WaterOutHandle::spawnInterval)
+      .Field("minSize", &WaterOutHandle::minSize)
+      .Field("maxSize", &WaterOutHandle::maxSize)
+      .Field("maxDrops", &WaterOutHandle::maxDrops)
+      .Field("numDrops", &WaterOutHandle::numDrops)
+      .Field("poolTransform", &WaterOutHandle::poolTransform)
+      .Field("dropProbability", &WaterOutHandle::dropProbability)
+      .Field("flowDirection", &WaterOutHandle::flowDirection)
+      .Field("speed", &WaterOutHandle::speed)
+      .Field("spawnRate", &WaterOutHandle::spawnRate);
+  ComponentRegistry::Register<WaterFlowController>("WaterFlowController")
+      .Field("flowDirection", &WaterFlowController::flowDirection)
+      .Field("flowStrength", &WaterFlowController::flowStrength)
+      .Field("turbulence", &WaterFlowController::turbulence);
 
   // Interface.
   ComponentRegistry::Register<LocalizationTag>("LocalizationTag");
