@@ -11,7 +11,10 @@
 #include "game/manager/localization_tag.h"
 #include "game/manager/store_manager.h"
 #include "game/manager/timer_manager.h"
+#include "game/character/bubbles_show.h"
+#include "game/water/dynamic_camera.h"
 #include "game/water/shower_head_water.h"
+#include "game/water/water_camera.h"
 #include "game/water/water.h"
 #include "game/water/water_flow_controller.h"
 #include "game/water/water_in_handle.h"
@@ -65,12 +68,14 @@ void RegisterGameComponents() {
       .Field("maxNearbyDrops", &Water::maxNearbyDrops)
       .Field("showConnectionLines", &Water::showConnectionLines)
       .Field("connectionLineTemplate", &Water::connectionLineTemplate);
+  // Templates read keys starting with "_" as comments, so these fields are named
+  // there without their leading underscore.
   ComponentRegistry::Register<ShowerHeadWater>("ShowerHeadWater")
-      .Field("_rotateStep", &ShowerHeadWater::_rotateStep)
-      .Field("_rotateSpeedRate", &ShowerHeadWater::_rotateSpeedRate);
+      .Field("rotateStep", &ShowerHeadWater::_rotateStep)
+      .Field("rotateSpeedRate", &ShowerHeadWater::_rotateSpeedRate);
   ComponentRegistry::Register<WaterInHandle>("WaterInHandle")
-      .Field("_waterOut", &WaterInHandle::_waterOut)
-      .Field("_maxWaterHold", &WaterInHandle::_maxWaterHold);
+      .Field("waterOut", &WaterInHandle::_waterOut)
+      .Field("maxWaterHold", &WaterInHandle::_maxWaterHold);
   ComponentRegistry::Register<WaterOutHandle>("WaterOutHandle")
       .Field("waterDropTemplate", &WaterOutHandle::waterDropTemplate)
       .Field("dirtyDropTemplate", &WaterOutHandle::dirtyDropTemplate)
@@ -88,6 +93,19 @@ void RegisterGameComponents() {
       .Field("flowDirection", &WaterFlowController::flowDirection)
       .Field("flowStrength", &WaterFlowController::flowStrength)
       .Field("turbulence", &WaterFlowController::turbulence);
+
+  ComponentRegistry::Register<DynamicCamera>("DynamicCamera")
+      .Field("designWidth", &DynamicCamera::designWidth)
+      .Field("designHeight", &DynamicCamera::designHeight)
+      .Field("pixelsPerUnit", &DynamicCamera::pixelsPerUnit);
+  ComponentRegistry::Register<WaterCamera>("WaterCamera")
+      .Setter<engine::LayerMask>("waterLayer", [](WaterCamera& c, engine::LayerMask m) { c.waterLayer = m.bits; })
+      .Field("sortingOrder", &WaterCamera::sortingOrder)
+      .Nested<int>("downsample", [](WaterCamera& c) -> auto& { return c.liquid.settings.downsample; })
+      .Nested<float>("threshold", [](WaterCamera& c) -> auto& { return c.liquid.settings.threshold; })
+      .Nested<float>("softness", [](WaterCamera& c) -> auto& { return c.liquid.settings.softness; })
+      .Nested<float>("opacity", [](WaterCamera& c) -> auto& { return c.liquid.settings.opacity; });
+  ComponentRegistry::Register<BubblesShow>("BubblesShow");
 
   // Interface.
   ComponentRegistry::Register<LocalizationTag>("LocalizationTag");
