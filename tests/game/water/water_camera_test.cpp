@@ -1,0 +1,119 @@
+#include "game/water/water_camera.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/physics/rigid_body_2d.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/screen.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/character/bubbles_show.h"
+#include "game/water/dynamic_camera.h"
+#include "game/water/water_fixture.h"
+
+namespace {
+
+struct WaterCameraTest : game::test::WaterFixture {
+  // The rig: the main camera with the dynamic camera, the water camera below it.
+  void MakeRig(bool withMain) {
+    rig = scene.CreateGameObject("Main Camera");
+    if (withMain) rig->SetTag("MainCamera");
+    main = rig->AddComponent<engine::Camera>();
+    dynamic = rig->AddComponent<DynamicCamera>();
+    engine::GameObject* w = scene.CreateGameObject("WaterCamera", &rig->transform());
+    w->AddComponent<engine::Camera>();
+    water = w->AddComponent<WaterCamera>();
+  }
+  engine::Color PixelAt(engine::Vector2 world) const {
+    const engine::Rect view = main->WorldBounds();
+    const auto& tex = water->liquid.texture();
+    const int x = static_cast<int>((world.x - view.x) / view.width * static_cast<float>(tex->width()));
+    const int y = static_cast<int>((view.y + view.height - world.y) / view.height * static_cast<float>(tex->height()));
+    return tex->GetPixel(x, y);
+  }
+  engine::GameObject* rig = nullptr;
+  engine::Camera* main = nullptr;
+  DynamicCamera* dynamic = nullptr;
+  WaterCamera* water = nullptr;
+};
+
+}  // namespace
+
+TEST_F(WaterCameraTest, TheViewFitOnA1080By2400ScreenGivesHalfHeight12) {
+  EXPECT_FLOAT_EQ(DynamicCamera().FitHalfHeight(1080, 2400), 12.0f);
+  engine::Screen::SetSize(1080, 2400);
+  MakeRig(true);
+  loop.RunFrame();
+  EXPECT_FLOAT_EQ(main->orthographicSize(), 12.0f);
+  EXPECT_TRUE(log.Contains("屏幕适配 - 设计尺寸: 1080x1920, 屏幕尺寸: 1080x2400, 正交大小: 12"));
+  EXPECT_TRUE(log.Contains("RenderTextureSize  = 1080X2400"));
+  EXPECT_FLOAT_EQ(water->cam->orthographicSize(), 12.0f);
+}
+
+TEST_F(WaterCameraTest, WithoutAMainCameraTheFitDoesNothingButTheWaterCameraIsSetUp) {
+  MakeRig(false);
+  main->SetOrthographicSize(7.0f);
+  loop.RunFrame();
+  EXPECT_FLOAT_EQ(main->orthographicSize(), 7.0f);
+  EXPECT_TRUE(water->initialised());
+}
+
+TEST_F(WaterCameraTest, TheWaterLayerLeavesTheMainCameraAndDropsBecomeOneSurfaceWithTwoColours) {
+  MakeRig(true);
+  loop.RunFrame();
+  const uint32_t waterBit = 1u << 4;
+  EXPECT_EQ(main->cullingMask() & waterBit, 0u);
+  EXPECT_EQ(water->cam->cullingMask(), waterBit);
+  ASSERT_TRUE(water->quad);
+  EXPECT_EQ(water->quad->transform().parent(), &rig->transform());
+  // A clean pool on the left and a dirty one on the right, touching in the middle.
+  auto drop = [&](const char* t, float x, float y) {
+    engine::GameObject* go = engine::TemplateRef(t).Instantiate(scene, nullptr, engine::Vector3{x, y, 0.0f});
+    go->transform().SetLocalScale({0.3f, 0.3f, 0.3f});
+    go->GetComponent<engine::RigidBody2D>()->SetBodyType(engine::RigidbodyType2D::Static);
+  };
+  for (int i = 0; i < 6; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      drop("WaterDrop", -1.95f + 0.2f * static_cast<float>(i), 0.2f * static_cast<float>(j));
+      drop("DirtyWaterDrop", 0.95f + 0.2f * static_cast<float>(i), 0.2f * static_cast<float>(j));
+    }
+  }
+  loop.RunFrames(2);
+  EXPECT_EQ(water->blobs().size(), 36u);
+  const engine::Color clean = PixelAt({-1.45f, 0.2f}), dirty = PixelAt({1.45f, 0.2f});
+  const engine::Color gap = PixelAt({-0.4f, 0.2f}), air = PixelAt({0.0f, 3.0f});
+  EXPECT_GT(clean.a, 0.8f);
+  EXPECT_GT(dirty.a, 0.8f);
+  EXPECT_GT(clean.b, clean.r + 0.3f);  // blue
+  EXPECT_GT(dirty.g, dirty.b + 0.2f);  // brown-green
+  EXPECT_EQ(air.a, 0.0f);
+  EXPECT_EQ(gap.a, 0.0f);
+  EXPECT_EQ(water->quad->texture(), water->liquid.texture());
+}
+
+TEST(BubblesShowTest, ARandomBubbleIsNeverIndexOneAndIndexZeroComesTwiceAsOften) {
+  engine::Random::InitState(7);
+  int counts[5] = {};
+  const int n = 20000;
+  for (int i = 0; i < n; ++i) ++counts[BubblesShow::RandomIndex(5)];
+  EXPECT_EQ(counts[1], 0);
+  EXPECT_NEAR(static_cast<double>(counts[0]) / n, 0.4, 0.02);
+  for (int k = 2; k < 5; ++k) EXPECT_NEAR(static_cast<double>(counts[k]) / n, 0.2, 0.02);
+}
+
+TEST_F(WaterCameraTest, ShowItemShowsOnlyTheAskedBubble) {
+  engine::GameObject* bubbles = engine::TemplateRef("Bubbles").Instantiate(scene);
+  ASSERT_NE(bubbles, nullptr);
+  auto* show = bubbles->GetComponent<BubblesShow>();
+  show->InitData();
+  ASSERT_EQ(show->BubblesArray.size(), 5u);
+  for (const auto& b : show->BubblesArray) ASSERT_TRUE(b);
+  EXPECT_EQ(show->BubblesArray[2]->name(), "tingshui_zi");
+  show->showItem(0, 3);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(show->BubblesArray[static_cast<size_t>(i)]->activeSelf(), i == 3);
+  show->showItem(0, -1);
+  EXPECT_FALSE(show->BubblesArray[1]->activeSelf());
+  int shown = 0;
+  for (const auto& b : show->BubblesArray) shown += b->activeSelf() ? 1 : 0;
+  EXPECT_EQ(shown, 1);
+}
