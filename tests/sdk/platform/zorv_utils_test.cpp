@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/asset_loader.h"
 #include "engine/storage/key_value_store.h"
 #include "sdk/platform/zorv_constant.h"
 #include "sdk/storage/zorv_local_storage.h"
@@ -109,6 +113,30 @@ TEST_F(ZorvUtilsTest, SecondLaunchDestroysTheDuplicateAndKeepsTheFirst) {
   EXPECT_EQ(ZorvUtils::instance.Get(), first);
   EXPECT_EQ(scene_->Find("ZorvUtilsPar"), nullptr);
   EXPECT_TRUE(ZorvUtils::commonIsInit);
+}
+
+TEST_F(ZorvUtilsTest, CallbacksBeforeTheToolExistsAreDroppedAndAFailedConfigurationKeepsTheGateShut) {
+  bool ran = false;
+  ZorvUtils::registerServerInitEvent([&] { ran = true; });
+  EXPECT_TRUE(Logged("组件未完成基础初始化，不执行回调监听"));
+  EXPECT_TRUE(ZorvUtils::serverInitEvents.empty());
+  // A configuration without other.tavo_app_id: the layer stays closed for the run.
+  const auto root = dir_ / "assets";
+  std::filesystem::create_directories(root / "config");
+  std::ofstream(root / "catalog.json")
+      << R"({"assets": [{"address": "ZorvConfig/configs", "file": "config/zorv_configs.json", "type": "text"}]})";
+  std::ofstream(root / "config" / "zorv_configs.json") << R"({"test": {}})";
+  engine::AssetLoader::Instance().SetRoot(root);
+  ZorvUtils::LaunchAdCompent();
+  engine::AssetLoader::Instance().SetRoot(engine::AssetLoader::DefaultRoot());
+  EXPECT_TRUE(log_.Has(LogLevel::Error, "tavo_app_id 未配置！组件不执行初始化！"));
+  EXPECT_TRUE(Logged("本地配置验证失败，请先检查本地配置！"));
+  ASSERT_NE(ZorvUtils::adManager, nullptr);
+  EXPECT_FALSE(ZorvUtils::commonIsInit);
+  int fails = 0;
+  ZorvUtils::adManager->showReardVideoAd(RewardVideoCallBack([] {}, [&](const std::string&) { ++fails; }));
+  EXPECT_EQ(fails, 1);
+  EXPECT_FALSE(ran);
 }
 
 TEST_F(ZorvUtilsTest, LogLinesCarryThePrefixAndErrorsGoToTheErrorLog) {
