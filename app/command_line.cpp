@@ -33,6 +33,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   CLI::App* icon = app.add_subcommand("icon", "Draw the program's icon into a square PNG file");
   icon->add_option("--out", out.out, "PNG file to write")->required();
   icon->add_option("--size", out.iconSize, "Side in pixels")->check(CLI::Range(16, 1024));
+  CLI::App* draw = app.add_subcommand("draw", "Open the drawing sandbox in a window: draw a line, watch it fall");
+  CLI::App* stroke = app.add_subcommand("stroke", "Replay a stroke file headless in the drawing sandbox and print digests");
+  stroke->add_option("file", out.stroke, "Stroke file (or a finger-path recording)")->required();
+  stroke->add_option("--seconds", out.seconds, "Simulated seconds after the release")->check(CLI::Range(0.0f, 600.0f));
+  stroke->add_option("--out", out.out, "Also draw the last frame into this PNG");
   app.require_subcommand(0, 1);
 
   try {
@@ -54,6 +59,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
     out.mode = CommandLine::Mode::Screenshot;
   } else if (icon->parsed()) {
     out.mode = CommandLine::Mode::Icon;
+  } else if (draw->parsed()) {
+    out.mode = CommandLine::Mode::Draw;
+  } else if (stroke->parsed()) {
+    out.mode = CommandLine::Mode::Stroke;
   } else if (headless) {
     out.mode = CommandLine::Mode::Headless;
   }

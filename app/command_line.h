@@ -8,7 +8,7 @@
 namespace bathline {
 
 struct CommandLine {
-  enum class Mode { Window, Headless, Smoke, Screenshot, Icon };
+  enum class Mode { Window, Headless, Smoke, Screenshot, Icon, Draw, Stroke };
   Mode mode = Mode::Window;
   std::string dataDir;
   /// --assets DIR: the assets folder (else BATHLINE_ASSETS, else beside the program).
@@ -24,6 +24,9 @@ struct CommandLine {
   std::string out;
   /// icon --size N: the icon's side in pixels.
   int iconSize = 256;
+  /// stroke FILE: the stroke file to replay; --seconds of physics after it.
+  std::string stroke;
+  float seconds = 10.0f;
   int width = 540;
   int height = 960;
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/drawing_runner.h"
 #include "app/showcase_runner.h"
 #include "engine/assets/asset_root.h"
 #include "engine/core/log.h"
@@ -49,6 +50,10 @@ int RunMode(const bathline::CommandLine& cl) {
       return bathline::WriteShowcasePng(cl.out, cl.width, cl.height, cl.FramesOr(45), cl.stats ? &g_stats : nullptr);
     case bathline::CommandLine::Mode::Icon:
       return engine::IconScene::RenderPng(cl.out, cl.iconSize) ? 0 : 1;
+    case bathline::CommandLine::Mode::Draw:
+      return bathline::RunDrawingWindow(cl.frames);
+    case bathline::CommandLine::Mode::Stroke:
+      return bathline::ReplayStroke(cl.stroke, cl.seconds, cl.out);
     case bathline::CommandLine::Mode::Headless:
       return HeadlessDemo(cl);
     case bathline::CommandLine::Mode::Window:

@@ -1,7 +1,15 @@
 #include "game/game_components.h"
 
+#include "engine/physics/physics_components.h"
+#include "engine/render/render_components.h"
 #include "engine/templates/component_registry.h"
 #include "game/config/table_config.h"
+#include "game/drawing/ban_area.h"
+#include "game/drawing/ban_area_renderer.h"
+#include "game/drawing/barrier_line_renderer.h"
+#include "game/drawing/barrier_physics_controller.h"
+#include "game/drawing/curve_barrier_generator.h"
+#include "game/drawing/line_barrier.h"
 #include "game/energy/energy_manager.h"
 #include "game/manager/ad_manager.h"
 #include "game/manager/audio_manager.h"
@@ -20,6 +28,9 @@
 #include "game/water/water_in_handle.h"
 #include "game/water/water_out_handle.h"
 #include "game/water/water_spawner.h"
+#include "game/tool/center_of_mass_adjuster.h"
+#include "game/tool/edge_collider_anti_penetration.h"
+#include "game/tool/mouse_track_recorder.h"
 #include "sdk/sdk_components.h"
 
 void RegisterGameComponents() {
@@ -112,4 +123,72 @@ void RegisterGameComponents() {
 
   // The platform layer's drop-in components.
   RegisterSdkComponents();
+
+  // Drawing: the line template's stroke-to-barrier component and the barrier bodies.
+  ComponentRegistry::Register<CurveBarrierGenerator>("CurveBarrierGenerator")
+      .Field("minLineLength", &CurveBarrierGenerator::minLineLength)
+      .Field("lineThickness", &CurveBarrierGenerator::lineThickness)
+      .Field("pointSamplingDistance", &CurveBarrierGenerator::pointSamplingDistance)
+      .Field("smoothSegments", &CurveBarrierGenerator::smoothSegments)
+      .Field("collisionLayer", &CurveBarrierGenerator::collisionLayer)
+      .Field("barrierMass", &CurveBarrierGenerator::barrierMass)
+      .Field("barrierDrag", &CurveBarrierGenerator::barrierDrag)
+      .Field("barrierAngularDrag", &CurveBarrierGenerator::barrierAngularDrag)
+      .Field("barrierPhysicsMaterial", &CurveBarrierGenerator::barrierPhysicsMaterial)
+      .Field("_poolSize", &CurveBarrierGenerator::_poolSize)
+      .Field("_backRadio", &CurveBarrierGenerator::_backRadio);
+  ComponentRegistry::Register<BarrierPhysicsController>("BarrierPhysicsController")
+      .Field("maxSpeed", &BarrierPhysicsController::maxSpeed);
+  {
+    auto b = ComponentRegistry::Register<BarrierLineRenderer>("BarrierLineRenderer");
+    b.Inherit<engine::LineRenderer>()
+        .Field("bodyColor", &BarrierLineRenderer::bodyColor)
+        .Field("coreColor", &BarrierLineRenderer::coreColor)
+        .Field("outlineColor", &BarrierLineRenderer::outlineColor)
+        .Field("outlineWidth", &BarrierLineRenderer::outlineWidth)
+        .Field("coreFraction", &BarrierLineRenderer::coreFraction);
+  }
+  ComponentRegistry::Register<BanArea>("BanArea");
+  {
+    auto b = ComponentRegistry::Register<BanAreaRenderer>("BanAreaRenderer");
+    b.Property("sortingLayerName", &BanAreaRenderer::SetSortingLayerName)
+        .Property("sortingOrder", &BanAreaRenderer::SetSortingOrder)
+        .Field("area", &BanAreaRenderer::area)
+        .Field("fillColor", &BanAreaRenderer::fillColor)
+        .Field("stripeColor", &BanAreaRenderer::stripeColor)
+        .Field("outlineColor", &BanAreaRenderer::outlineColor)
+        .Field("stripeWidth", &BanAreaRenderer::stripeWidth)
+        .Field("stripeGap", &BanAreaRenderer::stripeGap)
+        .Field("outlineWidth", &BanAreaRenderer::outlineWidth)
+        .Field("cornerRadius", &BanAreaRenderer::cornerRadius);
+  }
+  ComponentRegistry::Register<LineBarrier>("LineBarrier")
+      .Field("minLineLength", &LineBarrier::minLineLength)
+      .Field("lineThickness", &LineBarrier::lineThickness);
+
+  // Tools.
+  ComponentRegistry::Register<CenterOfMassAdjuster>("CenterOfMassAdjuster")
+      .Field("centerOfMassOffset", &CenterOfMassAdjuster::centerOfMassOffset)
+      .Field("showAlways", &CenterOfMassAdjuster::showAlways)
+      .Field("gizmoColor", &CenterOfMassAdjuster::gizmoColor)
+      .Field("gizmoSize", &CenterOfMassAdjuster::gizmoSize)
+      .Field("drawCross", &CenterOfMassAdjuster::drawCross)
+      .Field("drawDirectionLines", &CenterOfMassAdjuster::drawDirectionLines);
+  ComponentRegistry::Register<EdgeColliderAntiPenetration>("EdgeColliderAntiPenetration")
+      .Field("collisionLayers", &EdgeColliderAntiPenetration::collisionLayers)
+      .Field("skinWidth", &EdgeColliderAntiPenetration::skinWidth)
+      .Field("maxSpeed", &EdgeColliderAntiPenetration::maxSpeed)
+      .Field("maxIterations", &EdgeColliderAntiPenetration::maxIterations)
+      .Field("edgeThickness", &EdgeColliderAntiPenetration::edgeThickness)
+      .Field("usePredictiveCollision", &EdgeColliderAntiPenetration::usePredictiveCollision)
+      .Field("useContinuousDetection", &EdgeColliderAntiPenetration::useContinuousDetection)
+      .Field("usePositionCorrection", &EdgeColliderAntiPenetration::usePositionCorrection)
+      .Field("showDebugInfo", &EdgeColliderAntiPenetration::showDebugInfo)
+      .Field("safeColor", &EdgeColliderAntiPenetration::safeColor)
+      .Field("penetrationColor", &EdgeColliderAntiPenetration::penetrationColor);
+  ComponentRegistry::Register<MouseTrackRecorder>("MouseTrackRecorder")
+      .Field("visualizeTrajectory", &MouseTrackRecorder::visualizeTrajectory)
+      .Field("trajectoryColor", &MouseTrackRecorder::trajectoryColor)
+      .Field("trajectoryPointSize", &MouseTrackRecorder::trajectoryPointSize)
+      .Field("saveFolderName", &MouseTrackRecorder::saveFolderName);
 }
