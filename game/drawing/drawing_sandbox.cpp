@@ -4,6 +4,7 @@
 
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/circle_collider_2d.h"
+#include "engine/physics/rigid_body_2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/sorting_layers.h"
 #include "engine/render/sprite.h"
@@ -54,8 +55,12 @@ void MixFloat(uint64_t& h, float v) {
   Mix(h, &bits, sizeof(bits));
 }
 
+// Bodies only: the managers a process makes on demand sit in the scene too, and which
+// scene holds them depends on the process, not on the replay.
 void HashPoses(const engine::Transform& t, uint64_t& h) {
   const engine::GameObject& go = t.gameObject();
+  for (const engine::Transform* child : t.children()) HashPoses(*child, h);
+  if (!go.GetComponent<engine::RigidBody2D>()) return;
   Mix(h, go.name().data(), go.name().size());
   const bool active = go.activeSelf();
   Mix(h, &active, sizeof(active));
@@ -63,7 +68,6 @@ void HashPoses(const engine::Transform& t, uint64_t& h) {
   MixFloat(h, p.x);
   MixFloat(h, p.y);
   MixFloat(h, t.rotation());
-  for (const engine::Transform* child : t.children()) HashPoses(*child, h);
 }
 
 }  // namespace

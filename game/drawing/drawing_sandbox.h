@@ -6,7 +6,8 @@
 // scene's systems (input, interface events) are the caller's; Build adds nothing else.
 //
 // Digests, for replays that must come out bit-identical: PointsDigest hashes the bits
-// of points, PoseDigest the names and the bits of the world poses of every object.
+// of points, PoseDigest the names, active flags and the bits of the world
+// poses of every object with a rigid body (children first, in hierarchy order).
 #pragma once
 
 #include <cstdint>

@@ -89,8 +89,8 @@ TEST_F(EnergyManagerTest, OfflineRecoveryCountsWholeMinutesUpToTheCap) {
     float remaining;  // seconds to the next unit after the start
   };
   const Case cases[] = {
-      {50, 210, 53, 30.0f},     {99, 3600, 100, -1.0f}, {150, 86400 * 3, 150, -1.0f},
-      {0, 59, 0, 1.0f},         {10, 60, 11, 60.0f},    {100, 7200, 100, -1.0f},
+      {50, 210, 53, 30.0f}, {99, 3600, 100, -1.0f}, {150, 86400 * 3, 150, -1.0f},
+      {0, 59, 0, 1.0f},     {10, 60, 11, 60.0f},    {100, 7200, 100, -1.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.stamina << " closed for " << c.closedSeconds << " s");

@@ -117,9 +117,9 @@ TEST_F(EventCenterTest, ChangesMadeDuringADeliveryFollowWhatAListenerExpects) {
   EventCenter::SubscriptionId self = 0;
   self = hub.Subscribe(kDie, [&](float) {
     ++selfRuns;
-    hub.Unsubscribe(kDie, self);                           // itself: runs this once only
-    hub.Unsubscribe(kDie, later, &Listener::OnEvent);      // a later handler: not called now
-    hub.Subscribe(kDie, added, &Listener::OnEvent);        // a new one: from the next publication
+    hub.Unsubscribe(kDie, self);                       // itself: runs this once only
+    hub.Unsubscribe(kDie, later, &Listener::OnEvent);  // a later handler: not called now
+    hub.Subscribe(kDie, added, &Listener::OnEvent);    // a new one: from the next publication
   });
   hub.Subscribe(kDie, later, &Listener::OnEvent);
   hub.TriggerEvent(kDie, 0.0f);
@@ -179,7 +179,8 @@ TEST_F(EventCenterTest, AnExceptionReachesThePublisherAndStopsTheRest) {
 TEST_F(EventCenterTest, ACallableWithAnOwnerDiesWithIt) {
   Listener* owner = Make("owner");
   int runs = 0;
-  hub.Subscribe(kDie, [&](float) { ++runs; }, owner);
+  hub.Subscribe(
+      kDie, [&](float) { ++runs; }, owner);
   hub.TriggerEvent(kDie, 0.0f);
   scene.DestroyImmediate(&owner->gameObject());
   hub.TriggerEvent(kDie, 0.0f);

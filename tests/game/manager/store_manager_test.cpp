@@ -87,9 +87,8 @@ TEST_F(StoreManagerTest, TheNewestLevelIsTheEndOfTheUnbrokenRun) {
     int newest;
   };
   const Case cases[] = {
-      {40, 0, 0, 0},    {40, 5, 0, 5},     {40, 40, 0, 40},   {100, 100, 30, 29},
-      {100, 100, 50, 49}, {100, 100, 75, 74}, {100, 100, 1, 0}, {100, 100, 100, 99},
-      {0, 0, 0, 0},
+      {40, 0, 0, 0},      {40, 5, 0, 5},    {40, 40, 0, 40},     {100, 100, 30, 29}, {100, 100, 50, 49},
+      {100, 100, 75, 74}, {100, 100, 1, 0}, {100, 100, 100, 99}, {0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.levels << " levels, cleared to " << c.clearedTo << ", gap " << c.gap);

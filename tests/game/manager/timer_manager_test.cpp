@@ -20,10 +20,13 @@ struct TimerManagerTest : game::test::GameFixture {
 TEST_F(TimerManagerTest, AOneShotFiresOnceWhenTheScaledStepsReachItsPeriodThenIsGone) {
   int fired = 0;
   int64_t firedAt = -1;
-  auto timer = timers.CreateTimer(1.0f, [&] {
-    ++fired;
-    firedAt = engine::Time::frameCount();
-  }, 1);
+  auto timer = timers.CreateTimer(
+      1.0f,
+      [&] {
+        ++fired;
+        firedAt = engine::Time::frameCount();
+      },
+      1);
   const int64_t created = engine::Time::frameCount();
   loop.RunFrames(3);
   EXPECT_EQ(fired, 0);
@@ -37,7 +40,8 @@ TEST_F(TimerManagerTest, AOneShotFiresOnceWhenTheScaledStepsReachItsPeriodThenIs
 
 TEST_F(TimerManagerTest, AnEndlessTimerRepeatsAndDropsTheExcessOfEachPeriod) {
   int fired = 0;
-  auto timer = timers.CreateTimer(0.6f, [&] { ++fired; }, 0);
+  auto timer = timers.CreateTimer(
+      0.6f, [&] { ++fired; }, 0);
   loop.RunFrames(3);  // 0.75 s >= 0.6: fires, restarts at 0 (the 0.15 s excess is dropped)
   EXPECT_EQ(fired, 1);
   loop.RunFrames(3);
@@ -51,7 +55,8 @@ TEST_F(TimerManagerTest, AnEndlessTimerRepeatsAndDropsTheExcessOfEachPeriod) {
 
 TEST_F(TimerManagerTest, ACountedTimerFiresItsCountAndAPausedOneKeepsItsTime) {
   int fired = 0;
-  auto timer = timers.CreateTimer(0.5f, [&] { ++fired; }, 3);
+  auto timer = timers.CreateTimer(
+      0.5f, [&] { ++fired; }, 3);
   loop.RunFrame();  // 0.25
   timers.PauseTimer(timer);
   loop.RunFrames(10);
@@ -67,7 +72,8 @@ TEST_F(TimerManagerTest, ACountedTimerFiresItsCountAndAPausedOneKeepsItsTime) {
 
 TEST_F(TimerManagerTest, TimersStandStillAtTimeScaleZero) {
   int fired = 0;
-  timers.CreateTimer(0.5f, [&] { ++fired; }, 1);
+  timers.CreateTimer(
+      0.5f, [&] { ++fired; }, 1);
   engine::Time::setTimeScale(0.0f);
   loop.RunFrames(20);
   EXPECT_EQ(fired, 0);
@@ -79,13 +85,18 @@ TEST_F(TimerManagerTest, TimersStandStillAtTimeScaleZero) {
 TEST_F(TimerManagerTest, CallbacksMayRemoveTimersAndMakeNewOnesThatStartNextFrame) {
   int own = 0, other = 0, child = 0;
   TimerManager::TimerHandle self, victim, made;
-  victim = timers.CreateTimer(0.25f, [&] { ++other; }, 0);
-  self = timers.CreateTimer(0.25f, [&] {
-    ++own;
-    timers.RemoveTimer(self);
-    timers.RemoveTimer(victim);
-    made = timers.CreateTimer(0.25f, [&] { ++child; }, 1);
-  }, 0);
+  victim = timers.CreateTimer(
+      0.25f, [&] { ++other; }, 0);
+  self = timers.CreateTimer(
+      0.25f,
+      [&] {
+        ++own;
+        timers.RemoveTimer(self);
+        timers.RemoveTimer(victim);
+        made = timers.CreateTimer(
+            0.25f, [&] { ++child; }, 1);
+      },
+      0);
   loop.RunFrame();
   EXPECT_EQ(own, 1);
   // Timers run last to first, so the victim (made first) was removed before its turn.
