@@ -176,6 +176,11 @@ void CurveBarrierGenerator::CancelDrawing() {
   isDrawed = true;
 }
 
+void CurveBarrierGenerator::BuildBarrier(std::vector<Vector2> rawPoints) {
+  _rawPoints = std::move(rawPoints);
+  GenerateBarrier();
+}
+
 void CurveBarrierGenerator::GenerateBarrier() {
   if (_rawPoints.size() < 2) return;
   _simplifiedPoints = DouglasPeucker(_rawPoints, kSimplifyTolerance);

@@ -89,6 +89,10 @@ class CurveBarrierGenerator : public engine::Component {
 
   /// The input pass of this frame (Update runs it while not drawn and not paused).
   void HandleInput();
+  /// Takes rawPoints as the stroke and makes its barrier as the end of a stroke does
+  /// (simplified, from the pool), without ending drawing or publishing anything: for
+  /// strokes that come as data (benchmarks, tools).
+  void BuildBarrier(std::vector<engine::Vector2> rawPoints);
 
   /// Douglas-Peucker simplification of points with tolerance (32-bit floats). Fewer
   /// than 3 points come back unchanged. Iterative, so a stroke of any length is safe.
