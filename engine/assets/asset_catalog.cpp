@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/io/files.h"
 #include "engine/io/json_reader.h"
 
 namespace engine {
@@ -17,20 +18,6 @@ using nlohmann::json;
 
 // A path inside the root: relative, never climbing out. Returns the normalised
 // '/'-separated form, or nullopt.
-std::optional<std::string> SafeRelative(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  std::filesystem::path p(text);
-  if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return std::nullopt;
-  std::filesystem::path normal = p.lexically_normal();
-  for (const auto& part : normal) {
-    if (part == "..") return std::nullopt;
-  }
-  std::string out = normal.generic_string();
-  while (!out.empty() && out.back() == '/') out.pop_back();
-  if (out.empty() || out == ".") return std::nullopt;
-  return out;
-}
-
 std::string Replace(std::string pattern, std::string_view key, std::string_view value) {
   for (size_t at = pattern.find(key); at != std::string::npos; at = pattern.find(key, at + value.size()))
     pattern.replace(at, key.size(), value);
@@ -134,7 +121,7 @@ int AssetCatalog::Parse(std::string_view text, const std::filesystem::path& root
             !reader.Optional(item, "name", entry.name) || !ReadLabels(reader, item, entry.labels) ||
             !ReadKind(reader, item, kind))
           continue;
-        auto safe = SafeRelative(file);
+        auto safe = Files::RelativeInside(file);
         if (!safe) {
           JsonReader::Scope scope(reader, "file");
           reader.Fail(fmt::format("'{}' is not a path inside the asset root", file));
@@ -169,7 +156,7 @@ int AssetCatalog::Parse(std::string_view text, const std::filesystem::path& root
             !reader.Required(rule, "address", pattern) || !ReadLabels(reader, rule, labels) ||
             !ReadKind(reader, rule, kind) || !reader.Optional(rule, "recursive", recursive))
           continue;
-        auto safe = SafeRelative(folder);
+        auto safe = Files::RelativeInside(folder);
         if (!safe) {
           JsonReader::Scope scope(reader, "folder");
           reader.Fail(fmt::format("'{}' is not a folder inside the asset root", folder));
@@ -190,8 +177,8 @@ int AssetCatalog::Parse(std::string_view text, const std::filesystem::path& root
             std::error_code fec;
             if (!e.is_regular_file(fec)) return;
             std::string rel = e.path().lexically_relative(base).generic_string();
-            if (!extension.empty() &&
-                (rel.size() <= extension.size() || rel.compare(rel.size() - extension.size(), extension.size(), extension) != 0))
+            if (!extension.empty() && (rel.size() <= extension.size() ||
+                                       rel.compare(rel.size() - extension.size(), extension.size(), extension) != 0))
               return;
             found.push_back(std::move(rel));
           };

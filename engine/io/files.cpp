@@ -106,8 +106,7 @@ bool Files::WriteTextAtomic(const std::filesystem::path& file, std::string_view 
   Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir.Valid() || ::fsync(dir.Get()) != 0) {
     // The new content is in place; only its survival across a power cut is in doubt.
-    Log::Error("cannot write {}: flushing folder {} failed: {}", file.string(), folder.string(),
-               ErrnoText(errno));
+    Log::Error("cannot write {}: flushing folder {} failed: {}", file.string(), folder.string(), ErrnoText(errno));
     return false;
   }
   return true;
@@ -140,6 +139,20 @@ std::vector<std::string> Files::List(const std::filesystem::path& folder, std::s
 bool Files::Exists(const std::filesystem::path& path) {
   std::error_code ec;
   return std::filesystem::exists(path, ec);
+}
+
+std::optional<std::string> Files::RelativeInside(std::string_view text) {
+  if (text.empty() || text.find('\0') != std::string_view::npos) return std::nullopt;
+  std::filesystem::path p(text);
+  if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return std::nullopt;
+  std::filesystem::path normal = p.lexically_normal();
+  for (const auto& part : normal) {
+    if (part == "..") return std::nullopt;
+  }
+  std::string out = normal.generic_string();
+  while (!out.empty() && out.back() == '/') out.pop_back();
+  if (out.empty() || out == ".") return std::nullopt;
+  return out;
 }
 
 bool Files::CreateDirectories(const std::filesystem::path& folder) {

@@ -28,10 +28,15 @@ class Files {
   /// Names (not paths) of the regular files directly inside `folder`, sorted bytewise.
   /// With an extension ("json" or ".json") only names ending in it are listed. A missing
   /// folder lists as empty without an error; any other failure is logged.
-  static std::vector<std::string> List(const std::filesystem::path& folder,
-                                       std::string_view extension = {});
+  static std::vector<std::string> List(const std::filesystem::path& folder, std::string_view extension = {});
 
   static bool Exists(const std::filesystem::path& path);
+
+  /// `text` as a normalised '/'-separated relative path that stays inside whatever folder
+  /// it is joined to ("a/./b/" gives "a/b"), or nullopt for an empty, absolute or
+  /// escaping path (any ".." left after normalising). Every address that becomes a file
+  /// under the asset root passes through here.
+  static std::optional<std::string> RelativeInside(std::string_view text);
 
   /// Creates `folder` and any missing parents. True when the folder exists afterwards.
   static bool CreateDirectories(const std::filesystem::path& folder);

@@ -3,6 +3,8 @@
 #include <map>
 
 #include "engine/assets/asset_root.h"
+#include "engine/core/log.h"
+#include "engine/io/files.h"
 #include "engine/skeleton/skeleton_json.h"
 
 namespace engine {
@@ -21,15 +23,21 @@ CacheState& State() {
 }  // namespace
 
 std::filesystem::path SkeletonDataCache::PathOf(std::string_view address) {
-  std::string a(address);
-  if (a.size() > 5 && a.ends_with(".json")) return State().root / a;
-  return State().root / "skeletons" / (a + ".json");
+  const std::optional<std::string> inside = Files::RelativeInside(address);
+  if (!inside) return {};
+  if (inside->size() > 5 && inside->ends_with(".json")) return State().root / *inside;
+  return State().root / "skeletons" / (*inside + ".json");
 }
 
 std::shared_ptr<const SkeletonData> SkeletonDataCache::Load(std::string_view address) {
   CacheState& s = State();
   if (auto it = s.loaded.find(address); it != s.loaded.end()) return it->second;
-  std::shared_ptr<const SkeletonData> data = SkeletonJson::ReadFile(PathOf(address));
+  const std::filesystem::path file = PathOf(address);
+  if (file.empty()) {
+    Log::Error("skeleton '{}': not an address inside the asset root {}", address, s.root.string());
+    return nullptr;
+  }
+  std::shared_ptr<const SkeletonData> data = SkeletonJson::ReadFile(file);
   if (data) s.loaded.emplace(std::string(address), data);
   return data;
 }

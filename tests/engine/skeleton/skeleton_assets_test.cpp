@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/io/files.h"
 #include "engine/skeleton/skeleton.h"
 #include "engine/skeleton/skeleton_data_cache.h"
@@ -15,15 +16,16 @@ using namespace engine;
 
 namespace {
 
-const char* const kBatherAnimations[] = {
-    "death", "death2", "idle", "idle_bao", "idle_xizao", "idle_xizao1", "idle_xizao2", "idle_xizao3",
-    "idle_xizao4", "idle_shenqi_gd", "idle_shenqi", "idle_kx", "idle_haipa", "walk", "35Transition", "35oc",
-    "45Transition", "45oc", "idle_ci", "idle_duojiao", "idle_xiuxian", "idle_shenqi2",
-    // the start screen's story
-    "c_jing_1", "c_jing_2", "chu_3", "chu_2"};
+const char* const kBatherAnimations[] = {"death", "death2", "idle", "idle_bao", "idle_xizao", "idle_xizao1",
+                                         "idle_xizao2", "idle_xizao3", "idle_xizao4", "idle_shenqi_gd", "idle_shenqi",
+                                         "idle_kx", "idle_haipa", "walk", "35Transition", "35oc", "45Transition",
+                                         "45oc", "idle_ci", "idle_duojiao", "idle_xiuxian", "idle_shenqi2",
+                                         // the start screen's story
+                                         "c_jing_1", "c_jing_2", "chu_3", "chu_2"};
 // Played looping by the game: these must join up seamlessly.
-const char* const kBatherLoops[] = {"idle", "idle_xizao", "idle_xizao1", "idle_xizao2", "idle_xizao3", "idle_xizao4",
-                                    "walk", "35Transition", "35oc", "45Transition", "45oc", "c_jing_1", "chu_2"};
+const char* const kBatherLoops[] = {"idle",        "idle_xizao", "idle_xizao1",  "idle_xizao2", "idle_xizao3",
+                                    "idle_xizao4", "walk",       "35Transition", "35oc",        "45Transition",
+                                    "45oc",        "c_jing_1",   "chu_2"};
 const char* const kBumpSlots[] = {"bi_bao", "to_bao", "er_bao", "du_bao", "wei_bao"};
 
 struct Required {
@@ -90,7 +92,8 @@ TEST(SkeletonAssets, LoopingAnimationsJoinUp) {
       // The value held after the last key must be the one the loop starts from.
       const Keyframe& first = tl.keys.front();
       const Keyframe& last = tl.keys.back();
-      for (int c = 0; c < 4; ++c) EXPECT_NEAR(first.v[c], last.v[c], 1e-3f) << name << " timeline " << &tl - &a->timelines[0];
+      for (int c = 0; c < 4; ++c)
+        EXPECT_NEAR(first.v[c], last.v[c], 1e-3f) << name << " timeline " << &tl - &a->timelines[0];
       EXPECT_EQ(first.name, last.name) << name;
     }
   }
@@ -120,6 +123,35 @@ TEST(SkeletonAssets, OthersHaveTheirAnimationsAndTheTitleItsStarSkins) {
     EXPECT_EQ(golden, stars) << "skin " << stars;
   }
   EXPECT_NE(gold, grey);
+}
+
+// A skeleton address is read only from inside the asset root, whatever it spells.
+TEST(SkeletonAssets, AnAddressCannotLeaveTheAssetRoot) {
+  const std::filesystem::path shipped = SkeletonDataCache::root();
+  const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "bathline-skeleton-root-test";
+  std::filesystem::remove_all(scratch);
+  std::filesystem::create_directories(scratch / "assets" / "skeletons");
+  const std::string valid = *Files::ReadText(shipped / "skeletons" / "bather.json");
+  ASSERT_TRUE(Files::WriteTextAtomic(scratch / "outside.json", valid));
+  ASSERT_TRUE(Files::WriteTextAtomic(scratch / "assets" / "skeletons" / "inside.json", valid));
+  SkeletonDataCache::SetRoot(scratch / "assets");
+
+  EXPECT_TRUE(SkeletonDataCache::Load("inside"));
+  EXPECT_TRUE(SkeletonDataCache::Load("skeletons/./inside.json"));
+  const std::string escapes[] = {"../outside.json",
+                                 "../../outside.json",
+                                 "skeletons/../../outside.json",
+                                 "../outside",
+                                 (scratch / "outside.json").string(),
+                                 ""};
+  for (const std::string& address : escapes) {
+    LogCapture log;
+    EXPECT_FALSE(SkeletonDataCache::Load(address)) << address;
+    EXPECT_TRUE(log.Contains("not an address inside the asset root")) << address;
+  }
+
+  SkeletonDataCache::SetRoot(shipped);
+  std::filesystem::remove_all(scratch);
 }
 
 }  // namespace
