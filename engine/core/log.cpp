@@ -33,9 +33,12 @@ spdlog::logger& Logger(LogState& s) {
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return spdlog::level::info;
-    case LogLevel::Warning: return spdlog::level::warn;
-    case LogLevel::Error: return spdlog::level::err;
+    case LogLevel::Info:
+      return spdlog::level::info;
+    case LogLevel::Warning:
+      return spdlog::level::warn;
+    case LogLevel::Error:
+      return spdlog::level::err;
   }
   return spdlog::level::info;
 }
@@ -60,6 +63,13 @@ void Log::SetConsoleLevel(LogLevel minimum) {
   std::lock_guard lock(s.mutex);
   auto& sinks = Logger(s).sinks();
   if (!sinks.empty()) sinks.front()->set_level(ToSpd(minimum));
+}
+
+void Log::SilenceConsole() {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  auto& sinks = Logger(s).sinks();
+  if (!sinks.empty()) sinks.front()->set_level(spdlog::level::off);
 }
 
 void Log::Write(LogLevel level, std::string_view text) {

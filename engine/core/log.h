@@ -28,6 +28,9 @@ class Log {
   static void OpenFile(const std::string& path);
   /// Console verbosity; captures always see every line.
   static void SetConsoleLevel(LogLevel minimum);
+  /// No console output at all (fuzzing and replaying thousands of bad files); captures
+  /// and the log file still see every line.
+  static void SilenceConsole();
 
   static void Info(std::string_view text) { Write(LogLevel::Info, text); }
   static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }

@@ -90,6 +90,7 @@ bool Layers::Load(const std::filesystem::path& file) {
   reader.KnownKeys(j, {"layers", "tags"}, /*warnOnly=*/true);
   if (auto list = j.find("layers"); list != j.end()) {
     JsonReader::Scope scope(reader, "layers");
+    std::array<bool, kCount> fromFile{};
     if (!reader.Object(*list, "an object of index to name")) {
       ok = false;
     } else {
@@ -104,6 +105,22 @@ bool Layers::Load(const std::filesystem::path& file) {
           continue;
         }
         Define(index, value.get<std::string>());
+        fromFile[static_cast<size_t>(index)] = true;
+      }
+    }
+    // A name names one layer: a second layer of the same name is an error and stays
+    // unnamed (the file's entry gives way to a built-in one, a later index to an earlier).
+    auto& names = Names();
+    for (int later = 0; later < kCount; ++later) {
+      for (int earlier = 0; earlier < later && !names[static_cast<size_t>(later)].empty(); ++earlier) {
+        if (names[static_cast<size_t>(earlier)] != names[static_cast<size_t>(later)]) continue;
+        const int dropped = fromFile[static_cast<size_t>(later)] ? later : earlier;
+        const int kept = dropped == later ? earlier : later;
+        JsonReader::Scope item(reader, std::to_string(dropped));
+        reader.Fail(fmt::format("layer name \"{}\" is already layer {}; this layer stays unnamed",
+                                names[static_cast<size_t>(dropped)], kept));
+        names[static_cast<size_t>(dropped)].clear();
+        ok = false;
       }
     }
   }

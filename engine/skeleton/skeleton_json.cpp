@@ -2,10 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/core/log.h"
 #include "engine/io/files.h"
+#include "engine/io/json_reader.h"
 
 namespace engine {
 namespace {
@@ -19,11 +21,28 @@ struct LoadError : std::runtime_error {
 
 [[noreturn]] void Fail(const std::string& path, const std::string& what) { throw LoadError(path + ": " + what); }
 
+// Every number of a skeleton (positions, lengths, angles, scales, times, mixes) lies
+// within this: far beyond any drawing, and small enough that posing never overflows.
+constexpr double kMaxMagnitude = 1.0e6;
+
 float Num(const Json& j, const char* key, float fallback, const std::string& path) {
   auto it = j.find(key);
   if (it == j.end()) return fallback;
   if (!it->is_number()) Fail(path + "/" + key, "expected a number");
-  return it->get<float>();
+  const double value = it->get<double>();
+  if (!std::isfinite(value) || std::fabs(value) > kMaxMagnitude) {
+    Fail(path + "/" + key, fmt::format("{} is out of range (-{} to {})", value, kMaxMagnitude, kMaxMagnitude));
+  }
+  return static_cast<float>(value);
+}
+
+float Element(const Json& j, const std::string& path) {
+  if (!j.is_number()) Fail(path, "expected a number");
+  const double value = j.get<double>();
+  if (!std::isfinite(value) || std::fabs(value) > kMaxMagnitude) {
+    Fail(path, fmt::format("{} is out of range (-{} to {})", value, kMaxMagnitude, kMaxMagnitude));
+  }
+  return static_cast<float>(value);
 }
 
 std::string Str(const Json& j, const char* key, const std::string& path, bool required) {
@@ -48,15 +67,16 @@ Color ColorField(const Json& j, const char* key, Color fallback, const std::stri
 }
 
 Vector2 ParsePoint(const Json& j, const std::string& path) {
-  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) Fail(path, "expected [x, y]");
-  return {j[0].get<float>(), j[1].get<float>()};
+  if (!j.is_array() || j.size() != 2) Fail(path, "expected [x, y]");
+  return {Element(j[0], path + "[0]"), Element(j[1], path + "[1]")};
 }
 
 std::vector<Vector2> ParsePoints(const Json& j, const std::string& path, size_t minimum) {
   auto it = j.find("points");
   if (it == j.end() || !it->is_array()) Fail(path, "missing \"points\"");
   std::vector<Vector2> out;
-  for (size_t i = 0; i < it->size(); ++i) out.push_back(ParsePoint((*it)[i], path + "/points[" + std::to_string(i) + "]"));
+  for (size_t i = 0; i < it->size(); ++i)
+    out.push_back(ParsePoint((*it)[i], path + "/points[" + std::to_string(i) + "]"));
   if (out.size() < minimum) Fail(path + "/points", "needs at least " + std::to_string(minimum) + " points");
   return out;
 }
@@ -84,7 +104,10 @@ VectorShape ParseShape(const Json& j, const std::string& path) {
     s.kind = VectorShape::Kind::Polyline;
     s.points = ParsePoints(j, path, 2);
     s.lineWidth = Num(j, "width", 0.04f, path);
-    s.closed = j.value("closed", false);
+    if (auto closed = j.find("closed"); closed != j.end()) {
+      if (!closed->is_boolean()) Fail(path + "/closed", "expected true or false");
+      s.closed = closed->get<bool>();
+    }
   } else {
     Fail(path + "/type", "unknown shape type \"" + type + "\"");
   }
@@ -93,9 +116,12 @@ VectorShape ParseShape(const Json& j, const std::string& path) {
   if (auto g = j.find("gradient"); g != j.end()) {
     std::string gp = path + "/gradient";
     std::string gt = Str(*g, "type", gp, true);
-    if (gt == "linear") s.gradient = VectorShape::Gradient::Linear;
-    else if (gt == "radial") s.gradient = VectorShape::Gradient::Radial;
-    else Fail(gp + "/type", "unknown gradient \"" + gt + "\"");
+    if (gt == "linear")
+      s.gradient = VectorShape::Gradient::Linear;
+    else if (gt == "radial")
+      s.gradient = VectorShape::Gradient::Radial;
+    else
+      Fail(gp + "/type", "unknown gradient \"" + gt + "\"");
     s.fill2 = ColorField(*g, "color", s.fill, gp);
     s.gradientFrom = g->contains("from") ? ParsePoint((*g)["from"], gp + "/from") : s.center;
     s.gradientTo = g->contains("to") ? ParsePoint((*g)["to"], gp + "/to") : s.center + Vector2{0, -s.size.y};
@@ -110,11 +136,10 @@ Curve ParseCurve(const Json& key, const std::string& path) {
   if (it == key.end()) return Curve::Linear();
   if (it->is_array()) {
     if (it->size() != 4) Fail(path + "/curve", "expected [x1, y1, x2, y2]");
-    for (const Json& v : *it)
-      if (!v.is_number()) Fail(path + "/curve", "expected numbers");
-    float x1 = (*it)[0].get<float>(), x2 = (*it)[2].get<float>();
-    if (x1 < 0 || x1 > 1 || x2 < 0 || x2 > 1) Fail(path + "/curve", "control x must lie in [0, 1]");
-    return Curve::Bezier(x1, (*it)[1].get<float>(), x2, (*it)[3].get<float>());
+    float v[4];
+    for (size_t i = 0; i < 4; ++i) v[i] = Element((*it)[i], path + "/curve");
+    if (v[0] < 0 || v[0] > 1 || v[2] < 0 || v[2] > 1) Fail(path + "/curve", "control x must lie in [0, 1]");
+    return Curve::Bezier(v[0], v[1], v[2], v[3]);
   }
   if (!it->is_string()) Fail(path + "/curve", "expected a curve name or [x1, y1, x2, y2]");
   std::string name = it->get<std::string>();
@@ -143,7 +168,9 @@ Timeline ParseTimeline(const Json& keys, Timeline::Type type, int target, const 
     last = key.time;
     key.curve = ParseCurve(k, kp);
     switch (type) {
-      case Timeline::Type::Rotate: key.v[0] = Num(k, "angle", 0, kp); break;
+      case Timeline::Type::Rotate:
+        key.v[0] = Num(k, "angle", 0, kp);
+        break;
       case Timeline::Type::Translate:
         key.v[0] = Num(k, "x", 0, kp);
         key.v[1] = Num(k, "y", 0, kp);
@@ -154,10 +181,15 @@ Timeline ParseTimeline(const Json& keys, Timeline::Type type, int target, const 
         break;
       case Timeline::Type::Color: {
         Color c = ColorField(k, "color", Color::White(), kp);
-        key.v[0] = c.r; key.v[1] = c.g; key.v[2] = c.b; key.v[3] = c.a;
+        key.v[0] = c.r;
+        key.v[1] = c.g;
+        key.v[2] = c.b;
+        key.v[3] = c.a;
         break;
       }
-      case Timeline::Type::Attachment: key.name = Str(k, "name", kp, false); break;
+      case Timeline::Type::Attachment:
+        key.name = Str(k, "name", kp, false);
+        break;
     }
     tl.keys.push_back(std::move(key));
   }
@@ -167,7 +199,7 @@ Timeline ParseTimeline(const Json& keys, Timeline::Type type, int target, const 
 std::shared_ptr<SkeletonData> Build(const Json& root) {
   if (!root.is_object()) Fail("", "expected an object at the top");
   auto data = std::make_shared<SkeletonData>();
-  data->name = root.value("name", std::string{});
+  data->name = Str(root, "name", "", false);
 
   const Json& bones = root.contains("bones") ? root["bones"] : Json::array();
   if (!bones.is_array() || bones.empty()) Fail("bones", "expected at least one bone");
@@ -284,10 +316,14 @@ std::shared_ptr<SkeletonData> Build(const Json& root) {
           if (bone < 0) Fail(bp, "no bone \"" + boneName + "\"");
           for (auto& [prop, keys] : props.items()) {
             Timeline::Type t;
-            if (prop == "rotate") t = Timeline::Type::Rotate;
-            else if (prop == "translate") t = Timeline::Type::Translate;
-            else if (prop == "scale") t = Timeline::Type::Scale;
-            else Fail(bp + "/" + prop, "unknown bone timeline \"" + prop + "\"");
+            if (prop == "rotate")
+              t = Timeline::Type::Rotate;
+            else if (prop == "translate")
+              t = Timeline::Type::Translate;
+            else if (prop == "scale")
+              t = Timeline::Type::Scale;
+            else
+              Fail(bp + "/" + prop, "unknown bone timeline \"" + prop + "\"");
             anim.timelines.push_back(ParseTimeline(keys, t, bone, bp + "/" + prop));
           }
         }
@@ -299,9 +335,12 @@ std::shared_ptr<SkeletonData> Build(const Json& root) {
           if (slot < 0) Fail(sp, "no slot \"" + slotName + "\"");
           for (auto& [prop, keys] : props.items()) {
             Timeline::Type t;
-            if (prop == "color") t = Timeline::Type::Color;
-            else if (prop == "attachment") t = Timeline::Type::Attachment;
-            else Fail(sp + "/" + prop, "unknown slot timeline \"" + prop + "\"");
+            if (prop == "color")
+              t = Timeline::Type::Color;
+            else if (prop == "attachment")
+              t = Timeline::Type::Attachment;
+            else
+              Fail(sp + "/" + prop, "unknown slot timeline \"" + prop + "\"");
             Timeline tl = ParseTimeline(keys, t, slot, sp + "/" + prop);
             if (t == Timeline::Type::Attachment) {
               for (size_t k = 0; k < tl.keys.size(); ++k) {
@@ -327,12 +366,31 @@ std::shared_ptr<SkeletonData> Build(const Json& root) {
 
 std::shared_ptr<SkeletonData> SkeletonJson::Parse(std::string_view text, std::string_view source, std::string* error) {
   try {
-    Json root = Json::parse(text);
+    // The reader refuses what the JSON library would throw on (numbers beyond a double)
+    // and nesting beyond its limit, before anything here recurses into the tree.
+    JsonReader reader{std::string(source), /*logErrors=*/false};
+    Json root;
+    if (!reader.Parse(text, root)) {
+      if (error) {
+        *error = reader.FirstError();
+      } else {
+        Log::Error("skeleton {}", reader.FirstError());
+      }
+      return nullptr;
+    }
     return Build(root);
   } catch (const LoadError& e) {
-    if (error) *error = std::string(source) + ": " + e.what();
+    const std::string message = std::string(source) + ": " + e.what();
+    if (error)
+      *error = message;
+    else
+      Log::Error("skeleton {}", message);
   } catch (const Json::exception& e) {
-    if (error) *error = std::string(source) + ": " + e.what();
+    const std::string message = std::string(source) + ": " + e.what();
+    if (error)
+      *error = message;
+    else
+      Log::Error("skeleton {}", message);
   }
   return nullptr;
 }

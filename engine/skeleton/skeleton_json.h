@@ -1,6 +1,7 @@
 // Reads skeleton files (JSON) into SkeletonData and checks them: every name a bone,
 // slot, constraint or timeline refers to must exist, parents come before children and
-// keys are in time order. An error names the file and the JSON path of the fault.
+// keys are in time order, and every number is finite and within ±1e6. An error names
+// the file and the JSON path of the fault.
 //
 // File layout (units, degrees counter-clockwise, colours "#RRGGBB" or "#RRGGBBAA"):
 //   { "name": "bather",
@@ -34,8 +35,8 @@ class SkeletonJson {
  public:
   /// The skeleton in `file`, or nullptr after logging the error.
   static std::shared_ptr<SkeletonData> ReadFile(const std::filesystem::path& file);
-  /// Parses text; `source` names it in errors. On failure returns nullptr and, when
-  /// `error` is given, stores the message there (it is not logged).
+  /// Parses text; `source` names it in errors. On failure returns nullptr and stores the
+  /// message in `error` when given (not logged), else logs it.
   static std::shared_ptr<SkeletonData> Parse(std::string_view text, std::string_view source,
                                              std::string* error = nullptr);
 };
