@@ -26,11 +26,10 @@
 #include "engine/scene/scene.h"
 #include "engine/skeleton/animation_state.h"
 #include "engine/skeleton/skeleton.h"
-#include "engine/skeleton/skeleton_components.h"
 #include "engine/skeleton/skeleton_drawer.h"
 #include "engine/skeleton/skeleton_json.h"
 #include "engine/templates/templates.h"
-#include "engine/ui/ui_components.h"
+#include "engine/templates/engine_components.h"
 
 namespace bathline::fuzz {
 
@@ -87,8 +86,8 @@ void Setup() {
   if (done) return;
   done = true;
   Log::SilenceConsole();
-  RegisterUiComponents();
-  RegisterSkeletonComponents();
+  RegisterEngineComponents();
+  ProjectSettings::Load(ProjectSettings::DefaultFolder());  // the project's layers and tags
   Write(AssetRoot() / "catalog.json", kCatalog);
   Write(AssetRoot() / "templates" / "wall.json", kWall);
   AssetLoader::Instance().SetRoot(AssetRoot());
@@ -190,6 +189,7 @@ void Settings(std::string_view bytes) {
     Scene::SetActive(nullptr);
   }
   ProjectSettings::ResetToDefaults();
+  ProjectSettings::Load(shipped);
 }
 
 const std::vector<Target>& EngineTargets() {

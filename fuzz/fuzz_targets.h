@@ -15,7 +15,7 @@
 namespace bathline::fuzz {
 
 /// Once per process: silences the console log, points the loaders at a scratch asset
-/// root and registers the engine's components.
+/// root, registers the engine's components and loads the project's settings.
 void Setup();
 
 /// A template file, loaded by address through the asset loader and instantiated into a
@@ -30,7 +30,7 @@ void Catalogue(std::string_view bytes);
 void SoundRecipe(std::string_view bytes);
 /// A settings file: the first byte picks physics.json (even) or tags_and_layers.json
 /// (odd), the rest is its text; the other file is the shipped one. A body then falls
-/// one step under the loaded settings.
+/// a few steps under the loaded settings; the project's settings are restored after.
 void Settings(std::string_view bytes);
 
 struct Target {

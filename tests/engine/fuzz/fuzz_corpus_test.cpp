@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "fuzz/fuzz_targets.h"
 
 namespace bathline::fuzz {
@@ -35,10 +36,14 @@ TEST(FuzzCorpus, EverySeedAndRegressionInputLoadsOrFailsCleanly) {
   for (const Target& target : EngineTargets()) {
     const auto seeds = FilesIn(root / "corpus" / target.name);
     EXPECT_FALSE(seeds.empty()) << "no seed corpus for " << target.name;
-    auto inputs = seeds;
-    const auto regressions = FilesIn(root / "regressions" / target.name);
-    inputs.insert(inputs.end(), regressions.begin(), regressions.end());
-    for (const auto& file : inputs) {
+    // Seeds are good files (the fuzzer mutates from them): they load without an error.
+    for (const auto& file : seeds) {
+      SCOPED_TRACE(file.string());
+      engine::LogCapture log;
+      target.run(Bytes(file));
+      EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << (log.Lines().empty() ? "" : log.Lines().front().text);
+    }
+    for (const auto& file : FilesIn(root / "regressions" / target.name)) {
       SCOPED_TRACE(file.string());
       target.run(Bytes(file));
     }
