@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -454,6 +455,10 @@ TEST_F(KeyValueStoreTest, AZeroByteStoreIsStartedFreshWithAWarning) {
   EXPECT_EQ(OpenStore()->GetInt("fresh"), 1);
   EXPECT_EQ(log.Count(LogLevel::Warning), 0u);  // a store just made is not "empty" when missing
   std::filesystem::remove(file_);
+  OpenStore();
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+  std::filesystem::remove(file_);
+  WriteBytes(file_, "");  // just made: another process opening the store at this moment
   OpenStore();
   EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
 }
