@@ -3,6 +3,7 @@
 #include "engine/physics/physics_components.h"
 #include "engine/render/render_components.h"
 #include "engine/templates/component_registry.h"
+#include "game/character/player.h"
 #include "game/config/table_config.h"
 #include "game/drawing/ban_area.h"
 #include "game/drawing/ban_area_renderer.h"
@@ -117,6 +118,17 @@ void RegisterGameComponents() {
       .Nested<float>("softness", [](WaterCamera& c) -> auto& { return c.liquid.settings.softness; })
       .Nested<float>("opacity", [](WaterCamera& c) -> auto& { return c.liquid.settings.opacity; });
   ComponentRegistry::Register<BubblesShow>("BubblesShow");
+
+  // Characters.
+  ComponentRegistry::Register<Player>("Player")
+      .Field("WaterNeedTotal", &Player::WaterNeedTotal)
+      .Field("bitLimit", &Player::bitLimit)
+      .Field("velocityThreshold", &Player::velocityThreshold)
+      .Field("steepSlopeThreshold", &Player::steepSlopeThreshold)
+      .Field("mediumSlopeThreshold", &Player::mediumSlopeThreshold)
+      .Field("waterIncreaseTimeout", &Player::_waterIncreaseTimeout)
+      .Field("autoWalkDuration", &Player::_autoWalkDuration)
+      .Field("reachWaterAudioDuration", &Player::reachWaterAudioDuration);
 
   // Interface.
   ComponentRegistry::Register<LocalizationTag>("LocalizationTag");
