@@ -3,6 +3,7 @@
 #include "engine/physics/physics_components.h"
 #include "engine/render/render_components.h"
 #include "engine/templates/component_registry.h"
+#include "engine/templates/field_codec.h"
 #include "game/character/player.h"
 #include "game/config/table_config.h"
 #include "game/drawing/ban_area.h"
@@ -11,6 +12,13 @@
 #include "game/drawing/barrier_physics_controller.h"
 #include "game/drawing/curve_barrier_generator.h"
 #include "game/drawing/line_barrier.h"
+#include "game/enemy/enemy.h"
+#include "game/enemy/enemy_spawner.h"
+#include "game/hazard/cone_spike_trap_generator.h"
+#include "game/hazard/magma_script.h"
+#include "game/hazard/move_stab.h"
+#include "game/hazard/move_wall.h"
+#include "game/hazard/stone_fall.h"
 #include "game/energy/energy_manager.h"
 #include "game/manager/ad_manager.h"
 #include "game/manager/audio_manager.h"
@@ -33,6 +41,30 @@
 #include "game/tool/edge_collider_anti_penetration.h"
 #include "game/tool/mouse_track_recorder.h"
 #include "sdk/sdk_components.h"
+
+namespace {
+
+// The patrol settings MoveStab and MoveWall share.
+template <typename T>
+engine::ComponentTypeBuilder<T> PatrolFields(engine::ComponentTypeBuilder<T> builder) {
+  builder.Field("useCustomPatrolArea", &T::useCustomPatrolArea)
+      .Field("useObjectPosition", &T::useObjectPosition)
+      .Field("customInitialCenter", &T::customInitialCenter)
+      .Field("customLeftOffset", &T::customLeftOffset)
+      .Field("customRightOffset", &T::customRightOffset)
+      .Field("MoveRange", &T::MoveRange)
+      .Field("_moveSpeed", &T::_moveSpeed)
+      .Field("arrivalThreshold", &T::arrivalThreshold)
+      .Field("moveThreshold", &T::moveThreshold)
+      .Field("canMoveOut", &T::canMoveOut)
+      .Field("recoveryDelay", &T::recoveryDelay)
+      .Field("stopAfterFirstArrival", &T::stopAfterFirstArrival)
+      .Field("ObjectTransform", &T::ObjectTransform)
+      .template Setter<engine::LayerMask>("obstacleLayer", [](T& c, engine::LayerMask m) { c.obstacleLayer = m.bits; });
+  return builder;
+}
+
+}  // namespace
 
 void RegisterGameComponents() {
   using engine::ComponentRegistry;
@@ -129,6 +161,50 @@ void RegisterGameComponents() {
       .Field("waterIncreaseTimeout", &Player::_waterIncreaseTimeout)
       .Field("autoWalkDuration", &Player::_autoWalkDuration)
       .Field("reachWaterAudioDuration", &Player::reachWaterAudioDuration);
+
+  // Enemies.
+  engine::EnumNames<EnemyType>::Define(
+      {{"Simple", EnemyType::Simple}, {"Guardian", EnemyType::Guardian}, {"tracker", EnemyType::tracker}});
+  ComponentRegistry::Register<Enemy>("Enemy")
+      .Field("direction", &Enemy::direction)
+      .Field("atkRange", &Enemy::atkRange)
+      .Field("hitForce", &Enemy::hitForce)
+      .Field("moveRate", &Enemy::moveRate)
+      .Field("moveSpeed", &Enemy::moveSpeed)
+      .Field("bounceForce", &Enemy::bounceForce)
+      .Field("enemyType", &Enemy::enemyType)
+      .Field("ChasingArea", &Enemy::ChasingArea)
+      .Field("rotationSpeed", &Enemy::rotationSpeed)
+      .Field("instantRotation", &Enemy::instantRotation);
+  ComponentRegistry::Register<EnemySpawner>("EnemySpawner")
+      .Field("enemyTemplate", &EnemySpawner::enemyTemplate)
+      .Field("spawnInterval", &EnemySpawner::spawnInterval)
+      .Field("maxEnemyCount", &EnemySpawner::maxEnemyCount)
+      .Field("idleAnimationDuration", &EnemySpawner::idleAnimationDuration)
+      .Field("spawnRange", &EnemySpawner::spawnRange)
+      .Field("enemyRange", &EnemySpawner::enemyRange)
+      .Field("maxSpawnAttempts", &EnemySpawner::maxSpawnAttempts);
+
+  // Hazards.
+  PatrolFields(ComponentRegistry::Register<MoveStab>("MoveStab")).Field("ylimit", &MoveStab::ylimit);
+  PatrolFields(ComponentRegistry::Register<MoveWall>("MoveWall"))
+      .Field("raycastSize", &MoveWall::raycastSize)
+      .Field("raycastDistance", &MoveWall::raycastDistance);
+  ComponentRegistry::Register<StoneFall>("StoneFall").Field("gravityScale", &StoneFall::gravityScale);
+  ComponentRegistry::Register<MagmaScript>("MagmaScript").Field("glowPeriod", &MagmaScript::glowPeriod);
+  ComponentRegistry::Register<ConeSpikeTrapGenerator>("ConeSpikeTrapGenerator")
+      .Field("spikeCount", &ConeSpikeTrapGenerator::spikeCount)
+      .Field("gapSize", &ConeSpikeTrapGenerator::gapSize)
+      .Field("trapWidth", &ConeSpikeTrapGenerator::trapWidth)
+      .Field("spikeHeight", &ConeSpikeTrapGenerator::spikeHeight)
+      .Field("baseWidth", &ConeSpikeTrapGenerator::baseWidth)
+      .Field("tipWidth", &ConeSpikeTrapGenerator::tipWidth)
+      .Field("segmentsPerSpike", &ConeSpikeTrapGenerator::segmentsPerSpike)
+      .Field("xOffset", &ConeSpikeTrapGenerator::xOffset)
+      .Field("yOffset", &ConeSpikeTrapGenerator::yOffset)
+      .Field("isTrigger", &ConeSpikeTrapGenerator::isTrigger)
+      .Field("showGizmos", &ConeSpikeTrapGenerator::showGizmos)
+      .Field("gizmoColor", &ConeSpikeTrapGenerator::gizmoColor);
 
   // Interface.
   ComponentRegistry::Register<LocalizationTag>("LocalizationTag");

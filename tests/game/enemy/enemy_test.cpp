@@ -1,0 +1,154 @@
+// Mosquitoes and their nest in real headless scenes: the nest waits for the barrier and
+// then releases ten at 0.1 s, mosquitoes bite an unprotected character to death, a
+// closed barrier saves it, only Simple mosquitoes fly, and a nest boxed in by walls
+// releases at its own position with a warning.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/loop/project_settings.h"
+#include "engine/physics/box_collider_2d.h"
+#include "engine/physics/rigid_body_2d.h"
+#include "engine/templates/engine_components.h"
+#include "engine/templates/templates.h"
+#include "game/character/player.h"
+#include "game/enemy/enemy.h"
+#include "game/enemy/enemy_spawner.h"
+#include "game/manager/event_center.h"
+#include "tests/game/game_fixture.h"
+
+namespace {
+
+using engine::Vector2;
+
+class EnemyTest : public game::test::GameFixture {
+ protected:
+  void SetUp() override {
+    engine::ProjectSettings::Load(engine::ProjectSettings::DefaultFolder());
+    engine::RegisterEngineComponents();
+    events = EventCenter::Instance();
+    events->Subscribe(CustomEventType::Die, [this](float) { ++dies; });
+  }
+
+  engine::GameObject* Spawn(const char* address, Vector2 at) {
+    engine::GameObject* go = engine::Templates::InstantiateAddress(scene, address);
+    EXPECT_NE(go, nullptr) << engine::Templates::LastError();
+    go->transform().SetPosition({at.x, at.y, 0.0f});
+    return go;
+  }
+  engine::GameObject* Box(const char* tag, Vector2 at, Vector2 size, float degrees = 0.0f) {
+    engine::GameObject* go = scene.CreateGameObject(tag);
+    go->SetTag(tag);
+    go->transform().SetPosition({at.x, at.y, 0.0f});
+    go->transform().SetRotation(degrees);
+    go->AddComponent<engine::BoxCollider2D>()->SetSize(size);
+    return go;
+  }
+  Player* Bather(Vector2 at) {
+    Box("Untagged", {at.x, at.y - 1.2f}, {6.0f, 0.5f});  // the floor it stands on
+    Player* p = Spawn("Player", at)->GetComponent<Player>();
+    return p;
+  }
+  void StartLevel() {
+    loop.RunFrame();  // everything has started and subscribed
+    events->TriggerEvent(CustomEventType::CurveBarrierGenerated, 0.0f);
+  }
+
+  EventCenter* events = nullptr;
+  int dies = 0;
+};
+
+TEST_F(EnemyTest, TheNestReleasesTenAtATenthOfASecondOnlyAfterTheBarrier) {
+  Bather({4.0f, 0.0f});
+  EnemySpawner* nest = Spawn("MosquitoNest", {-4.0f, 0.0f})->GetComponent<EnemySpawner>();
+  loop.RunFrames(100);
+  EXPECT_TRUE(nest->released().empty());
+  EXPECT_FALSE(nest->isStart);
+  StartLevel();
+  std::vector<double> times;
+  const double start = engine::Time::time();
+  size_t seen = 0;
+  loop.RunWhile([&] {
+    if (nest->released().size() != seen) {
+      seen = nest->released().size();
+      times.push_back(engine::Time::time() - start);
+    }
+    return engine::Time::time() - start < 2.0;
+  });
+  ASSERT_EQ(nest->released().size(), 10u);
+  EXPECT_EQ(nest->maxEnemyCount, 0);
+  for (size_t i = 1; i < times.size(); ++i) EXPECT_NEAR(times[i] - times[i - 1], 0.1, 0.021) << i;
+  for (const engine::Ref<Enemy>& e : nest->released()) {
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->enemyType, EnemyType::Simple);
+    EXPECT_FLOAT_EQ(e->transform().position().z, -1.0f);
+  }
+}
+
+TEST_F(EnemyTest, ANestBitesAnUnprotectedCharacterToDeath) {
+  Player* bather = Bather({3.0f, 0.0f});
+  Spawn("MosquitoNest", {-3.0f, 1.0f});
+  StartLevel();
+  const double t0 = engine::Time::time();
+  loop.RunWhile([&] { return !bather->_isDie && engine::Time::time() - t0 < 15.0; });
+  EXPECT_TRUE(bather->_isDie);
+  EXPECT_EQ(bather->enemyNum, 3);
+  EXPECT_EQ(bather->currentState, PlayerAnimationState::Death);
+  EXPECT_EQ(dies, 1);
+}
+
+TEST_F(EnemyTest, ABarrierAroundTheCharacterSavesIt) {
+  Player* bather = Bather({3.0f, 0.0f});
+  // A closed dome of barrier boards over the character's floor.
+  Box("Barrier", {3.0f, 1.3f}, {3.4f, 0.2f});
+  Box("Barrier", {1.4f, 0.05f}, {0.2f, 2.6f});
+  Box("Barrier", {4.6f, 0.05f}, {0.2f, 2.6f});
+  EnemySpawner* nest = Spawn("MosquitoNest", {-3.0f, 1.0f})->GetComponent<EnemySpawner>();
+  StartLevel();
+  const double t0 = engine::Time::time();
+  loop.RunWhile([&] { return engine::Time::time() - t0 < 8.0; });
+  EXPECT_EQ(nest->released().size(), 10u);
+  EXPECT_FALSE(bather->_isDie);
+  EXPECT_EQ(bather->enemyNum, 0);
+  // They kept coming: every mosquito is chasing or backing off, none idle.
+  int bouncedOrChasing = 0;
+  for (const engine::Ref<Enemy>& e : nest->released())
+    if (e && (e->currentStatue() == EnemyStatue::Chasing || e->currentStatue() == EnemyStatue::Bouncing))
+      ++bouncedOrChasing;
+  EXPECT_EQ(bouncedOrChasing, 10);
+  EXPECT_EQ(dies, 0);
+}
+
+TEST_F(EnemyTest, OnlySimpleMosquitoesFlyAndOthersStayBouncingAfterAHit) {
+  Bather({3.0f, 0.0f});
+  Enemy* guard = Spawn("Mosquito", {-2.0f, 0.0f})->GetComponent<Enemy>();
+  guard->enemyType = EnemyType::Guardian;
+  Enemy* simple = Spawn("Mosquito", {-2.0f, 3.0f})->GetComponent<Enemy>();
+  loop.RunFrames(50);
+  EXPECT_EQ(guard->currentStatue(), EnemyStatue::Chasing);
+  EXPECT_NEAR(guard->transform().position().x, -2.0f, 1e-3f);
+  EXPECT_GT(simple->transform().position().x, -1.5f);
+  // The guardian faces its target: its forward (art faces -x, flipped) points at it.
+  EXPECT_FLOAT_EQ(guard->transform().localScale().x, -1.0f);
+  // A box pushed into it: a collision while chasing; it stays Bouncing for good.
+  engine::GameObject* board = Box("Untagged", {-1.0f, 0.0f}, {0.3f, 1.0f});
+  board->AddComponent<engine::RigidBody2D>()->SetGravityScale(0.0f);
+  board->GetComponent<engine::RigidBody2D>()->SetVelocity({-3.0f, 0.0f});
+  loop.RunFrames(60);
+  EXPECT_EQ(guard->currentStatue(), EnemyStatue::Bouncing);
+  EXPECT_FALSE(guard->isFirstAtk);
+}
+
+TEST_F(EnemyTest, ABoxedInNestReleasesAtItsOwnPositionWithAWarning) {
+  Bather({6.0f, 0.0f});
+  Box("Untagged", {-4.0f, 0.0f}, {20.0f, 20.0f});
+  EnemySpawner* nest = Spawn("MosquitoNest", {-4.0f, 0.0f})->GetComponent<EnemySpawner>();
+  nest->maxEnemyCount = 1;
+  StartLevel();
+  loop.RunWhile([&] { return nest->released().empty() && engine::Time::frameCount() < 100; });
+  ASSERT_EQ(nest->released().size(), 1u);
+  EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "Failed to find valid spawn position after 20 attempts"));
+  EXPECT_NEAR(nest->released()[0]->transform().position().x, -4.0f, 0.05f);
+}
+
+}  // namespace
