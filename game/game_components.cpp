@@ -19,6 +19,7 @@
 #include "game/hazard/move_stab.h"
 #include "game/hazard/move_wall.h"
 #include "game/hazard/stone_fall.h"
+#include "game/hazard/trigger_player.h"
 #include "game/energy/energy_manager.h"
 #include "game/manager/ad_manager.h"
 #include "game/manager/audio_manager.h"
@@ -53,7 +54,7 @@ engine::ComponentTypeBuilder<T> PatrolFields(engine::ComponentTypeBuilder<T> bui
       .Field("customLeftOffset", &T::customLeftOffset)
       .Field("customRightOffset", &T::customRightOffset)
       .Field("MoveRange", &T::MoveRange)
-      .Field("_moveSpeed", &T::_moveSpeed)
+      .Field("moveSpeed", &T::_moveSpeed)
       .Field("arrivalThreshold", &T::arrivalThreshold)
       .Field("moveThreshold", &T::moveThreshold)
       .Field("canMoveOut", &T::canMoveOut)
@@ -191,6 +192,7 @@ void RegisterGameComponents() {
       .Field("raycastSize", &MoveWall::raycastSize)
       .Field("raycastDistance", &MoveWall::raycastDistance);
   ComponentRegistry::Register<StoneFall>("StoneFall").Field("gravityScale", &StoneFall::gravityScale);
+  ComponentRegistry::Register<TriggerPlayer>("TriggerPlayer");
   ComponentRegistry::Register<MagmaScript>("MagmaScript").Field("glowPeriod", &MagmaScript::glowPeriod);
   ComponentRegistry::Register<ConeSpikeTrapGenerator>("ConeSpikeTrapGenerator")
       .Field("spikeCount", &ConeSpikeTrapGenerator::spikeCount)

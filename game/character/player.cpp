@@ -19,6 +19,7 @@
 #include "engine/scene/transform.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "engine/tween/tweens.h"
+#include "game/character/bubbles_show.h"
 #include "game/level/level.h"
 #include "game/manager/audio_manager.h"
 #include "game/manager/custom_event_type.h"
@@ -56,9 +57,11 @@ void Player::Start() {
   waterNum = 0;
   _skeletonAnimation = gameObject().GetComponentInChildren<engine::SkeletonAnimation>();
   _rb = GetComponent<engine::RigidBody2D>();
-  if (engine::Transform* bubbles = transform().Find("BubblesRoot")) {
-    _bubblesRoot = bubbles;
-    bubbles->SetLocalScale({0.0f, 0.0f, 0.0f});
+  if (BubblesShow* bubbles = gameObject().GetComponentInChildren<BubblesShow>(true)) {
+    _bubblesShow = bubbles;
+    bubbles->InitData();
+    _bubblesRoot = &bubbles->transform();
+    bubbles->transform().SetLocalScale({0.0f, 0.0f, 0.0f});
   }
   _currentBathStatue = S::None;
   PlayAnimation(S::Idle);
@@ -514,6 +517,8 @@ engine::Routine Player::CheckRoutine() {
 void Player::showBubbles() {
   engine::Transform* root = _bubblesRoot.Get();
   if (!root) return;
+  if (BubblesShow* bubbles = _bubblesShow.Get())
+    bubbles->showItem(static_cast<int>(transform().localScale().x), -1);
   if (engine::Transform* parent = root->parent()) {
     Vector3 s = transform().localScale();
     parent->SetLocalScale(s);

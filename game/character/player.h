@@ -12,7 +12,7 @@
 // Scene requirements (the "Player" template): tag and layer "Player", a
 // SkeletonAnimation on the bather skeleton, a dynamic RigidBody2D with gravity scale 0,
 // a solid collider (mosquitoes, pits, stones) and a trigger collider (drops, lava). A
-// child named "BubblesRoot" (optional) is the speech bubble popped by showBubbles.
+// child with a BubblesShow (optional) holds the speech bubbles popped by showBubbles.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +35,8 @@ class RigidBody2D;
 class SkeletonAnimation;
 class Transform;
 }  // namespace engine
+
+class BubblesShow;
 
 class Player : public engine::Component {
  public:
@@ -151,6 +153,7 @@ class Player : public engine::Component {
   std::set<std::string> _processedSlots;
   engine::Ref<engine::SkeletonAnimation> _skeletonAnimation;
   engine::Ref<engine::RigidBody2D> _rb;
+  engine::Ref<BubblesShow> _bubblesShow;
   engine::Ref<engine::Transform> _bubblesRoot;
   engine::RoutineHandle _checkRoutine;
   engine::RoutineHandle _completionWait;
