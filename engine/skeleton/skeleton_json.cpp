@@ -14,12 +14,14 @@ namespace {
 
 using Json = nlohmann::json;
 
-/// A load error at a JSON path such as "animations/idle/bones/head/rotate[2]".
+/// A load error at a JSON pointer such as "/animations/idle/bones/head/rotate/2".
 struct LoadError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void Fail(const std::string& path, const std::string& what) { throw LoadError(path + ": " + what); }
+[[noreturn]] void Fail(const std::string& path, const std::string& what) {
+  throw LoadError((path.empty() ? std::string("/") : path) + ": " + what);
+}
 
 // Every number of a skeleton (positions, lengths, angles, scales, times, mixes) lies
 // within this: far beyond any drawing, and small enough that posing never overflows.
@@ -68,7 +70,7 @@ Color ColorField(const Json& j, const char* key, Color fallback, const std::stri
 
 Vector2 ParsePoint(const Json& j, const std::string& path) {
   if (!j.is_array() || j.size() != 2) Fail(path, "expected [x, y]");
-  return {Element(j[0], path + "[0]"), Element(j[1], path + "[1]")};
+  return {Element(j[0], path + "/0"), Element(j[1], path + "/1")};
 }
 
 std::vector<Vector2> ParsePoints(const Json& j, const std::string& path, size_t minimum) {
@@ -76,7 +78,7 @@ std::vector<Vector2> ParsePoints(const Json& j, const std::string& path, size_t 
   if (it == j.end() || !it->is_array()) Fail(path, "missing \"points\"");
   std::vector<Vector2> out;
   for (size_t i = 0; i < it->size(); ++i)
-    out.push_back(ParsePoint((*it)[i], path + "/points[" + std::to_string(i) + "]"));
+    out.push_back(ParsePoint((*it)[i], path + "/points/" + std::to_string(i)));
   if (out.size() < minimum) Fail(path + "/points", "needs at least " + std::to_string(minimum) + " points");
   return out;
 }
@@ -159,7 +161,7 @@ Timeline ParseTimeline(const Json& keys, Timeline::Type type, int target, const 
   tl.target = target;
   float last = -1.0f;
   for (size_t i = 0; i < keys.size(); ++i) {
-    std::string kp = path + "[" + std::to_string(i) + "]";
+    std::string kp = path + "/" + std::to_string(i);
     const Json& k = keys[i];
     if (!k.is_object()) Fail(kp, "expected a key object");
     Keyframe key;
@@ -202,9 +204,9 @@ std::shared_ptr<SkeletonData> Build(const Json& root) {
   data->name = Str(root, "name", "", false);
 
   const Json& bones = root.contains("bones") ? root["bones"] : Json::array();
-  if (!bones.is_array() || bones.empty()) Fail("bones", "expected at least one bone");
+  if (!bones.is_array() || bones.empty()) Fail("/bones", "expected at least one bone");
   for (size_t i = 0; i < bones.size(); ++i) {
-    std::string p = "bones[" + std::to_string(i) + "]";
+    std::string p = "/bones/" + std::to_string(i);
     const Json& b = bones[i];
     BoneData bd;
     bd.index = static_cast<int>(i);
@@ -228,9 +230,9 @@ std::shared_ptr<SkeletonData> Build(const Json& root) {
 
   if (root.contains("slots")) {
     const Json& slots = root["slots"];
-    if (!slots.is_array()) Fail("slots", "expected an array");
+    if (!slots.is_array()) Fail("/slots", "expected an array");
     for (size_t i = 0; i < slots.size(); ++i) {
-      std::string p = "slots[" + std::to_string(i) + "]";
+      std::string p = "/slots/" + std::to_string(i);
       SlotData sd;
       sd.index = static_cast<int>(i);
       sd.name = Str(slots[i], "name", p, true);
@@ -246,9 +248,9 @@ std::shared_ptr<SkeletonData> Build(const Json& root) {
 
   if (root.contains("ik")) {
     const Json& iks = root["ik"];
-    if (!iks.is_array()) Fail("ik", "expected an array");
+    if (!iks.is_array()) Fail("/ik", "expected an array");
     for (size_t i = 0; i < iks.size(); ++i) {
-      std::string p = "ik[" + std::to_string(i) + "]";
+      std::string p = "/ik/" + std::to_string(i);
       IkConstraintData c;
       c.name = Str(iks[i], "name", p, true);
       const Json& chain = iks[i].contains("bones") ? iks[i]["bones"] : Json::array();
@@ -271,23 +273,23 @@ std::shared_ptr<SkeletonData> Build(const Json& root) {
 
   if (root.contains("skins")) {
     const Json& skins = root["skins"];
-    if (!skins.is_object()) Fail("skins", "expected an object of skins");
+    if (!skins.is_object()) Fail("/skins", "expected an object of skins");
     for (auto& [skinName, slotMap] : skins.items()) {
       Skin skin;
       skin.name = skinName;
-      std::string sp = "skins/" + skinName;
+      std::string sp = "/skins/" + JsonReader::Escape(skinName);
       if (!slotMap.is_object()) Fail(sp, "expected an object of slots");
       for (auto& [slotName, attachments] : slotMap.items()) {
         int slot = data->FindSlotIndex(slotName);
-        if (slot < 0) Fail(sp + "/" + slotName, "no slot \"" + slotName + "\"");
+        if (slot < 0) Fail(sp + "/" + JsonReader::Escape(slotName), "no slot \"" + slotName + "\"");
         for (auto& [attName, att] : attachments.items()) {
-          std::string ap = sp + "/" + slotName + "/" + attName;
+          std::string ap = sp + "/" + JsonReader::Escape(slotName) + "/" + JsonReader::Escape(attName);
           VectorAttachment va;
           va.name = attName;
           const Json& shapes = att.contains("shapes") ? att["shapes"] : Json::array();
           if (!shapes.is_array() || shapes.empty()) Fail(ap, "expected \"shapes\"");
           for (size_t k = 0; k < shapes.size(); ++k)
-            va.shapes.push_back(ParseShape(shapes[k], ap + "/shapes[" + std::to_string(k) + "]"));
+            va.shapes.push_back(ParseShape(shapes[k], ap + "/shapes/" + std::to_string(k)));
           skin.Add(slot, std::move(va));
         }
       }
@@ -298,21 +300,21 @@ std::shared_ptr<SkeletonData> Build(const Json& root) {
     if (s.attachment.empty()) continue;
     bool found = false;
     for (const Skin& skin : data->skins) found = found || skin.Find(s.index, s.attachment) != nullptr;
-    if (!found) Fail("slots[" + std::to_string(s.index) + "]/attachment", "no skin holds \"" + s.attachment + "\"");
+    if (!found) Fail("/slots/" + std::to_string(s.index) + "/attachment", "no skin holds \"" + s.attachment + "\"");
   }
 
   if (root.contains("animations")) {
     const Json& anims = root["animations"];
-    if (!anims.is_object()) Fail("animations", "expected an object of animations");
+    if (!anims.is_object()) Fail("/animations", "expected an object of animations");
     for (auto& [animName, a] : anims.items()) {
-      std::string ap = "animations/" + animName;
+      std::string ap = "/animations/" + JsonReader::Escape(animName);
       Animation anim;
       anim.name = animName;
       float last = 0.0f;
       if (a.contains("bones")) {
         for (auto& [boneName, props] : a["bones"].items()) {
           int bone = data->FindBoneIndex(boneName);
-          std::string bp = ap + "/bones/" + boneName;
+          std::string bp = ap + "/bones/" + JsonReader::Escape(boneName);
           if (bone < 0) Fail(bp, "no bone \"" + boneName + "\"");
           for (auto& [prop, keys] : props.items()) {
             Timeline::Type t;
@@ -323,7 +325,7 @@ std::shared_ptr<SkeletonData> Build(const Json& root) {
             else if (prop == "scale")
               t = Timeline::Type::Scale;
             else
-              Fail(bp + "/" + prop, "unknown bone timeline \"" + prop + "\"");
+              Fail(bp + "/" + JsonReader::Escape(prop), "unknown bone timeline \"" + prop + "\"");
             anim.timelines.push_back(ParseTimeline(keys, t, bone, bp + "/" + prop));
           }
         }
@@ -331,7 +333,7 @@ std::shared_ptr<SkeletonData> Build(const Json& root) {
       if (a.contains("slots")) {
         for (auto& [slotName, props] : a["slots"].items()) {
           int slot = data->FindSlotIndex(slotName);
-          std::string sp = ap + "/slots/" + slotName;
+          std::string sp = ap + "/slots/" + JsonReader::Escape(slotName);
           if (slot < 0) Fail(sp, "no slot \"" + slotName + "\"");
           for (auto& [prop, keys] : props.items()) {
             Timeline::Type t;
@@ -340,14 +342,14 @@ std::shared_ptr<SkeletonData> Build(const Json& root) {
             else if (prop == "attachment")
               t = Timeline::Type::Attachment;
             else
-              Fail(sp + "/" + prop, "unknown slot timeline \"" + prop + "\"");
+              Fail(sp + "/" + JsonReader::Escape(prop), "unknown slot timeline \"" + prop + "\"");
             Timeline tl = ParseTimeline(keys, t, slot, sp + "/" + prop);
             if (t == Timeline::Type::Attachment) {
               for (size_t k = 0; k < tl.keys.size(); ++k) {
                 const std::string& n = tl.keys[k].name;
                 bool found = n.empty();
                 for (const Skin& skin : data->skins) found = found || skin.Find(slot, n) != nullptr;
-                if (!found) Fail(sp + "/attachment[" + std::to_string(k) + "]", "no skin holds \"" + n + "\"");
+                if (!found) Fail(sp + "/attachment/" + std::to_string(k), "no skin holds \"" + n + "\"");
               }
             }
             anim.timelines.push_back(std::move(tl));
@@ -374,7 +376,7 @@ std::shared_ptr<SkeletonData> SkeletonJson::Parse(std::string_view text, std::st
       if (error) {
         *error = reader.FirstError();
       } else {
-        Log::Error("skeleton {}", reader.FirstError());
+        Log::Error("{}", reader.FirstError());
       }
       return nullptr;
     }
@@ -384,13 +386,13 @@ std::shared_ptr<SkeletonData> SkeletonJson::Parse(std::string_view text, std::st
     if (error)
       *error = message;
     else
-      Log::Error("skeleton {}", message);
+      Log::Error("{}", message);
   } catch (const Json::exception& e) {
     const std::string message = std::string(source) + ": " + e.what();
     if (error)
       *error = message;
     else
-      Log::Error("skeleton {}", message);
+      Log::Error("{}", message);
   }
   return nullptr;
 }
@@ -401,7 +403,7 @@ std::shared_ptr<SkeletonData> SkeletonJson::ReadFile(const std::filesystem::path
   std::string error;
   auto data = Parse(*text, file.string(), &error);
   if (!data) {
-    Log::Error("skeleton {}", error);
+    Log::Error("{}", error);
     return nullptr;
   }
   if (data->name.empty()) data->name = file.stem().string();

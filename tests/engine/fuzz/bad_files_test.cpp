@@ -90,8 +90,8 @@ TEST(BadFiles, EachIsALoggedErrorNamingTheFileAndPath) {
       {"templates", "enum_number_minus_5.json", {"fuzz.json: /components/1/fields/alignment: ", "-5"}},
       {"templates", "position_1e300.json", {"fuzz.json: /position/0: "}},
       {"templates", "scale_1e300.json", {"fuzz.json: /scale: "}},
-      {"skeleton", "bone_value_1e300.json", {"fuzz.json: bones[0]/x: ", "out of range"}},
-      {"skeleton", "bone_scale_1e300.json", {"fuzz.json: bones[0]/scaleX: ", "out of range"}},
+      {"skeleton", "bone_value_1e300.json", {"fuzz.json: /bones/0/x: ", "out of range"}},
+      {"skeleton", "bone_scale_1e300.json", {"fuzz.json: /bones/0/scaleX: ", "out of range"}},
       // Nesting beyond the documented limit is refused before anything recurses.
       {"templates", "children_1000_deep.json", {"fuzz.json: /: ", "nested deeper than 256"}},
       {"skeleton", "ik_name_nested_1000_deep.json", {"fuzz.json: /: ", "nested deeper than 256"}},

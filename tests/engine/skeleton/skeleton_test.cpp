@@ -102,24 +102,24 @@ TEST(Skeleton, SkinsSwapAttachmentsByName) {
 
 TEST(SkeletonJson, ErrorsNameTheJsonPath) {
   struct Case { const char* doc; const char* expected; } cases[] = {
-      {R"({"bones": []})", "bones: expected at least one bone"},
-      {R"({"bones": [{"name": "a"}, {"name": "b", "parent": "c"}]})", "bones[1]/parent"},
-      {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "x"}]})", "slots[0]/bone"},
+      {R"({"bones": []})", "/bones: expected at least one bone"},
+      {R"({"bones": [{"name": "a"}, {"name": "b", "parent": "c"}]})", "/bones/1/parent"},
+      {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "x"}]})", "/slots/0/bone"},
       {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a", "attachment": "pic"}]})",
-       "slots[0]/attachment: no skin holds \"pic\""},
+       "/slots/0/attachment: no skin holds \"pic\""},
       {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}],
            "skins": {"default": {"s": {"p": {"shapes": [{"type": "star"}]}}}}})",
-       "skins/default/s/p/shapes[0]/type"},
+       "/skins/default/s/p/shapes/0/type"},
       {R"({"bones": [{"name": "a"}], "animations": {"run": {"bones": {"a": {"rotate": [
            {"time": 1, "angle": 0}, {"time": 0.5, "angle": 1}]}}}}})",
-       "animations/run/bones/a/rotate[1]/time: keys must be in time order"},
+       "/animations/run/bones/a/rotate/1/time: keys must be in time order"},
       {R"({"bones": [{"name": "a"}], "animations": {"run": {"bones": {"a": {"spin": [{"time": 0}]}}}}})",
-       "animations/run/bones/a/spin"},
+       "/animations/run/bones/a/spin"},
       {R"({"bones": [{"name": "a"}, {"name": "b", "parent": "a"}, {"name": "c", "parent": "a"}],
            "ik": [{"name": "k", "bones": ["b", "c"], "target": "a"}]})",
-       "ik[0]/bones: the second bone must be a child of the first"},
+       "/ik/0/bones: the second bone must be a child of the first"},
       {R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"a": {"rotate": [{"time": 0, "curve": "wobbly"}]}}}}})",
-       "rotate[0]/curve"},
+       "/rotate/0/curve"},
       {R"({"bones": [{"name": "a"})", "doc"},  // malformed JSON: the parser's message, with the source
   };
   for (auto c : cases) {
