@@ -8,7 +8,7 @@
 // texture meant to be stretched over the whole view by one filtered quad.
 //
 // Cost is in the field's cells, not the target's pixels: at 540 x 960 and the
-// default downsample of 4, 135 x 240 cells. Render never allocates once its buffers
+// default downsample of 2, 270 x 480 cells. Render never allocates once its buffers
 // have grown to the view.
 #pragma once
 
@@ -30,7 +30,7 @@ class LiquidSurface {
     Color color;
   };
   struct Settings {
-    int downsample = 4;         // target pixels per field cell, 1..16
+    int downsample = 2;         // target pixels per field cell, 1..16
     float threshold = 0.5f;     // density at the surface
     float softness = 0.12f;     // half-width of the edge, in density
     float rimWidth = 0.35f;     // density above the threshold over which the rim fades

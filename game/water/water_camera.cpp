@@ -9,7 +9,6 @@
 #include "engine/render/screen.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/render/trail_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 
@@ -66,15 +65,6 @@ void WaterCamera::Gather() {
       const engine::Vector3 sc = t.lossyScale();
       const float radius = lastRadius * std::max(std::fabs(sc.x), std::fabs(sc.y));
       blobs_.push_back({{p.x, p.y}, radius, sprite->color()});
-    } else if (auto* trail = dynamic_cast<engine::TrailRenderer*>(r)) {
-      // A fast drop's trail: a few shrinking blobs along its recorded points.
-      const int n = trail->positionCount();
-      const int first = std::max(0, n - 6);
-      for (int i = first; i < n; ++i) {
-        const float t = static_cast<float>(i - first + 1) / static_cast<float>(n - first + 1);
-        const float width = trail->endWidth + (trail->startWidth - trail->endWidth) * t;
-        blobs_.push_back({trail->GetPosition(i), 0.35f * width, trail->startColor});
-      }
     }
   }
 }
