@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -105,6 +106,7 @@ void CurveBarrierGenerator::HandleInput() {
       if (IsObstacle(p)) {
         if (!_isOut) _outPosisiont = p;
         _isOut = true;
+        ShowTail(std::nullopt);
         return;
       }
       if (_isOut) {
@@ -113,10 +115,15 @@ void CurveBarrierGenerator::HandleInput() {
           return;
         }
         _isOut = false;
+        ShowTail(std::nullopt);
         return;
       }
       AddPoint(p);
       _lastRecordedPoint = p;
+    } else if (!_isOut) {
+      // Between samples the live line still reaches the pointer, so it never trails
+      // the finger by up to a sampling distance.
+      ShowTail(p);
     }
   }
 
@@ -161,6 +168,18 @@ void CurveBarrierGenerator::AddPoint(Vector2 p) {
   if (engine::LineRenderer* line = _lineRenderer.Get()) {
     line->SetPositionCount(static_cast<int>(_rawPoints.size()));
     line->SetPosition(line->positionCount() - 1, engine::Vector3{p.x, p.y, 0.0f});
+  }
+}
+
+void CurveBarrierGenerator::ShowTail(std::optional<Vector2> pointer) {
+  engine::LineRenderer* line = _lineRenderer.Get();
+  if (!line || _rawPoints.empty()) return;
+  const int count = static_cast<int>(_rawPoints.size());
+  if (pointer && *pointer != _rawPoints.back()) {
+    line->SetPositionCount(count + 1);
+    line->SetPosition(count, engine::Vector3{pointer->x, pointer->y, 0.0f});
+  } else {
+    line->SetPositionCount(count);
   }
 }
 

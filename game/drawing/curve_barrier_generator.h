@@ -3,11 +3,10 @@
 // held it samples the pointer's world position every pointSamplingDistance, refuses
 // points that touch characters, forbidden areas or other obstacles (freezing the
 // stroke until the pointer leaves the obstacle again near where it entered), and shows
-// the stroke as a live line. On release, or when the stroke is cut at an obstacle, the
-// points are simplified (Douglas-Peucker, tolerance 0.08) and become a barrier: a
-// pooled object with a rounded edge collider, a dynamic body, the barrier line and a
-// BarrierPhysicsController. Ending a stroke publishes CurveBarrierGenerated, which
-// starts the level; input is then ignored until ResetDrawing.
+// the stroke as a live line that reaches the pointer between samples. On release, or when the stroke is cut at an
+// obstacle, the points are simplified (Douglas-Peucker, tolerance 0.08) and become a barrier: a pooled object with a
+// rounded edge collider, a dynamic body, the barrier line and a BarrierPhysicsController. Ending a stroke publishes
+// CurveBarrierGenerated, which starts the level; input is then ignored until ResetDrawing.
 //
 // The game manager makes one per level (through the template) and calls
 // ClearRawPoints before it destroys the line of a replaced level; buttons call
@@ -17,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/math/vector2.h"
@@ -107,6 +107,8 @@ class CurveBarrierGenerator : public engine::Component {
   bool IsObstacle(engine::Vector2 p) const;
   engine::Vector2 PointerWorld() const;
   void AddPoint(engine::Vector2 p);
+  /// The live line's display-only last position at the pointer (none: the points only).
+  void ShowTail(std::optional<engine::Vector2> pointer);
   void Cancle();
   void CancelDrawing();
   void GenerateBarrier();

@@ -99,6 +99,46 @@ TEST_F(CurveBarrierGeneratorTest, StraightStrokeBecomesATwoPointBarrierAtItsMean
   EXPECT_GT(p.y, 1.9f);
 }
 
+TEST_F(CurveBarrierGeneratorTest, LiveLineReachesThePointerBetweenSamples) {
+  Down({-2.0f, 2.0f});
+  Move({-1.8f, 2.1f});  // closer than the sampling distance: no point, the line reaches it
+  EXPECT_EQ(gen->rawPoints().size(), 1u);
+  ASSERT_EQ(gen->lineRenderer()->positionCount(), 2);
+  EXPECT_NEAR(gen->lineRenderer()->GetPosition(1).x, -1.8f, 1e-4f);
+  Move({-1.2f, 2.1f});  // sampled
+  EXPECT_EQ(gen->rawPoints().size(), 2u);
+  EXPECT_EQ(gen->lineRenderer()->positionCount(), 2);
+  Up({-1.2f, 2.1f});
+  EXPECT_EQ(gen->lineRenderer()->positionCount(), 0);
+}
+
+TEST_F(CurveBarrierGeneratorTest, TouchDrawsWhatTheMouseDraws) {
+  const std::vector<Vector2> stroke = {{-3.0f, 2.0f}, {-2.0f, 1.4f}, {-1.0f, 1.1f}, {0.0f, 1.4f}, {1.0f, 2.0f}};
+  Stroke(stroke);
+  const std::vector<Vector2> byMouse = gen->simplifiedPoints();
+  gen->ClearRawPoints();
+  loop.RunFrame();
+  auto finger = [&](Uint32 type, Vector2 world) {
+    const Vector2 s = ToScreen(world);
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = 1;
+    e.tfinger.x = s.x / 540.0f;
+    e.tfinger.y = 1.0f - s.y / 960.0f;
+    engine::Input::HandleEvent(e);
+    loop.RunFrame();
+  };
+  finger(SDL_FINGERDOWN, stroke.front());
+  for (size_t i = 1; i < stroke.size(); ++i) finger(SDL_FINGERMOTION, stroke[i]);
+  finger(SDL_FINGERUP, stroke.back());
+  ASSERT_EQ(gen->simplifiedPoints().size(), byMouse.size());
+  for (size_t i = 0; i < byMouse.size(); ++i) {
+    EXPECT_NEAR(gen->simplifiedPoints()[i].x, byMouse[i].x, 1e-3f);
+    EXPECT_NEAR(gen->simplifiedPoints()[i].y, byMouse[i].y, 1e-3f);
+  }
+  EXPECT_EQ(generated, 2);
+}
+
 TEST_F(CurveBarrierGeneratorTest, TwoRawPointsStayAsTheyAre) {
   Down({-1.0f, 2.0f});
   Move({1.0f, 2.5f});
