@@ -224,6 +224,7 @@ void RegisterGameComponents() {
       .Field("barrierMass", &CurveBarrierGenerator::barrierMass)
       .Field("barrierDrag", &CurveBarrierGenerator::barrierDrag)
       .Field("barrierAngularDrag", &CurveBarrierGenerator::barrierAngularDrag)
+      .Field("barrierMaterial", &CurveBarrierGenerator::barrierMaterial)
       .Field("barrierPhysicsMaterial", &CurveBarrierGenerator::barrierPhysicsMaterial)
       .Field("_poolSize", &CurveBarrierGenerator::_poolSize)
       .Field("_backRadio", &CurveBarrierGenerator::_backRadio);

@@ -16,17 +16,25 @@ void BarrierLineRenderer::Draw(engine::DrawList& out, const engine::Camera& came
   const float width0 = startWidth, width1 = endWidth;
   const engine::Color color0 = startColor, color1 = endColor;
   const float tint = color0.a;
-  auto pass = [&](float extra, float scale, engine::Color c) {
+  const std::shared_ptr<engine::Material> textured = material;
+  auto pass = [&](float extra, float scale, engine::Color c, bool withMaterial) {
     startWidth = width0 * scale + extra;
     endWidth = width1 * scale + extra;
     startColor = endColor = c;
+    material = withMaterial ? textured : nullptr;
     LineRenderer::Draw(out, camera);
   };
-  // Soft outline: a faint outer half, then the full-strength inner half.
-  pass(2.0f * outlineWidth, 1.0f, WithAlpha(outlineColor, 0.35f * tint));
-  pass(outlineWidth, 1.0f, WithAlpha(outlineColor, tint));
-  pass(0.0f, 1.0f, WithAlpha(bodyColor, tint));
-  pass(0.0f, coreFraction, WithAlpha(coreColor, tint));
+  // Soft outline: a faint outer half, then the full-strength inner half. A material
+  // paints the body; the outline and its rounded ends stay plain.
+  pass(2.0f * outlineWidth, 1.0f, WithAlpha(outlineColor, 0.35f * tint), false);
+  pass(outlineWidth, 1.0f, WithAlpha(outlineColor, tint), false);
+  if (textured) {
+    pass(0.0f, 1.0f, WithAlpha(engine::Color::White(), tint), true);
+  } else {
+    pass(0.0f, 1.0f, WithAlpha(bodyColor, tint), false);
+    pass(0.0f, coreFraction, WithAlpha(coreColor, tint), false);
+  }
+  material = textured;
   startWidth = width0;
   endWidth = width1;
   startColor = color0;

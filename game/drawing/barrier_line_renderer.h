@@ -2,7 +2,8 @@
 // barrier: a thick rounded chocolate stroke (#6B4A3A) with a soft warm outline
 // (#5A3E36, fading out over its outer half) and a lighter core line (#8C6650) along
 // its middle. It is a LineRenderer (positions, widths, caps and corners as set by the
-// drawing component); only the painting differs: three passes of the same polyline.
+// drawing component); only the painting differs: passes of the same polyline. With a
+// material (the line template's barrierMaterial) the body is its tiled texture instead.
 #pragma once
 
 #include "engine/math/color.h"

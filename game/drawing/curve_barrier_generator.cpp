@@ -240,6 +240,8 @@ void CurveBarrierGenerator::GenerateBarrier() {
     line->SetPositions(std::move(positions));
     line->numCapVertices = 5;
     line->numCornerVertices = 5;
+    line->material = barrierMaterial;
+    line->textureMode = engine::LineTextureMode::Tile;
   }
   barrier->SetActive(true);
   if (auto* controller = barrier->GetComponent<BarrierPhysicsController>()) controller->Initialize(this);
@@ -280,6 +282,8 @@ engine::GameObject* CurveBarrierGenerator::TakeBarrier() {
 
 void CurveBarrierGenerator::SetupLine(engine::LineRenderer& line) const {
   line.SetWidth(lineThickness);
+  line.material = barrierMaterial;
+  line.textureMode = engine::LineTextureMode::Tile;
   line.numCapVertices = 5;
   line.numCornerVertices = 5;
 }

@@ -29,6 +29,7 @@ namespace engine {
 class Camera;
 class GameObject;
 class LineRenderer;
+class Material;
 class PhysicsMaterial2D;
 }  // namespace engine
 
@@ -45,6 +46,9 @@ class CurveBarrierGenerator : public engine::Component {
   float lineThickness = 0.2f;
   /// A new point is taken only farther than this from the last one, world units.
   float pointSamplingDistance = 0.5f;
+  /// Material of the live line and the barrier lines (tiled along them); none: the
+  /// house colours of BarrierLineRenderer.
+  std::shared_ptr<engine::Material> barrierMaterial;
   /// Kept for the template's sake; the stroke is not smoothed.
   int32_t smoothSegments = 3;
   /// Extra layers that count as obstacles (besides "Player", "BanArea", "Default").

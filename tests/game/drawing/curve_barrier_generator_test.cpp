@@ -13,6 +13,7 @@
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "engine/templates/templates.h"
 #include "tests/game/drawing/drawing_fixture.h"
 
 namespace game::test {
@@ -42,6 +43,28 @@ TEST_F(CurveBarrierGeneratorTest, TemplateBuildsTheGeneratorWithItsPool) {
   EXPECT_EQ(gen->barrierPhysicsMaterial->name(), "BarrierPhysics");
   EXPECT_FLOAT_EQ(gen->barrierPhysicsMaterial->friction(), 0.0f);
   EXPECT_FLOAT_EQ(gen->barrierPhysicsMaterial->bounciness(), 0.1f);
+}
+
+TEST_F(CurveBarrierGeneratorTest, BarrierMaterialPaintsTheLiveLineAndTheBarriers) {
+  gen->gameObject().SetActive(false);
+  engine::GameObject* line = engine::Templates::InstantiateText(scene, R"({"name": "WoodLine", "components": [
+      {"type": "CurveBarrierGenerator", "fields": {"barrierMaterial": {"name": "Wood", "tileLength": 0.6,
+        "texture": {"size": [16, 8], "pattern": "stripes", "colors": ["#8C6650", "#6B4A3A"]}}}}]})",
+                                                                "wood_line.json");
+  ASSERT_NE(line, nullptr) << engine::Templates::LastError();
+  loop.RunFrame();
+  auto* wood = line->GetComponent<CurveBarrierGenerator>();
+  ASSERT_NE(wood->lineRenderer(), nullptr);
+  ASSERT_NE(wood->lineRenderer()->material, nullptr);
+  EXPECT_EQ(wood->lineRenderer()->material->name, "Wood");
+  Stroke({{-2.0f, 2.0f}, {0.0f, 2.0f}});
+  const engine::Transform* barrier = nullptr;
+  for (engine::Transform* t : line->transform().children())
+    if (t->gameObject().activeSelf()) barrier = t;
+  ASSERT_NE(barrier, nullptr);
+  auto* lr = barrier->gameObject().GetComponent<engine::LineRenderer>();
+  EXPECT_EQ(lr->material, wood->barrierMaterial);
+  EXPECT_EQ(lr->textureMode, engine::LineTextureMode::Tile);
 }
 
 TEST_F(CurveBarrierGeneratorTest, TapEndsDrawingAndStartsTheLevelWithoutABarrier) {
