@@ -19,6 +19,7 @@
 #include "game/drawing/barrier_line_renderer.h"
 #include "game/drawing/barrier_physics_controller.h"
 #include "game/manager/event_center.h"
+#include "game/manager/game_manager.h"
 
 using engine::Vector2;
 
@@ -50,6 +51,8 @@ void CurveBarrierGenerator::Start() {
   FullReset();
   _obstacleMask = collisionLayer.bits | engine::Layers::GetMask({"Player", "BanArea", "Default"});
   _mainCamera = engine::Camera::main();
+  // Looked up, not made: a line drawn outside the game must not start one.
+  _gameManager = scene().FindObjectOfType<GameManager>();
   engine::LineRenderer* line = GetComponent<engine::LineRenderer>();
   if (!line) line = gameObject().AddComponent<BarrierLineRenderer>();
   _lineRenderer = line;
@@ -65,7 +68,8 @@ void CurveBarrierGenerator::Update() {
 }
 
 bool CurveBarrierGenerator::IsPaused() const {
-  // Pausing the game sets the time scale to 0 (the game manager's PAUSED state).
+  if (const GameManager* game = _gameManager.Get()) return game->CurrentState() == GameState::PAUSED;
+  // Without a game (the drawing sandbox, tools) a paused clock stands for the state.
   return engine::Time::timeScale() == 0.0f;
 }
 

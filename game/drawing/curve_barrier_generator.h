@@ -33,6 +33,8 @@ class Material;
 class PhysicsMaterial2D;
 }  // namespace engine
 
+class GameManager;
+
 class CurveBarrierGenerator : public engine::Component {
  public:
   /// Tolerance of the simplification, world units.
@@ -126,6 +128,7 @@ class CurveBarrierGenerator : public engine::Component {
   std::vector<engine::Vector2> _simplifiedPoints;
   engine::Ref<engine::LineRenderer> _lineRenderer;
   engine::Ref<engine::Camera> _mainCamera;
+  engine::Ref<GameManager> _gameManager;
   bool _isValidTouch = false;
   bool _touchStartedOnUI = false;
   int64_t _lastProcessedFrame = -1;

@@ -14,6 +14,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/templates/templates.h"
+#include "game/manager/game_manager.h"
 #include "tests/game/drawing/drawing_fixture.h"
 
 namespace game::test {
@@ -256,6 +257,7 @@ TEST_F(CurveBarrierGeneratorTest, ButtonClickResetsDrawingOneFrameLater) {
 }
 
 TEST_F(CurveBarrierGeneratorTest, NothingIsSampledWhilePaused) {
+  // In the game the state says it; the sandbox has no game, so its clock does.
   engine::Time::setTimeScale(0.0f);
   Down({-2.0f, 2.0f});
   Move({-1.0f, 2.0f});
@@ -267,6 +269,20 @@ TEST_F(CurveBarrierGeneratorTest, NothingIsSampledWhilePaused) {
   engine::Time::setTimeScale(1.0f);
   Stroke({{-2.0f, 2.0f}, {-1.0f, 2.0f}});
   EXPECT_EQ(generated, 1);
+}
+
+TEST_F(CurveBarrierGeneratorTest, GamePausedStateStopsSamplingInTheGame) {
+  auto* game = scene.CreateGameObject("GameManager")->AddComponent<GameManager>();
+  engine::GameObject* line = engine::Templates::InstantiateAddress(scene, "Line");
+  gen->gameObject().SetActive(false);
+  loop.RunFrame();
+  auto* inGame = line->GetComponent<CurveBarrierGenerator>();
+  game->UpdateState(GameState::PAUSED);
+  Stroke({{-2.0f, 2.0f}, {-1.0f, 2.0f}});
+  EXPECT_TRUE(inGame->rawPoints().empty());
+  game->UpdateState(GameState::RUNNING);
+  Stroke({{-2.0f, 2.0f}, {-1.0f, 2.0f}});
+  EXPECT_EQ(inGame->rawPoints().size(), 2u);
 }
 
 TEST_F(CurveBarrierGeneratorTest, EleventhBarrierIsMadeOutsideThePoolAndPooledOnesComeBackUnturned) {
