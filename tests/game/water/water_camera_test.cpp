@@ -117,3 +117,16 @@ TEST_F(WaterCameraTest, ShowItemShowsOnlyTheAskedBubble) {
   for (const auto& b : show->BubblesArray) shown += b->activeSelf() ? 1 : 0;
   EXPECT_EQ(shown, 1);
 }
+
+TEST_F(WaterCameraTest, TheSharedRigFitsTheViewAndSetsUpTheWater) {
+  engine::Screen::SetSize(1080, 2400);
+  engine::GameObject* rigObject = engine::TemplateRef("CameraRig").Instantiate(scene);
+  ASSERT_NE(rigObject, nullptr);
+  loop.RunFrame();
+  auto* cam = rigObject->GetComponent<engine::Camera>();
+  EXPECT_FLOAT_EQ(cam->orthographicSize(), 12.0f);
+  auto* w = rigObject->GetComponentInChildren<WaterCamera>(true);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->initialised());
+  EXPECT_EQ(cam->cullingMask() & (1u << 4), 0u);
+}
