@@ -9,6 +9,7 @@
 #include "engine/render/screen.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/trail_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 
@@ -65,6 +66,21 @@ void WaterCamera::Gather() {
       const engine::Vector3 sc = t.lossyScale();
       const float radius = lastRadius * std::max(std::fabs(sc.x), std::fabs(sc.y));
       blobs_.push_back({{p.x, p.y}, radius, sprite->color()});
+    } else if (auto* trail = dynamic_cast<engine::TrailRenderer*>(r)) {
+      // A fast drop's trail (only enabled trails are registered): a tail of blobs
+      // shrinking from the drop's size, so a falling stream reads as a stream.
+      const auto* head = trail->gameObject().GetComponent<engine::SpriteRenderer>();
+      const engine::Sprite* s = head ? head->sprite().get() : nullptr;
+      const int n = trail->positionCount();
+      if (!s || n == 0) continue;
+      const engine::Rect b = s->Bounds();
+      const engine::Vector3 sc = trail->transform().lossyScale();
+      const float radius = 0.5f * std::max(b.width, b.height) * std::max(std::fabs(sc.x), std::fabs(sc.y));
+      const int first = std::max(0, n - 4);
+      for (int i = first; i < n; ++i) {
+        const float t = static_cast<float>(i - first + 1) / static_cast<float>(n - first + 1);
+        blobs_.push_back({trail->GetPosition(i), radius * (0.35f + 0.5f * t), head->color()});
+      }
     }
   }
 }

@@ -2,7 +2,8 @@
 // by DynamicCamera) gives it the main camera's view and only the water layer, takes
 // that layer from the main camera, and puts a full-view quad in front of the main
 // camera. Every frame (LateUpdate, after everything moved) it draws what it sees into
-// its own target: the drops' sprites on its layers, as soft blobs through
+// its own target: the drops' sprites (and the tails of fast drops' trails) on its
+// layers, as soft blobs through
 // the liquid material (engine/render/liquid_surface.h) into a small texture, which
 // the quad stretches over the view. The drops thus read as one liquid surface.
 //
