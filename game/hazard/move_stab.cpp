@@ -45,18 +45,27 @@ engine::Routine MoveStab::ApplyForceSmoothly() {
   lastSpreadSteps = steps;
   Vector2 total = pendingForce;
   pendingForce = {};
+  Vector2 delivered;
   Vector2 perStep = total / static_cast<float>(steps);
   // Exactly `steps` parts: counting elapsed time against 0.3 s instead would add a
   // second full part when the step does not divide 0.3 s (0.25 s: two parts of 100 %).
+  // A push queued meanwhile is spread over the parts still to come, so the sum of all
+  // pushes arrives, no more and no less.
   for (int i = 0; i < steps; ++i) {
+    if (i > 0) {
+      co_await engine::WaitForFixedUpdate();
+      if (pendingForce.x != 0.0f || pendingForce.y != 0.0f) {
+        total += pendingForce;
+        pendingForce = {};
+        perStep = (total - delivered) / static_cast<float>(steps - i);
+      }
+    }
     if (engine::RigidBody2D* rb = moveStabRB.Get(); rb && rb->velocity().Magnitude() < kForceCutoffSpeed)
       rb->AddForce(perStep, pendingMode);
-    co_await engine::WaitForFixedUpdate();
-    if (pendingForce.x != 0.0f || pendingForce.y != 0.0f) {
-      total += pendingForce;
-      perStep = total / static_cast<float>(steps);
-      pendingForce = {};
-    }
+    delivered += perStep;
   }
+  co_await engine::WaitForFixedUpdate();
   forceRoutine = {};
+  // A push that came during the last part starts a spread of its own.
+  if (pendingForce.x != 0.0f || pendingForce.y != 0.0f) forceRoutine = StartRoutine(ApplyForceSmoothly());
 }
