@@ -94,7 +94,7 @@ TEST(BadFiles, EachIsALoggedErrorNamingTheFileAndPath) {
       {"skeleton", "bone_scale_1e300.json", {"fuzz.json: /bones/0/scaleX: ", "out of range"}},
       // Nesting beyond the documented limit is refused before anything recurses.
       {"templates", "children_1000_deep.json", {"fuzz.json: /: ", "nested deeper than 256"}},
-      {"skeleton", "ik_name_nested_1000_deep.json", {"fuzz.json: /: ", "nested deeper than 256"}},
+      {"skeleton", "ik_bone_name_nested_1000_deep.json", {"fuzz.json: /: ", "nested deeper than 256"}},
       // Addresses stay inside the asset root.
       {"templates", "skeleton_outside_the_root.json", {"../../outside.json", "not an address inside the asset root"}},
       {"catalogue",
@@ -120,8 +120,8 @@ TEST(BadFiles, DeepNestingIsRefusedBeforeAnythingRecurses) {
   for (int i = 0; i < 30000; ++i) children += "{\"children\":[";
   children += "{}";
   for (int i = 0; i < 30000; ++i) children += "]}";
-  const std::string ikName = R"({"bones": [{"name": "root"}], "ik": [{"name": )" + std::string(100000, '[') +
-                             std::string(100000, ']') + R"(, "bones": ["root"], "target": "root"}]})";
+  const std::string ikName = R"({"bones": [{"name": "root"}], "ik": [{"name": "leg", "bones": [)" +
+                             std::string(100000, '[') + std::string(100000, ']') + R"(], "target": "root"}]})";
   const std::pair<const char*, const std::string*> cases[] = {{"templates", &children}, {"skeleton", &ikName}};
   for (const auto& [target, text] : cases) {
     SCOPED_TRACE(target);
