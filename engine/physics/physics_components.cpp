@@ -36,9 +36,21 @@ std::map<std::string, std::weak_ptr<PhysicsMaterial2D>>& ByAddress() {
   return materials;
 }
 
+// Bounds of the numbers a template gives the physics (world units, seconds, degrees):
+// far beyond any level, and small enough that masses and inertias stay finite in
+// Box2D's single-precision arithmetic (a radius of 1e30 ended in an assertion).
+constexpr double kMaxSize = 1.0e4;       // radii, sizes, edge radii
+constexpr double kMaxCoordinate = 1.0e5;  // offsets, points, centres of mass
+constexpr double kMaxSpeed = 1.0e4;       // u/s
+constexpr double kMaxSpin = 1.0e6;        // degrees per second
+constexpr double kMaxMass = 1.0e6;
+constexpr double kMaxFactor = 1.0e3;      // gravity scale (either sign)
+
 template <typename T>
 void ColliderFields(ComponentTypeBuilder<T>& b) {
-  b.Property("offset", &T::SetOffset).Property("isTrigger", &T::SetIsTrigger).Property("sharedMaterial", &T::SetSharedMaterial);
+  b.Property("offset", &T::SetOffset, -kMaxCoordinate, kMaxCoordinate)
+      .Property("isTrigger", &T::SetIsTrigger)
+      .Property("sharedMaterial", &T::SetSharedMaterial);
 }
 
 }  // namespace
@@ -102,13 +114,13 @@ void RegisterPhysicsComponents() {
 
   ComponentRegistry::Register<RigidBody2D>("RigidBody2D")
       .Property("bodyType", &RigidBody2D::SetBodyType)
-      .Property("mass", &RigidBody2D::SetMass)
-      .Property("drag", &RigidBody2D::SetDrag)
-      .Property("angularDrag", &RigidBody2D::SetAngularDrag)
-      .Property("gravityScale", &RigidBody2D::SetGravityScale)
-      .Property("centerOfMass", &RigidBody2D::SetCenterOfMass)
-      .Property("velocity", &RigidBody2D::SetVelocity)
-      .Property("angularVelocity", &RigidBody2D::SetAngularVelocity)
+      .Property("mass", &RigidBody2D::SetMass, 0.0, kMaxMass)
+      .Property("drag", &RigidBody2D::SetDrag, 0.0, kMaxMass)
+      .Property("angularDrag", &RigidBody2D::SetAngularDrag, 0.0, kMaxMass)
+      .Property("gravityScale", &RigidBody2D::SetGravityScale, -kMaxFactor, kMaxFactor)
+      .Property("centerOfMass", &RigidBody2D::SetCenterOfMass, -kMaxCoordinate, kMaxCoordinate)
+      .Property("velocity", &RigidBody2D::SetVelocity, -kMaxSpeed, kMaxSpeed)
+      .Property("angularVelocity", &RigidBody2D::SetAngularVelocity, -kMaxSpin, kMaxSpin)
       .Property("freezeRotation", &RigidBody2D::SetFreezeRotation)
       .Property("collisionDetectionMode", &RigidBody2D::SetCollisionDetectionMode)
       .Property("interpolation", &RigidBody2D::SetInterpolation)
@@ -116,27 +128,28 @@ void RegisterPhysicsComponents() {
   {
     auto b = ComponentRegistry::Register<BoxCollider2D>("BoxCollider2D");
     ColliderFields(b);
-    b.Property("size", &BoxCollider2D::SetSize);
+    b.Property("size", &BoxCollider2D::SetSize, 0.0, kMaxSize);
   }
   {
     auto b = ComponentRegistry::Register<CircleCollider2D>("CircleCollider2D");
     ColliderFields(b);
-    b.Property("radius", &CircleCollider2D::SetRadius);
+    b.Property("radius", &CircleCollider2D::SetRadius, 0.0, kMaxSize);
   }
   {
     auto b = ComponentRegistry::Register<CapsuleCollider2D>("CapsuleCollider2D");
     ColliderFields(b);
-    b.Property("size", &CapsuleCollider2D::SetSize).Property("direction", &CapsuleCollider2D::SetDirection);
+    b.Property("size", &CapsuleCollider2D::SetSize, 0.0, kMaxSize).Property("direction", &CapsuleCollider2D::SetDirection);
   }
   {
     auto b = ComponentRegistry::Register<EdgeCollider2D>("EdgeCollider2D");
     ColliderFields(b);
-    b.Property("points", &EdgeCollider2D::SetPoints).Property("edgeRadius", &EdgeCollider2D::SetEdgeRadius);
+    b.Property("points", &EdgeCollider2D::SetPoints, -kMaxCoordinate, kMaxCoordinate)
+        .Property("edgeRadius", &EdgeCollider2D::SetEdgeRadius, 0.0, kMaxSize);
   }
   {
     auto b = ComponentRegistry::Register<PolygonCollider2D>("PolygonCollider2D");
     ColliderFields(b);
-    b.Property("points", &PolygonCollider2D::SetPoints);
+    b.Property("points", &PolygonCollider2D::SetPoints, -kMaxCoordinate, kMaxCoordinate);
   }
 }
 

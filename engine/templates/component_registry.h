@@ -90,6 +90,22 @@ class ComponentTypeBuilder {
     return Setter<V>(std::move(name), [set](T& c, V value) { (c.*set)(std::move(value)); });
   }
 
+  /// The same with every number of the value (a float, each coordinate of a vector,
+  /// each point of a list) within [min, max]: bounds that keep the engine's arithmetic
+  /// finite (a collider's radius, a body's velocity).
+  ///   .Property("radius", &CircleCollider2D::SetRadius, 0.0, 1e4)
+  template <typename C, typename Arg>
+  ComponentTypeBuilder& Property(std::string name, void (C::*set)(Arg), double min, double max) {
+    static_assert(std::is_base_of_v<C, T>, "the setter must be a member of the component or of a base");
+    using V = std::remove_cvref_t<Arg>;
+    return Custom(std::move(name), FieldCodec<V>::Kind(), [set, min, max](T& c, const nlohmann::json& j, FieldReader& r) {
+      V value{};
+      if (!FieldCodec<V>::Read(j, value, r) || !detail::CheckRange(value, min, max, r)) return false;
+      (c.*set)(std::move(value));
+      return true;
+    });
+  }
+
   /// A field written through any callable set(T&, V), for values kept in another shape.
   ///   .Setter<LayerMask>("cullingMask", [](Camera& c, LayerMask m) { c.SetCullingMask(m.bits); })
   template <typename V, typename Set>

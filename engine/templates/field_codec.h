@@ -251,6 +251,33 @@ struct FieldCodec<Tag> {
   static bool Read(const nlohmann::json& j, Tag& out, FieldReader& r);
 };
 
+namespace detail {
+/// Whether every number of a value lies in [min, max]; records the error when not.
+inline bool CheckRange(double v, double min, double max, FieldReader& r) {
+  if (v >= min && v <= max) return true;
+  return r.Fail(fmt::format("{} is out of range ({} to {})", v, min, max));
+}
+template <typename V>
+  requires std::is_arithmetic_v<V>
+bool CheckRange(V v, double min, double max, FieldReader& r) {
+  return CheckRange(static_cast<double>(v), min, max, r);
+}
+inline bool CheckRange(Vector2 v, double min, double max, FieldReader& r) {
+  return CheckRange(v.x, min, max, r) && CheckRange(v.y, min, max, r);
+}
+inline bool CheckRange(Vector3 v, double min, double max, FieldReader& r) {
+  return CheckRange(v.x, min, max, r) && CheckRange(v.y, min, max, r) && CheckRange(v.z, min, max, r);
+}
+template <typename V>
+bool CheckRange(const std::vector<V>& list, double min, double max, FieldReader& r) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    FieldReader::Scope scope(r, i);
+    if (!CheckRange(list[i], min, max, r)) return false;
+  }
+  return true;
+}
+}  // namespace detail
+
 template <>
 struct FieldCodec<TemplateRef> {
   static std::string Kind() { return "template address"; }

@@ -16,6 +16,12 @@ namespace {
 using nlohmann::json;
 
 bool IsComment(const std::string& key) { return !key.empty() && key[0] == '_'; }
+
+// Bounds of an object's pose in a template: far beyond any level, and small enough
+// that what is built from it (collider shapes, masses) stays finite.
+constexpr double kMaxCoordinate = 1.0e6;  // world units
+constexpr double kMaxDegrees = 1.0e6;
+constexpr double kMaxScale = 1.0e4;
 }  // namespace
 
 GameObject* TemplateInstantiator::Run(const json& tree, const std::string& file, const std::string& address,
@@ -190,13 +196,14 @@ bool TemplateInstantiator::ApplyObjectKeys(const json& node, GameObject& go) {
   if (auto it = node.find("position"); it != node.end()) {
     Scope scope(*this, "position");
     Vector3 p;
-    if (!FieldCodec<Vector3>::Read(*it, p, *this)) return false;
+    if (!FieldCodec<Vector3>::Read(*it, p, *this) || !detail::CheckRange(p, -kMaxCoordinate, kMaxCoordinate, *this))
+      return false;
     t.SetLocalPosition(p);
   }
   if (auto it = node.find("rotation"); it != node.end()) {
     Scope scope(*this, "rotation");
     float degrees = 0.0f;
-    if (!FieldCodec<float>::Read(*it, degrees, *this)) return false;
+    if (!Read(*it, degrees, -kMaxDegrees, kMaxDegrees)) return false;
     t.SetLocalRotation(degrees);
   }
   if (auto it = node.find("scale"); it != node.end()) {
@@ -204,13 +211,14 @@ bool TemplateInstantiator::ApplyObjectKeys(const json& node, GameObject& go) {
     Vector3 s{1.0f, 1.0f, 1.0f};
     if (it->is_number()) {
       float k = 1.0f;
-      if (!Read(*it, k)) return false;
+      if (!Read(*it, k, -kMaxScale, kMaxScale)) return false;
       s = {k, k, k};
     } else {
       static const char* const keys[] = {"x", "y", "z"};
       float v[3] = {1.0f, 1.0f, 1.0f};
       if (!detail::ReadNumbers(*it, *this, keys, 2, 3, v, "a scale ([x, y], [x, y, z] or a number)")) return false;
       s = {v[0], v[1], v[2]};
+      if (!detail::CheckRange(s, -kMaxScale, kMaxScale, *this)) return false;
     }
     t.SetLocalScale(s);
   }

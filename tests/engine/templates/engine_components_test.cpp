@@ -298,6 +298,13 @@ TEST_F(EngineComponentsTest, NewFieldKindsReportBadValuesWithFileAndPath) {
       {R"({"components": [{"type": "LineRenderer", "fields": {"width": 1e39}}]})",
        "t.json: /components/0/fields/width: 1e+39 is out of range"},
       {R"({"tag": "Watter"})", "t.json: /tag: unknown tag 'Watter'"},
+      // Numbers that once ended in a Box2D assertion (an infinite inertia) are refused.
+      {R"({"components": [{"type": "RigidBody2D"}, {"type": "CircleCollider2D", "fields": {"radius": 1e30}}]})",
+       "t.json: /components/1/fields/radius: 1.0000000150474662e+30 is out of range (0 to 10000)"},
+      {R"({"scale": 1e30, "components": [{"type": "RigidBody2D"}, {"type": "CircleCollider2D"}]})",
+       "t.json: /scale: 1e+30 is out of range (-10000 to 10000)"},
+      {R"({"components": [{"type": "EdgeCollider2D", "fields": {"points": [[0, 0], [1e9, 0]]}}]})",
+       "t.json: /components/0/fields/points/1: 1000000000 is out of range (-100000 to 100000)"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.json);
