@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -62,8 +63,18 @@ void WaterSpawner::Update() {
   const float dt = engine::Time::deltaTime();
   timer += dt;
   if (timer < spawnInterval) return;
-  spawnAccumulator += (1.0f / spawnInterval) * dt;
-  int32_t count = static_cast<int32_t>(std::floor(spawnAccumulator));
+  // An interval of 0 (or less) in a map means "all at once": the accumulator becomes
+  // infinite (never NaN, even in a paused frame), and the count is capped before its
+  // conversion so that it emits the rest of the budget instead of overflowing.
+  if (spawnInterval > 0.0f) {
+    spawnAccumulator += (1.0f / spawnInterval) * dt;
+  } else if (dt > 0.0f) {
+    spawnAccumulator = std::numeric_limits<float>::infinity();
+  }
+  const float whole = std::floor(spawnAccumulator);
+  const int32_t left = std::max(maxDrops - dropsSpawned, 0);
+  int32_t count = whole >= static_cast<float>(left) + 1.0f ? left + 1 : static_cast<int32_t>(whole);
+  if (whole >= 1.0f) count = std::max(count, 1);
   if (count >= 1) {
     if (!audioPlaying) {
       if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFXUnic("water1", 1.0f, true);
@@ -72,9 +83,9 @@ void WaterSpawner::Update() {
     count = std::min(count, maxDrops - dropsSpawned);
     for (int32_t i = 0; i < count; ++i) SpawnDrop();
     if (count > 0) dropsSpawned += count;
-    // A spent dirty source keeps its accumulator from running away (it never ends).
     spawnAccumulator -= static_cast<float>(std::max(count, 0));
-    if (spawnAccumulator >= 1.0f && dropsSpawned >= maxDrops) spawnAccumulator -= std::floor(spawnAccumulator);
+    // A spent dirty source keeps running; its accumulator must not run away.
+    if (dropsSpawned >= maxDrops && !(spawnAccumulator < 1.0f)) spawnAccumulator = 0.0f;
     if (ShowerHeadWater* gauge = showerHeadWater.Get(); gauge && maxDrops > 0 && count > 0) {
       gauge->consumeWater(static_cast<float>(count) / static_cast<float>(maxDrops));
     }

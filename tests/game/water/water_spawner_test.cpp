@@ -135,3 +135,13 @@ TEST_F(WaterSpawnerTest, DropsAppearAtTheSpawnPointUnderTheMapsHolder) {
     EXPECT_EQ(d->waterSpawner.Get(), s);
   }
 }
+
+TEST_F(WaterSpawnerTest, AnIntervalOfZeroInAMapEmitsTheWholeBudgetAtOnceAndEndsOnce) {
+  WaterSpawner* s = AddSource("Shower", 4, 0.0f);
+  loop.RunFrame();
+  StartWater();
+  loop.RunFrames(3);
+  EXPECT_EQ(s->getDropsSpawned(), 4);
+  EXPECT_EQ(Drops().size(), 4u);
+  EXPECT_EQ(ends, 1);
+}
