@@ -36,6 +36,7 @@ TEST_F(AudioAndAdTest, TheSettingSwitchesHoldAcrossAStart) {
   again.UnmuteBGM();
   again.OpenVibration();
   again.PulseVibration();
+  loop.RunWhile([&] { return !again.IsCatalogueReady() && engine::Time::frameCount() < 200; });
   again.PlayBGMForce("bgBGM1", 1.0f);
   EXPECT_EQ(again.PulseCount(), 1);
   EXPECT_EQ(again.CurrentBGM(), "bgBGM1");

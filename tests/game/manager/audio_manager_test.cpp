@@ -1,0 +1,165 @@
+// The audio manager on the real sound catalogue (the recipes under assets/audio):
+// lookups before and after the catalogue loads, music fades, the busy effect channel,
+// cutting effects, looping channels and the mute switches.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/synth.h"
+#include "engine/core/time.h"
+#include "game/game_fixture.h"
+#include "game/manager/audio_manager.h"
+
+namespace {
+
+using engine::LogLevel;
+
+class AudioManagerTest : public game::test::GameFixture {
+ protected:
+  void SetUp() override {
+    audio = AudioManager::Instance();
+    audio->Init();
+  }
+  void Ready() {
+    loop.RunWhile([&] { return !audio->IsCatalogueReady() && engine::Time::frameCount() < 300; });
+    ASSERT_TRUE(audio->IsCatalogueReady());
+  }
+  AudioManager* audio = nullptr;
+};
+
+TEST_F(AudioManagerTest, NothingIsFoundBeforeTheCatalogueThenEverySoundIs) {
+  audio->PlaySFX("DieandBit");
+  audio->PlayBGM("bgBGM1");
+  EXPECT_TRUE(log.Has(LogLevel::Warning, "未找到音效: DieandBit"));
+  EXPECT_TRUE(log.Has(LogLevel::Warning, "未找到背景音乐: bgBGM1"));
+  EXPECT_EQ(audio->CurrentBGM(), "");
+  Ready();
+  for (const char* name : {"bgBGM1", "ReachWater", "DieandBit", "DirtyWater", "idle", "water1"}) {
+    auto clip = audio->FindClip(name);
+    ASSERT_NE(clip, nullptr) << name;
+    EXPECT_GT(clip->length(), 0.1f) << name;
+  }
+  EXPECT_EQ(audio->FindClip("bgBGM1")->label(), "Bgm");
+  EXPECT_EQ(audio->FindClip("ReachWater")->label(), "Sfx");
+  log.Clear();
+  audio->PlaySFX("nope");
+  EXPECT_TRUE(log.Has(LogLevel::Warning, "未找到音效: nope"));
+  EXPECT_EQ(audio->sfxSource()->oneShotCount(), 0);
+}
+
+TEST_F(AudioManagerTest, MusicFadesOutAndTheNewTrackFadesIn) {
+  Ready();
+  engine::AudioSource* bgm = audio->bgmSource();
+  audio->PlayBGM("bgBGM1", 1.0f);
+  loop.RunWhile([&] { return audio->IsFading(); });
+  EXPECT_TRUE(bgm->isPlaying());
+  EXPECT_NEAR(bgm->volume(), 0.8f, 0.02f);
+  // Already playing: nothing happens.
+  audio->PlayBGM("bgBGM1", 1.0f);
+  EXPECT_FALSE(audio->IsFading());
+  const float played = bgm->time();
+  EXPECT_GT(played, 0.5f);
+  // Forced: down to silence in about a second, then back up to 0.8 in about another.
+  audio->PlayBGMForce("bgBGM1", 1.0f);
+  const double t0 = engine::Time::time();
+  double silentAt = -1.0;
+  loop.RunWhile([&] {
+    if (silentAt < 0.0 && bgm->volume() <= 0.0f) silentAt = engine::Time::time() - t0;
+    return audio->IsFading();
+  });
+  const double total = engine::Time::time() - t0;
+  EXPECT_NEAR(silentAt, 1.0, 0.05);
+  EXPECT_NEAR(total, 2.0, 0.1);
+  EXPECT_NEAR(bgm->volume(), 0.8f, 0.02f);
+  EXPECT_LT(bgm->time(), 1.2f);  // restarted from the beginning
+  audio->SetBGMVolume(3.0f);
+  EXPECT_FLOAT_EQ(bgm->volume(), 1.0f);
+}
+
+TEST_F(AudioManagerTest, TheBusyEffectChannelAndCuttingEffects) {
+  Ready();
+  engine::AudioSource* sfx = audio->sfxSource();
+  audio->PlaySFXUnic("ReachWater");
+  audio->PlaySFXUnic("ReachWater");  // the channel is still busy with it
+  EXPECT_EQ(sfx->oneShotCount(), 1);
+  audio->PlaySFXUnic("DieandBit");  // another name plays
+  EXPECT_EQ(sfx->oneShotCount(), 2);
+  audio->PlaySFX("DieandBit");  // plain effects overlap
+  EXPECT_EQ(sfx->oneShotCount(), 3);
+  // A death: StopSFX cuts even the effect started this frame, then the death sound.
+  audio->PlaySFX("DirtyWater");
+  audio->StopSFX();
+  audio->PlaySFX("DieandBit");
+  EXPECT_EQ(sfx->oneShotCount(), 1);
+  loop.RunFrames(60);  // every effect has ended
+  EXPECT_FALSE(sfx->isPlaying());
+  audio->PlaySFXUnic("DieandBit");
+  EXPECT_EQ(sfx->oneShotCount(), 1);
+}
+
+TEST_F(AudioManagerTest, LoopingChannelsAndTheMuteSwitches) {
+  Ready();
+  audio->PlayLoopingSFX("water1", 0.5f);
+  audio->PlayLoopingSFX("water1", 0.5f);  // replaces, never doubles
+  EXPECT_TRUE(audio->HasLoopingSFX("water1"));
+  loop.RunFrames(150);
+  int pouring = 0;
+  for (auto* s : audio->gameObject().GetComponents<engine::AudioSource>())
+    if (s->clip() && s->clip()->name() == "water1" && s->isPlaying()) ++pouring;
+  EXPECT_EQ(pouring, 1);
+  audio->MuteSFX();
+  EXPECT_TRUE(audio->IsSFXMute());
+  EXPECT_TRUE(audio->sfxSource()->mute());
+  EXPECT_TRUE(audio->voiceSource()->mute());
+  audio->StopLoopingSFX("water1");
+  EXPECT_FALSE(audio->HasLoopingSFX("water1"));
+  audio->UnmuteSFX();
+  audio->PlayLoopingSFX("idle");
+  audio->PlayLoopingSFX("water1");
+  audio->StopAllLoopingSFX();
+  loop.RunFrame();
+  EXPECT_EQ(audio->gameObject().GetComponents<engine::AudioSource>().size(), 3u);
+  audio->MuteBGM();
+  EXPECT_TRUE(audio->bgmSource()->mute());
+  EXPECT_EQ(Store().GetInt("Music"), 0);
+  audio->PlayVoiceSFX("idle", 0.7f);
+  EXPECT_EQ(audio->voiceSource()->clip()->name(), "idle");
+  audio->CloseVibration();
+  audio->PlayVibration(0.2f, 0.5f);
+  EXPECT_EQ(audio->PulseCount(), 0);
+  audio->OpenVibration();
+  audio->PulseVibration();
+  EXPECT_EQ(audio->PulseCount(), 1);
+  EXPECT_TRUE(log.Contains("Vibration: no rumble device"));
+}
+
+// Every sound is heard and none is harsh: its loudness (RMS) clearly above silence and
+// its peak at most 0.5. With BATHLINE_SOUNDS set, each is also written there as a WAV
+// file to listen to.
+TEST_F(AudioManagerTest, EverySoundIsAudibleAndNeverLoud) {
+  Ready();
+  for (const char* name : {"bgBGM1", "ReachWater", "DieandBit", "DirtyWater", "idle", "water1"}) {
+    SCOPED_TRACE(name);
+    const auto clip = audio->FindClip(name);
+    ASSERT_NE(clip, nullptr);
+    double sum = 0.0;
+    float peak = 0.0f;
+    for (float v : clip->samples()) {
+      sum += static_cast<double>(v) * v;
+      peak = std::max(peak, std::fabs(v));
+    }
+    const double rms = std::sqrt(sum / static_cast<double>(clip->samples().size()));
+    EXPECT_GT(rms, 0.02);
+    EXPECT_LE(peak, 0.5f);
+    if (const char* dir = std::getenv("BATHLINE_SOUNDS")) {
+      std::ofstream(std::string(dir) + "/" + name + ".wav", std::ios::binary)
+          << engine::Synth::EncodeWav(clip->samples(), clip->sampleRate());
+    }
+  }
+}
+
+}  // namespace
