@@ -211,6 +211,20 @@ TEST_F(CurveBarrierGeneratorTest, StrokeThroughTheBatherFreezesAndResumesOnlyNea
   }
 }
 
+TEST_F(CurveBarrierGeneratorTest, StrokeReleasedWhileFrozenDoesNotCutTheNextOne) {
+  const float y = DrawingSandbox::kBather.y;
+  Down({-5.0f, y});
+  Move({-4.3f, y});
+  Move({-3.2f, y});
+  ASSERT_TRUE(gen->isOut());
+  Up({-3.2f, y});
+  EXPECT_EQ(ActiveBarriers().size(), 1u);
+  gen->ResetDrawing();
+  Stroke({{-2.0f, 2.0f}, {-1.0f, 2.0f}, {0.0f, 2.0f}});
+  EXPECT_EQ(gen->rawPoints().size(), 3u);
+  EXPECT_EQ(ActiveBarriers().size(), 2u);
+}
+
 TEST_F(CurveBarrierGeneratorTest, PressesOnTheButtonOrAnObstacleDrawNothing) {
   // The button's centre on screen (the canvas scales the 1080-wide design by 0.5).
   const Vector2 button{270.0f, 890.0f};
@@ -304,6 +318,7 @@ TEST_F(CurveBarrierGeneratorTest, EleventhBarrierIsMadeOutsideThePoolAndPooledOn
   loop.RunFrames(150);
   gen->ClearRawPoints();
   EXPECT_TRUE(ActiveBarriers().empty());
+  pool.front()->transform().SetRotation(40.0f);  // as one that fell onto a slope
   loop.RunFrame();
   Stroke({{-2.0f, 6.0f}, {2.0f, 6.0f}});
   const auto again = ActiveBarriers();
