@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/assets/asset.h"
 #include "engine/io/json_reader.h"
 
 namespace {
@@ -164,6 +165,15 @@ std::optional<HintLineData2D> HintLineData2D::FromJson(const nlohmann::json& j, 
     }
   }
   return data;
+}
+
+std::optional<HintLineData2D> HintLineData2D::FromAsset(const engine::Asset& asset) {
+  engine::JsonReader r(asset.file);
+  return FromJson(asset.json, r);
+}
+
+std::string HintLineData2D::AddressOf(const std::string& hintLineData) {
+  return "Assets/Script/tool/LineCreator/holder/" + hintLineData + ".asset";
 }
 
 nlohmann::json HintLineData2D::ToJson() const {

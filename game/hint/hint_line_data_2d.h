@@ -23,8 +23,9 @@
 #include "game/hint/line_segment_2d.h"
 
 namespace engine {
+struct Asset;
 class JsonReader;
-}
+}  // namespace engine
 
 class HintLineData2D {
  public:
@@ -56,5 +57,10 @@ class HintLineData2D {
   /// Reads the asset form; nullopt with the error (file and JSON path) recorded in the
   /// reader. Indices are not checked against points (readers skip bad pieces).
   static std::optional<HintLineData2D> FromJson(const nlohmann::json& j, engine::JsonReader& reader);
+  /// A loaded hint asset (the hint pop-up's load by address); nullopt with the error,
+  /// naming the asset's file, logged.
+  static std::optional<HintLineData2D> FromAsset(const engine::Asset& asset);
+  /// The address of the hint named by a level table row's HintLineData.
+  static std::string AddressOf(const std::string& hintLineData);
   nlohmann::json ToJson() const;
 };

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/assets/asset_loader.h"
 #include "engine/io/files.h"
 #include "engine/physics/edge_collider_2d.h"
 #include "game/drawing/stroke_file.h"
@@ -160,23 +161,21 @@ TEST_F(StrokeFileTest, ReplaysAreBitIdenticalHereAndInAnotherRunOfTheExecutable)
   EXPECT_EQ(out, Line(first));
 }
 
-TEST_F(StrokeFileTest, HintLinePlaysAsAStroke) {
-  HintLineData2D hint;
-  hint.points = {{-3.0f, 2.0f}, {3.0f, 2.0f}};
-  LineSegment2D curve;
-  curve.endIndex = 1;
-  curve.type = SegmentType::Bezier2;
-  curve.bezierControlPoint = {3.0f, -3.0f};
-  hint.lineSegments = {curve};
-  const StrokeFile stroke = StrokeFile::FromHintLine(hint, 0.55f, 45);
+TEST_F(StrokeFileTest, HintLineAssetPlaysAsAStroke) {
+  std::string error;
+  auto asset = engine::AssetLoader::Instance().LoadNow(HintLineData2D::AddressOf("drawing_sandbox"), error);
+  ASSERT_NE(asset, nullptr) << error;
+  std::optional<HintLineData2D> hint = HintLineData2D::FromAsset(*asset);
+  ASSERT_TRUE(hint.has_value());
+  const StrokeFile stroke = StrokeFile::FromHintLine(*hint, 0.55f, 45);
   ASSERT_GT(stroke.points.size(), 10u);
   StrokeReplay::Options options;
   options.seconds = 0.0f;
   const StrokeReplay::Result r = StrokeReplay::Run(stroke, options);
   EXPECT_TRUE(r.generated);
-  ASSERT_GE(r.barrierPoints.size(), 3u);
-  EXPECT_NEAR(r.barrierPoints.front().x, -3.0f, 1e-3f);
-  EXPECT_NEAR(r.barrierPoints.back().x, 3.0f, 0.3f);
+  ASSERT_GE(r.barrierPoints.size(), 3u) << "a curve, not a straight bar";
+  EXPECT_NEAR(r.barrierPoints.front().x, -3.6f, 1e-3f);
+  EXPECT_NEAR(r.barrierPoints.back().x, 3.6f, 0.3f);
 }
 
 }  // namespace
