@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -145,20 +146,27 @@ TEST_F(StrokeFileTest, ReplayDrawsWhatTheHandDrew) {
 }
 
 TEST_F(StrokeFileTest, ReplaysAreBitIdenticalHereAndInAnotherRunOfTheExecutable) {
-  const StrokeFile bowl = HandBowl();
-  const StrokeReplay::Result first = StrokeReplay::Run(bowl, {});
-  const StrokeReplay::Result second = StrokeReplay::Run(bowl, {});
-  ASSERT_TRUE(first.generated);
-  ASSERT_GE(first.barrierPoints.size(), 3u);
-  EXPECT_EQ(first.barrierPoints, second.barrierPoints);
-  EXPECT_EQ(first.pointsDigest, second.pointsDigest);
-  EXPECT_EQ(first.poseDigest, second.poseDigest);
-
+  // A stroke made as data, and one drawn with a pointer in the window (xdotool under
+  // Xvfb) and saved by the finger-path recorder.
+  const std::filesystem::path recorded =
+      std::filesystem::path(BATHLINE_SOURCE_ASSETS).parent_path() / "tests/game/drawing/strokes/hand_bowl.json";
   const auto path = data_.Path() / "bowl.json";
-  ASSERT_TRUE(bowl.Save(path));
-  const std::string out =
-      RunExecutable("stroke " + path.string() + " --seconds 10 --data-dir " + (data_.Path() / "exe").string());
-  EXPECT_EQ(out, Line(first));
+  ASSERT_TRUE(HandBowl().Save(path));
+  for (const std::filesystem::path& file : {path, recorded}) {
+    SCOPED_TRACE(file.string());
+    const std::optional<StrokeFile> stroke = StrokeFile::Load(file);
+    ASSERT_TRUE(stroke.has_value());
+    const StrokeReplay::Result first = StrokeReplay::Run(*stroke, {});
+    const StrokeReplay::Result second = StrokeReplay::Run(*stroke, {});
+    ASSERT_TRUE(first.generated);
+    ASSERT_GE(first.barrierPoints.size(), 3u);
+    EXPECT_EQ(first.barrierPoints, second.barrierPoints);
+    EXPECT_EQ(first.pointsDigest, second.pointsDigest);
+    EXPECT_EQ(first.poseDigest, second.poseDigest);
+    const std::string out =
+        RunExecutable("stroke " + file.string() + " --seconds 10 --data-dir " + (data_.Path() / "exe").string());
+    EXPECT_EQ(out, Line(first));
+  }
 }
 
 TEST_F(StrokeFileTest, HintLineAssetPlaysAsAStroke) {
