@@ -2,6 +2,7 @@
 
 #include "engine/assets/asset_loader.h"
 #include "engine/core/log.h"
+#include "engine/io/json_reader.h"
 #include "game/config/serialization_exception.h"
 
 void TableConfig::Init() {
@@ -39,11 +40,11 @@ bool TableConfig::Build(const std::vector<std::shared_ptr<const engine::Asset>>&
       const engine::Asset& asset = *it->second;
       cfg::Tables::Source source;
       source.file = asset.file;
-      try {
-        source.json = nlohmann::json::parse(asset.text);
-      } catch (const nlohmann::json::parse_error& e) {
-        throw cfg::SerializationException(asset.file, std::string("not valid JSON: ") + e.what());
-      }
+      // The engine's reader never throws: syntax errors, numbers beyond a double (1e400)
+      // and runaway nesting all come back as one message.
+      engine::JsonReader reader(asset.file, /*logErrors=*/false);
+      if (!reader.Parse(asset.text, source.json))
+        throw cfg::SerializationException(asset.file, "not valid JSON: " + reader.errorMessage());
       engine::Log::Info("Table {} read from {} ({} bytes)", name, asset.file, asset.text.size());
       return source;
     };

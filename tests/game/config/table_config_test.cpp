@@ -90,6 +90,7 @@ TEST_F(TableConfigTest, BrokenTablesAreLoggedWithFileRowAndFieldAndStopStartUp) 
       {R"([{"Id": 1, "Prefab": "a", "HintLineData": "a"}, {"Id": 1, "Prefab": "b", "HintLineData": "b"}])", kTexts,
        "tables/tbmap.json: /1: repeated key 1"},
       {R"([{"Id": 1, "Prefab": "a", "HintLineData": "a"},])", kTexts, "tables/tbmap.json: not valid JSON"},
+      {R"([{"Id": 1e400, "Prefab": "a", "HintLineData": "a"}])", kTexts, "tables/tbmap.json: not valid JSON"},
       {R"({"Id": 1})", kTexts, "tables/tbmap.json: expected a JSON array of records"},
       {R"([{"Id": 1e12, "Prefab": "a", "HintLineData": "a"}])", kTexts, "does not fit a 32-bit integer"},
       {"[]", R"([{"btnKey": "k", "en": "E"}])", "tables/tblocalization.json: /0/cn: missing"},
@@ -105,6 +106,14 @@ TEST_F(TableConfigTest, BrokenTablesAreLoggedWithFileRowAndFieldAndStopStartUp) 
     EXPECT_TRUE(log.Contains(c.error)) << config.LoadError();
     EXPECT_EQ(log.Count(LogLevel::Error), 1u);
   }
+}
+
+// Nesting past the reader's limit is refused before anything recurses over it.
+TEST_F(TableConfigTest, ATableNestedTooDeeplyIsAnErrorNotACrash) {
+  TableConfig& config = Load(std::string(100000, '['));
+  EXPECT_FALSE(config.IsBuilt());
+  EXPECT_TRUE(log.Contains("tables/tbmap.json: not valid JSON")) << config.LoadError();
+  EXPECT_EQ(built, 0);
 }
 
 TEST_F(TableConfigTest, AMissingTableAssetIsAnError) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/render/camera.h"
 #include "engine/render/image.h"
 #include "engine/render/render_system.h"
@@ -11,7 +13,8 @@ namespace sdk_test {
 namespace {
 
 // The simulated ads and the consent panel drawn headless on the shared canvas; the
-// pictures land in the build folder for a look (sdk_widgets_*.png).
+// pictures are written for a look (sdk_widgets_*.png) into the folder BATHLINE_PICTURES
+// names, when it is set.
 class WidgetPicturesTest : public SdkFixture {
  protected:
   engine::Image Render(const char* name) {
@@ -25,7 +28,8 @@ class WidgetPicturesTest : public SdkFixture {
     Frames(2);
     engine::Image out;
     EXPECT_TRUE(rs.RenderToImage(out));
-    out.WritePng(std::string("sdk_widgets_") + name + ".png");
+    if (const char* dir = std::getenv("BATHLINE_PICTURES"))
+      out.WritePng(std::string(dir) + "/sdk_widgets_" + name + ".png");
     return out;
   }
   // Share of pixels that differ from the background.
