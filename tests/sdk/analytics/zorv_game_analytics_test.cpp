@@ -166,10 +166,15 @@ TEST_F(AnalyticsServerTest, AdEventsGoInBatchesEveryTenSecondsAndStayUntilAccept
                                                                  AdEventParameter("v" + std::to_string(i)));
   RunSeconds(9.5);
   EXPECT_TRUE(server_.Requests("ae/ad").empty()) << "nothing before the first 10 s tick";
+  // The first batch is answered slowly, so that it is surely still out while two more
+  // events arrive, however fast or loaded the machine is.
+  server_.SetSlowMilliseconds(1000);
+  server_.SetMode(ZorvServerStandIn::Mode::Slow);
   RunSeconds(0.6);
   ASSERT_TRUE(ZorvGameAnalytics::isProcessQueue) << "one batch in flight";
   ZorvGameAnalytics::EventAd(TavoAdType::BANNER, TavoAdStatus::REQUEST);
   ZorvGameAnalytics::EventAd(TavoAdType::BANNER, TavoAdStatus::SHOW_SUCCESS);
+  server_.SetMode(ZorvServerStandIn::Mode::Normal);
   ASSERT_TRUE(RunUntil([] { return !ZorvGameAnalytics::isProcessQueue; }));
   auto batches = server_.Requests("ae/ad");
   ASSERT_EQ(batches.size(), 1u);
