@@ -4,6 +4,7 @@
 #include "engine/render/render_components.h"
 #include "engine/templates/component_registry.h"
 #include "engine/templates/field_codec.h"
+#include "game/character/ik_ground.h"
 #include "game/character/player.h"
 #include "game/config/table_config.h"
 #include "game/drawing/ban_area.h"
@@ -162,6 +163,13 @@ void RegisterGameComponents() {
       .Field("waterIncreaseTimeout", &Player::_waterIncreaseTimeout)
       .Field("autoWalkDuration", &Player::_autoWalkDuration)
       .Field("reachWaterAudioDuration", &Player::reachWaterAudioDuration);
+
+  ComponentRegistry::Register<IKGround>("IKGround")
+      .Field("footOffset", &IKGround::footOffset)
+      .Field("raycastDistance", &IKGround::raycastDistance)
+      .Setter<engine::LayerMask>("groundLayer", [](IKGround& c, engine::LayerMask m) { c.groundLayer = m.bits; })
+      .Field("ikSmoothness", &IKGround::ikSmoothness)
+      .Field("ikRotationWeight", &IKGround::ikRotationWeight);
 
   // Enemies.
   engine::EnumNames<EnemyType>::Define(
