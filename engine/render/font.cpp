@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/render/font_atlas.h"
 
 namespace engine {
@@ -84,20 +86,35 @@ std::shared_ptr<Font> Font::Default() {
   return s.font;
 }
 
+int Font::SharedPixelSize(int px) {
+  if (px <= 24) return px;
+  if (px < 48) return (px + 1) / 2 * 2;
+  return (px + 2) / 4 * 4;
+}
+
 FontAtlas* Font::Atlas(int pixelSize, int outlinePixels) {
   pixelSize = std::clamp(pixelSize, 4, 256);
   outlinePixels = std::clamp(outlinePixels, 0, 32);
   auto key = std::make_pair(pixelSize, outlinePixels);
-  if (auto it = atlases_.find(key); it != atlases_.end()) return it->second.get();
+  const int64_t now = Time::frameCount();
+  if (auto it = atlases_.find(key); it != atlases_.end()) {
+    it->second.lastFrame = now;
+    return it->second.atlas.get();
+  }
   if (!EnsureTtf()) return nullptr;
   TTF_Font* f = TTF_OpenFontIndex(path_.c_str(), pixelSize, faceIndex_);
   if (!f) {
     Log::Error("font {} at {} px: {}", path_, pixelSize, TTF_GetError());
     return nullptr;
   }
+  if (atlases_.size() >= kKeptAtlases) {
+    for (auto it = atlases_.begin(); it != atlases_.end();) {
+      it = now - it->second.lastFrame > kIdleFrames || now < it->second.lastFrame ? atlases_.erase(it) : std::next(it);
+    }
+  }
   auto atlas = std::make_unique<FontAtlas>(f, pixelSize, outlinePixels);
   FontAtlas* raw = atlas.get();
-  atlases_[key] = std::move(atlas);
+  atlases_[key] = Entry{std::move(atlas), now};
   return raw;
 }
 

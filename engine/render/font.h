@@ -4,6 +4,7 @@
 // SetDefaultPath (a setting). Used by TextRenderer; one thread (the main loop).
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,13 +33,25 @@ class Font {
   const std::string& path() const { return path_; }
   int faceIndex() const { return faceIndex_; }
   /// The atlas for a pixel size (clamped to 4..256) and outline width in pixels;
-  /// null when the file cannot be opened at that size.
+  /// null when the file cannot be opened at that size. Atlases not asked for in the
+  /// last kIdleFrames frames are closed once more than kKeptAtlases are open (a
+  /// window resized through many sizes would otherwise keep every size it passed).
   FontAtlas* Atlas(int pixelSize, int outlinePixels = 0);
+  static constexpr size_t kKeptAtlases = 16;
+  static constexpr int64_t kIdleFrames = 90;
+  /// Sizes close enough to look the same share one atlas: exact up to 24 pixels,
+  /// then even sizes, then multiples of 4 from 48 (at most about 4 % of scaling).
+  static int SharedPixelSize(int pixelSize);
+  size_t atlasCount() const { return atlases_.size(); }
 
  private:
   std::string path_;
   int faceIndex_;
-  std::map<std::pair<int, int>, std::unique_ptr<FontAtlas>> atlases_;
+  struct Entry {
+    std::unique_ptr<FontAtlas> atlas;
+    int64_t lastFrame = 0;
+  };
+  std::map<std::pair<int, int>, Entry> atlases_;
 };
 
 }  // namespace engine

@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include "engine/render/texture.h"
+#include <algorithm>
+
+#include "engine/render/atlas_page.h"
 
 namespace engine {
 
@@ -17,6 +19,8 @@ FontAtlas::FontAtlas(TTF_Font* font, int pixelSize, int outlinePixels)
 }
 
 FontAtlas::~FontAtlas() {
+  // Pages may outlive the atlas in a draw list; they must not call back into it.
+  for (auto& page : pages_) page->SetRepaint(nullptr);
   if (font_ && TTF_WasInit()) TTF_CloseFont(font_);
 }
 
@@ -26,23 +30,48 @@ int FontAtlas::Kerning(char32_t previous, char32_t current) {
 }
 
 bool FontAtlas::Pack(int w, int h, int& page, int& x, int& y) {
-  if (w + 2 > kPageSize || h + 2 > kPageSize) return false;
-  if (pages_.empty()) pages_.push_back(std::make_shared<Texture2D>(kPageSize, kPageSize));
-  if (shelfX_ + w + 1 > kPageSize) {
-    shelfX_ = 0;
-    shelfY_ += shelfH_ + 1;
-    shelfH_ = 0;
-  }
-  if (shelfY_ + h + 1 > kPageSize) {
-    pages_.push_back(std::make_shared<Texture2D>(kPageSize, kPageSize));
-    shelfX_ = shelfY_ = shelfH_ = 0;
+  if (w + 2 > kMaxPageSize || h + 2 > kMaxPageSize) return false;
+  if (pages_.empty() || !pages_.back()->Pack(w, h, x, y)) {
+    int size = pages_.empty() ? kFirstPageSize : std::min(kMaxPageSize, pages_.back()->width() * 2);
+    while (size < kMaxPageSize && (w + 2 > size || h + 2 > size)) size *= 2;
+    auto p = std::make_shared<AtlasPage>(size);
+    const int index = static_cast<int>(pages_.size());
+    p->SetRepaint([this, index](AtlasPage& self) { Repaint(self, index); });
+    pages_.push_back(std::move(p));
+    pageGlyphs_.emplace_back();
+    if (!pages_.back()->Pack(w, h, x, y)) return false;
   }
   page = static_cast<int>(pages_.size()) - 1;
-  x = shelfX_ + 1;
-  y = shelfY_ + 1;
-  shelfX_ += w + 1;
-  shelfH_ = std::max(shelfH_, h);
   return true;
+}
+
+bool FontAtlas::Coverage(char32_t cp, std::vector<uint8_t>& alpha, int& width, int& height) {
+  if (cp == U' ' || cp == U'\t' || !TTF_GlyphIsProvided32(font_, cp)) return false;
+  SDL_Surface* s = TTF_RenderGlyph32_Blended(font_, cp, SDL_Color{255, 255, 255, 255});
+  if (!s) return false;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(s);
+  if (!rgba) return false;
+  width = rgba->w;
+  height = rgba->h;
+  alpha.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < height; ++y) {
+    const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch);
+    for (int x = 0; x < width; ++x) alpha[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = row[x * 4 + 3];
+  }
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return true;
+}
+
+void FontAtlas::Repaint(AtlasPage& page, int index) {
+  std::vector<uint8_t> alpha;
+  for (char32_t cp : pageGlyphs_[static_cast<size_t>(index)]) {
+    const GlyphInfo& g = glyphs_[cp];
+    int w = 0, h = 0;
+    if (Coverage(cp, alpha, w, h) && w == g.width && h == g.height) page.PutCoverage(g.x, g.y, w, h, alpha.data(), w);
+  }
 }
 
 const GlyphInfo& FontAtlas::Glyph(char32_t cp) {
@@ -50,30 +79,22 @@ const GlyphInfo& FontAtlas::Glyph(char32_t cp) {
   GlyphInfo g;
   int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
   if (TTF_GlyphMetrics32(font_, cp, &minx, &maxx, &miny, &maxy, &advance) == 0) g.advance = advance;
-  if (cp != U' ' && cp != U'\t' && TTF_GlyphIsProvided32(font_, cp)) {
-    SDL_Surface* s = TTF_RenderGlyph32_Blended(font_, cp, SDL_Color{255, 255, 255, 255});
-    if (s) {
-      SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-      SDL_FreeSurface(s);
-      if (rgba) {
-        int page = 0, x = 0, y = 0;
-        if (Pack(rgba->w, rgba->h, page, x, y)) {
-          SDL_LockSurface(rgba);
-          pages_[static_cast<size_t>(page)]->Blit(x, y, rgba->w, rgba->h, static_cast<const uint8_t*>(rgba->pixels),
-                                                   rgba->pitch);
-          SDL_UnlockSurface(rgba);
-          g.page = page;
-          g.x = x;
-          g.y = y;
-          g.width = rgba->w;
-          g.height = rgba->h;
-          // A rendered glyph cell starts at the pen and the line top; an outline
-          // grows it by the outline width on every side.
-          g.offsetX = -outline_;
-          g.offsetY = -outline_;
-        }
-        SDL_FreeSurface(rgba);
-      }
+  std::vector<uint8_t> alpha;
+  int w = 0, h = 0;
+  if (Coverage(cp, alpha, w, h)) {
+    int page = 0, x = 0, y = 0;
+    if (Pack(w, h, page, x, y)) {
+      pages_[static_cast<size_t>(page)]->PutCoverage(x, y, w, h, alpha.data(), w);
+      pageGlyphs_[static_cast<size_t>(page)].push_back(cp);
+      g.page = page;
+      g.x = x;
+      g.y = y;
+      g.width = w;
+      g.height = h;
+      // A rendered glyph cell starts at the pen and the line top; an outline
+      // grows it by the outline width on every side.
+      g.offsetX = -outline_;
+      g.offsetY = -outline_;
     }
   }
   return glyphs_.emplace(cp, g).first->second;

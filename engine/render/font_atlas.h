@@ -1,6 +1,9 @@
 // The glyphs of one font at one pixel size (and outline width), rasterised on first
-// use by SDL2_ttf as white coverage and packed into 1024 x 1024 Texture2D pages, so
-// text of any colour is textured quads tinted by vertex colour. Owned by its Font.
+// use by SDL2_ttf as one-channel coverage and packed into AtlasPages, so text of any
+// colour is textured quads tinted by vertex colour. Pages start small (256 x 256)
+// and each new one is twice the last, up to 1024; a glyph's coverage goes to the
+// page's texture when it is next drawn and is not kept, and a page drawn on a new
+// device is filled again by rasterising its glyphs anew. Owned by its Font.
 #pragma once
 
 #include <memory>
@@ -13,7 +16,7 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
 
-class Texture2D;
+class AtlasPage;
 
 struct GlyphInfo {
   int page = -1;     // -1: nothing to draw (space, missing)
@@ -26,7 +29,8 @@ struct GlyphInfo {
 
 class FontAtlas {
  public:
-  static constexpr int kPageSize = 1024;
+  static constexpr int kFirstPageSize = 256;
+  static constexpr int kMaxPageSize = 1024;
   /// Takes ownership of font.
   FontAtlas(TTF_Font* font, int pixelSize, int outlinePixels);
   ~FontAtlas();
@@ -36,23 +40,27 @@ class FontAtlas {
   const GlyphInfo& Glyph(char32_t codepoint);
   /// Extra advance between two glyphs (kerning), pixels.
   int Kerning(char32_t previous, char32_t current);
+  /// The glyph's coverage rasterised again (width x height bytes, rows from the
+  /// top); false when the font has nothing to draw for it.
+  bool Coverage(char32_t codepoint, std::vector<uint8_t>& alpha, int& width, int& height);
   int pixelSize() const { return pixelSize_; }
   int outlinePixels() const { return outline_; }
   int lineSkip() const { return lineSkip_; }
   int ascent() const { return ascent_; }
   int height() const { return height_; }
-  const std::vector<std::shared_ptr<Texture2D>>& pages() const { return pages_; }
+  const std::vector<std::shared_ptr<AtlasPage>>& pages() const { return pages_; }
 
  private:
   bool Pack(int w, int h, int& page, int& x, int& y);
+  void Repaint(AtlasPage& page, int index);
 
   TTF_Font* font_;
   int pixelSize_;
   int outline_;
   int lineSkip_ = 0, ascent_ = 0, height_ = 0;
   std::unordered_map<char32_t, GlyphInfo> glyphs_;
-  std::vector<std::shared_ptr<Texture2D>> pages_;
-  int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+  std::vector<std::shared_ptr<AtlasPage>> pages_;
+  std::vector<std::vector<char32_t>> pageGlyphs_;  // what each page holds, for Repaint
 };
 
 }  // namespace engine

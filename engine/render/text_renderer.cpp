@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/atlas_page.h"
 #include "engine/render/font.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/texture.h"
@@ -69,7 +70,8 @@ TextLayout TextRenderer::Layout(std::span<const TextRun> runs, const TextStyle& 
   TextLayout layout;
   std::shared_ptr<Font> font = style.font ? style.font : Font::Default();
   if (!font || style.size <= 0.0f) return layout;
-  const int px = std::clamp(static_cast<int>(std::lround(style.size * std::max(pixelsPerUnit, 1e-6f))), 4, 256);
+  const int px = Font::SharedPixelSize(
+      std::clamp(static_cast<int>(std::lround(style.size * std::max(pixelsPerUnit, 1e-6f))), 4, 256));
   FontAtlas* fill = font->Atlas(px, 0);
   if (!fill) return layout;
   const float unitsPerPx = style.size / static_cast<float>(px);
@@ -158,7 +160,6 @@ TextLayout TextRenderer::Layout(std::span<const TextRun> runs, const TextStyle& 
   for (float w : widths) layout.lineWidths.push_back(w * unitsPerPx);
 
   auto emit = [&](FontAtlas* atlas, bool isOutline) {
-    const float inv = 1.0f / FontAtlas::kPageSize;
     for (size_t li = 0; li < lines.size(); ++li) {
       const auto& line = lines[li];
       float x = style.align == TextAlign::Left     ? 0.0f
@@ -170,6 +171,7 @@ TextLayout TextRenderer::Layout(std::span<const TextRun> runs, const TextStyle& 
         if (n > 0) x += static_cast<float>(fill->Kerning(items[line[n - 1]].cp, it.cp));
         const GlyphInfo& g = atlas->Glyph(it.cp);
         if (g.page >= 0) {
+          const float inv = 1.0f / static_cast<float>(atlas->pages()[static_cast<size_t>(g.page)]->width());
           TextLayout::Quad q;
           float x0 = x + static_cast<float>(g.offsetX);
           float y0 = top + static_cast<float>(-g.offsetY);
@@ -180,6 +182,7 @@ TextLayout TextRenderer::Layout(std::span<const TextRun> runs, const TextStyle& 
           q.color = isOutline ? style.outlineColor.WithAlpha(style.outlineColor.a * it.color.a) : it.color;
           q.page = g.page;
           q.outline = isOutline;
+          q.codepoint = it.cp;
           layout.quads.push_back(q);
         }
         x += static_cast<float>(fill->Glyph(it.cp).advance);
@@ -237,19 +240,19 @@ std::shared_ptr<Texture2D> TextRenderer::RenderToTexture(std::string_view text, 
   int h = std::max(1, static_cast<int>(std::ceil(layout.size.y)));
   auto tex = std::make_shared<Texture2D>(w, h);
   auto& dst = tex->pixels();
+  // Glyphs are not kept on the CPU: rasterise each one again for this picture.
+  std::shared_ptr<Font> font = style.font ? style.font : Font::Default();
+  FontAtlas* atlas = font ? font->Atlas(Font::SharedPixelSize(std::clamp(pixelSize, 4, 256)), 0) : nullptr;
+  std::vector<uint8_t> src;
   for (const TextLayout::Quad& q : layout.quads) {
-    const auto& src = layout.fillPages[static_cast<size_t>(q.page)]->pixels();
-    int sx = static_cast<int>(std::lround(q.uv0.x * FontAtlas::kPageSize));
-    int sy = static_cast<int>(std::lround(q.uv0.y * FontAtlas::kPageSize));
-    int gw = static_cast<int>(std::lround((q.uv1.x - q.uv0.x) * FontAtlas::kPageSize));
-    int gh = static_cast<int>(std::lround((q.uv1.y - q.uv0.y) * FontAtlas::kPageSize));
+    int gw = 0, gh = 0;
+    if (!atlas || !atlas->Coverage(q.codepoint, src, gw, gh)) continue;
     int dx0 = static_cast<int>(std::lround(q.min.x)), dy0 = static_cast<int>(std::lround(-q.max.y));
     for (int y = 0; y < gh; ++y) {
       for (int x = 0; x < gw; ++x) {
         int dx = dx0 + x, dy = dy0 + y;
         if (dx < 0 || dy < 0 || dx >= w || dy >= h) continue;
-        float a = src[(static_cast<size_t>(sy + y) * FontAtlas::kPageSize + static_cast<size_t>(sx + x)) * 4 + 3] / 255.0f *
-                  q.color.a;
+        float a = src[static_cast<size_t>(y) * static_cast<size_t>(gw) + static_cast<size_t>(x)] / 255.0f * q.color.a;
         uint8_t* d = &dst[(static_cast<size_t>(dy) * static_cast<size_t>(w) + static_cast<size_t>(dx)) * 4];
         float da = d[3] / 255.0f;
         float oa = a + da * (1.0f - a);

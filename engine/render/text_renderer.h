@@ -23,6 +23,7 @@
 
 namespace engine {
 
+class AtlasPage;
 class Font;
 class Texture2D;
 
@@ -51,10 +52,11 @@ struct TextLayout {
     Color color;
     int page = 0;
     bool outline = false;
+    char32_t codepoint = 0;
   };
   std::vector<Quad> quads;  // outline quads first, then fill quads
-  std::vector<std::shared_ptr<Texture2D>> fillPages;
-  std::vector<std::shared_ptr<Texture2D>> outlinePages;
+  std::vector<std::shared_ptr<AtlasPage>> fillPages;
+  std::vector<std::shared_ptr<AtlasPage>> outlinePages;
   Vector2 size;  // width and height of the block in output units
   int lineCount = 0;
   /// Width of each line, output units.

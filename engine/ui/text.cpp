@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/render/atlas_page.h"
 #include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
