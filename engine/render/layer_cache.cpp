@@ -172,7 +172,7 @@ int LayerCache::Draw(RenderDevice& device, BatchSubmitter& submitter, std::span<
   };
   const uint64_t place = HashMatrix(target.worldToPixels, Mix(static_cast<uint64_t>(target.width), target.height));
 
-  std::unordered_set<uint64_t> runs;
+  std::unordered_map<uint64_t, int> runs;
   int calls = 0;
   bool cleared = false;
   size_t i = 0;
@@ -186,9 +186,11 @@ int LayerCache::Draw(RenderDevice& device, BatchSubmitter& submitter, std::span<
                                              target.clearColor.B8()
                                        : 0x7A5u);
       for (size_t k = i; k < j; ++k) key = Mix(key, prints_[k]);
-      runs.insert(key);
+      auto aged = state.runAges.find(key);
+      const int age = aged == state.runAges.end() ? 1 : aged->second + 1;
+      runs[key] = age;
       auto found = state.layers.find(key);
-      if (found == state.layers.end() && state.lastRuns.count(key) != 0) {
+      if (found == state.layers.end() && age >= kSteadyFrames) {
         Layer layer;
         if (Build(device, submitter, batches.subspan(i, j - i), target, opaque, layer)) {
           found = state.layers.emplace(key, std::move(layer)).first;
@@ -233,7 +235,7 @@ int LayerCache::Draw(RenderDevice& device, BatchSubmitter& submitter, std::span<
   if (!cleared && target.clears) clear();
   state.lastBatches.clear();
   state.lastBatches.insert(prints_.begin(), prints_.end());
-  state.lastRuns = std::move(runs);
+  state.runAges = std::move(runs);
   return calls;
 }
 

@@ -3,7 +3,7 @@
 // the camera's list is fingerprinted by its content (vertices, indices, texture,
 // blend, space); a batch whose fingerprint was also drawn last frame is steady. A
 // run of steady batches in draw order whose fingerprints (and the camera's mapping
-// to the target) have held for two frames becomes a layer: the run is drawn into a
+// to the target) have held for kSteadyFrames frames becomes a layer: the run is drawn into a
 // texture of its bounding box and the texture is drawn in its place, so the order
 // of everything on screen stays as it was. The first run of a camera that clears
 // to a colour is drawn over that colour into an opaque full-target texture that
@@ -40,6 +40,9 @@ class LayerCache {
  public:
   /// Runs with fewer triangles are drawn directly: a layer would not be cheaper.
   static constexpr int kMinTriangles = 8;
+  /// Frames a run must hold still before it becomes a layer: what changes every few
+  /// frames (a countdown, a gliding list) is cheaper drawn than rebuilt.
+  static constexpr int kSteadyFrames = 8;
 
   struct Target {
     uint64_t id = 0;            // which camera on which target (states are kept per id)
@@ -80,7 +83,8 @@ class LayerCache {
     bool used = true;
   };
   struct State {
-    std::unordered_set<uint64_t> lastBatches, lastRuns;
+    std::unordered_set<uint64_t> lastBatches;
+    std::unordered_map<uint64_t, int> runAges;  // frames each run has been seen in a row
     std::unordered_map<uint64_t, Layer> layers;
     bool used = true;
   };

@@ -123,7 +123,11 @@ bool RenderDevice::ReadPixels(Image& out) {
 }
 
 void RenderDevice::Present() {
-  if (window_) SDL_RenderPresent(renderer_);
+  if (window_) {
+    SDL_RenderPresent(renderer_);
+  } else {
+    SDL_RenderFlush(renderer_);  // a surface has nothing to show, but the frame is drawn now
+  }
 }
 
 }  // namespace engine

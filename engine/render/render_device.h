@@ -44,7 +44,7 @@ class RenderDevice {
   void SetTarget(SDL_Texture* target);
   /// Reads the current target into out (RGB); false when SDL cannot read.
   bool ReadPixels(Image& out);
-  /// Shows the frame (window) or does nothing (headless surface).
+  /// Shows the frame (window) or finishes drawing it (headless surface).
   void Present();
 
  private:

@@ -18,6 +18,7 @@
 #include "engine/physics/physics_material_2d.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/render/camera.h"
+#include "engine/render/disc_renderer.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
@@ -114,11 +115,15 @@ class LavaPool : public Renderer {
                           Color::Hex(0xFF7A2F, 0.45f));
     VectorArt::FillRoundedRect(out, id, area, 0.3f,
                                Paint::Linear({0, area.y + area.height}, {0, area.y}, Color::Hex(0xFFC53D), Color::Hex(0xFF5A1F)));
+    // The bubbles in a batch of their own: the glow and the body under them hold
+    // still and stay in a cached layer.
+    out.NextSequence();
     for (int i = 0; i < 4; ++i) {
       float x = area.x + 0.6f + 1.05f * static_cast<float>(i);
       float r = 0.07f + 0.05f * (0.5f + 0.5f * std::sin(t * 2.0f + static_cast<float>(i) * 2.1f));
       VectorArt::FillCircle(out, id, {x, area.y + area.height * 0.55f}, r, Color::Hex(0xFFE27A));
     }
+    out.NextSequence();
     VectorArt::StrokeRoundedRect(out, id, area, 0.3f, 0.04f, Color::Hex(0xB8401A));
   }
 };
@@ -184,6 +189,16 @@ class DropFountain : public Component {
   std::vector<Rect> sinks;  // the basin's water, the lava: a drop 0.15 below a top is gone
   std::vector<RigidBody2D*> drops;
   std::vector<float> ages;
+  DiscRenderer* look = nullptr;  // every drop as one quad of the drop picture
+
+  void LateUpdate() override {
+    if (!look) return;
+    look->discs.resize(drops.size());
+    for (size_t i = 0; i < drops.size(); ++i) {
+      const Vector3 p = drops[i]->transform().position();
+      look->discs[i].centre = {p.x, p.y};
+    }
+  }
 
   void FixedUpdate() override {
     const float dt = Time::fixedDeltaTime();
@@ -318,12 +333,17 @@ void BuildShowcaseScene(Scene& scene) {
     go->transform().SetPosition({r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0.0f});
     go->AddComponent<BoxCollider2D>()->SetSize({r.width, r.height});
   }
-  auto* fountain = scene.CreateGameObject("fountain")->AddComponent<DropFountain>();
+  GameObject* fountainGo = scene.CreateGameObject("fountain");
+  auto* fountain = fountainGo->AddComponent<DropFountain>();
+  fountain->look = fountainGo->AddComponent<DiscRenderer>();
+  fountain->look->SetArt(BathroomArt::Drop());
+  fountain->look->SetSortingOrder(4);
   fountain->nozzle = {-3.6f, 3.9f};
   fountain->sinks = {{-5.5f, 0.2f, 2.95f, 0.62f}, {2.3f, 0.25f, 2.9f, 0.75f}};
   auto slippery = PhysicsMaterial2D::Create("drop", 0.0f, 0.1f);
   for (int i = 0; i < 36; ++i) {
-    GameObject* d = AddShape(scene, "drop", BathroomArt::Drop(), {-30.0f, static_cast<float>(i), 0}, 1.0f, 4);
+    GameObject* d = scene.CreateGameObject("drop");
+    d->transform().SetPosition({-30.0f, static_cast<float>(i), 0});
     auto* body = d->AddComponent<RigidBody2D>();
     body->SetFreezeRotation(true);
     auto* circle = d->AddComponent<CircleCollider2D>();

@@ -55,10 +55,10 @@ TEST_F(RetainedDrawingTest, StillDrawingIsBlittedFromLayersThatFollowEveryChange
     VectorArt::FillRoundedRect(out, m, {-2.0f, -3.5f, 4.0f, 2.0f}, 0.4f, cardColor);
   })->SetSortingOrder(2);
 
-  for (int frame = 0; frame < 2; ++frame) {
+  for (int frame = 0; frame < LayerCache::kSteadyFrames; ++frame) {
     discX += 0.5f;
     Frame();
-    EXPECT_EQ(rs().lastLayerHits(), 0) << "nothing has held still for two frames yet";
+    EXPECT_EQ(rs().lastLayerHits(), 0) << "nothing has held still long enough yet";
   }
   discX += 0.5f;
   Frame();
@@ -75,7 +75,7 @@ TEST_F(RetainedDrawingTest, StillDrawingIsBlittedFromLayersThatFollowEveryChange
 
   // A change shows at once and the run is drawn directly until it holds again.
   cardColor = Color::Hex(0x5CCB5F);
-  for (int frame = 0; frame < 4; ++frame) {
+  for (int frame = 0; frame < LayerCache::kSteadyFrames + 2; ++frame) {
     discX += 0.5f;
     Frame();
   }
