@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/art_atlas.h"
+#include "engine/render/disc_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/vector_art.h"
 #include "engine/render/vector_drawing.h"
@@ -115,6 +116,19 @@ TEST_F(RetainedDrawingTest, VectorSpritesBecomeOneQuadRasterisedOncePerScale) {
   go->transform().SetLocalScale({2, 2, 1});
   Frame();
   EXPECT_EQ(rs().art()->rasterised(), 2);
+}
+
+TEST_F(RetainedDrawingTest, DropsAreOneQuadEachOfOnePicture) {
+  auto* drops = scene.CreateGameObject("drops")->AddComponent<DiscRenderer>();
+  for (int i = 0; i < 50; ++i)
+    drops->discs.push_back({{-4.0f + 0.16f * static_cast<float>(i), 0.0f}, 0.15f, Color::Hex(0x3FB8F5)});
+  Image img = Frame();
+  EXPECT_EQ(rs().lastTriangles(), 100);
+  EXPECT_EQ(rs().art()->rasterised(), 1);
+  // Soft discs: solid at a centre, nothing half way between two rows.
+  const Color centre = img.GetPixel(10, 50);
+  EXPECT_LE(ColorDistance(centre, Color::Hex(0x3FB8F5)), 8);
+  EXPECT_EQ(ColorDistance(img.GetPixel(10, 30), Color::Black()), 0);
 }
 
 }  // namespace
