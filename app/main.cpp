@@ -1,5 +1,7 @@
 // bathline's entry point: parses the command line, prepares the data folder and the
 // log, and runs the chosen mode.
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -71,6 +73,11 @@ int RunMode(const bathline::CommandLine& cl) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Large buffers (window surfaces, render targets, cached layers) always get their
+  // own mapping, returned when freed. glibc's threshold otherwise rises to the size
+  // of the last freed buffer, and a window resized many times keeps every surface
+  // size it passed through in a fragmented heap.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   bathline::CommandLine cl;
   if (auto exitCode = bathline::ParseCommandLine(argc, argv, cl)) return *exitCode;
   if (!cl.assets.empty()) {

@@ -111,6 +111,17 @@ FontAtlas* Font::Atlas(int pixelSize, int outlinePixels) {
     for (auto it = atlases_.begin(); it != atlases_.end();) {
       it = now - it->second.lastFrame > kIdleFrames || now < it->second.lastFrame ? atlases_.erase(it) : std::next(it);
     }
+    // Still too many (sizes changing every frame, as in a resize storm): close the
+    // least recently used, never one asked for in this frame.
+    while (atlases_.size() >= kKeptAtlases) {
+      auto oldest = atlases_.end();
+      for (auto it = atlases_.begin(); it != atlases_.end(); ++it) {
+        if (it->second.lastFrame < now && (oldest == atlases_.end() || it->second.lastFrame < oldest->second.lastFrame))
+          oldest = it;
+      }
+      if (oldest == atlases_.end()) break;
+      atlases_.erase(oldest);
+    }
   }
   auto atlas = std::make_unique<FontAtlas>(f, pixelSize, outlinePixels);
   FontAtlas* raw = atlas.get();

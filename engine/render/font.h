@@ -33,9 +33,10 @@ class Font {
   const std::string& path() const { return path_; }
   int faceIndex() const { return faceIndex_; }
   /// The atlas for a pixel size (clamped to 4..256) and outline width in pixels;
-  /// null when the file cannot be opened at that size. Atlases not asked for in the
-  /// last kIdleFrames frames are closed once more than kKeptAtlases are open (a
-  /// window resized through many sizes would otherwise keep every size it passed).
+  /// null when the file cannot be opened at that size. Once kKeptAtlases are open,
+  /// those not asked for in the last kIdleFrames frames are closed, and then the
+  /// least recently used (a window resized through many sizes would otherwise keep
+  /// every size it passed).
   FontAtlas* Atlas(int pixelSize, int outlinePixels = 0);
   static constexpr size_t kKeptAtlases = 16;
   static constexpr int64_t kIdleFrames = 90;

@@ -61,6 +61,12 @@ TEST(FontTest, NearbySizesShareAnAtlasAndIdleOnesAreClosed) {
     loop.RunFrames(static_cast<int>(Font::kIdleFrames) + 1);
   }
   EXPECT_LE(font->atlasCount(), Font::kKeptAtlases + 1);
+  // Sizes changing every frame are capped too.
+  for (int px = 60; px < 256; px += 2) {
+    ASSERT_NE(font->Atlas(px, 0), nullptr);
+    loop.RunFrames(1);
+  }
+  EXPECT_LE(font->atlasCount(), Font::kKeptAtlases);
 }
 
 }  // namespace
