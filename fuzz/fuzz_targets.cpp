@@ -29,6 +29,8 @@
 #include "engine/skeleton/skeleton_drawer.h"
 #include "engine/skeleton/skeleton_json.h"
 #include "engine/templates/templates.h"
+#include "engine/scene/layers.h"
+#include "engine/templates/component_registry.h"
 #include "engine/templates/engine_components.h"
 
 namespace bathline::fuzz {
@@ -82,15 +84,17 @@ void RunFrames(Scene& scene, int frames) {
 }  // namespace
 
 void Setup() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  Log::SilenceConsole();
-  RegisterEngineComponents();
-  ProjectSettings::Load(ProjectSettings::DefaultFolder());  // the project's layers and tags
-  Write(AssetRoot() / "catalog.json", kCatalog);
-  Write(AssetRoot() / "templates" / "wall.json", kWall);
-  AssetLoader::Instance().SetRoot(AssetRoot());
+  static bool written = false;
+  if (!written) {
+    written = true;
+    Log::SilenceConsole();
+    Write(AssetRoot() / "catalog.json", kCatalog);
+    Write(AssetRoot() / "templates" / "wall.json", kWall);
+  }
+  // Checked on every call: in the test suite other tests reset process-wide state.
+  if (!ComponentRegistry::Find("RigidBody2D")) RegisterEngineComponents();
+  if (Layers::NameToLayer("WaterBarrier") < 0) ProjectSettings::Load(ProjectSettings::DefaultFolder());
+  if (AssetLoader::Instance().root() != AssetRoot()) AssetLoader::Instance().SetRoot(AssetRoot());
 }
 
 void Templates(std::string_view bytes) {

@@ -14,8 +14,9 @@
 
 namespace bathline::fuzz {
 
-/// Once per process: silences the console log, points the loaders at a scratch asset
-/// root, registers the engine's components and loads the project's settings.
+/// Silences the console log (once), and makes sure the loaders point at a scratch asset
+/// root, the engine's components are registered and the project's layers are loaded.
+/// Every target calls it first.
 void Setup();
 
 /// A template file, loaded by address through the asset loader and instantiated into a

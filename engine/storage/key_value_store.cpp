@@ -272,11 +272,13 @@ OpenResult TryOpen(const std::filesystem::path& file, bool readOnly, bool immuta
 
   // Only now that the file is known to be ours (or empty) does anything write to it.
   // Switching to the log needs the file to itself for a moment, and SQLite answers
-  // "busy" at once instead of waiting (another process opening the store right now).
+  // "busy" at once instead of waiting (another process opening the store right now), or
+  // quietly keeps the old mode while another connection reads the file in it.
   std::string mode;
   for (int attempt = 0;; ++attempt) {
     mode = QueryText(result.db, "PRAGMA journal_mode = WAL", rc);
-    if ((rc & 0xff) != SQLITE_BUSY || attempt >= kBusyRetries) break;
+    const bool busy = (rc & 0xff) == SQLITE_BUSY || (rc == SQLITE_ROW && mode != "wal" && file != ":memory:");
+    if (!busy || attempt >= kBusyRetries) break;
     std::this_thread::sleep_for(kBusyPause);
   }
   if (rc != SQLITE_ROW) return Fail(result, rc, "setting the write-ahead log: " + ErrorText(result.db, rc));
@@ -374,10 +376,12 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
   std::error_code ec;
   // Another process creating the store this very moment leaves it empty for a few
   // milliseconds: only an empty file older than that is a leftover worth a warning.
-  const auto age = std::filesystem::file_time_type::clock::now() - std::filesystem::last_write_time(file, ec);
+  // (The age is asked only of a file that exists: a missing one's time is the clock's
+  // minimum, and subtracting that would overflow.)
   const bool foundEmpty = !memory && std::filesystem::is_regular_file(file, ec) &&
                           std::filesystem::file_size(file, ec) == 0 && !Files::Exists(file.string() + "-wal") &&
-                          age > std::chrono::seconds(2);
+                          std::filesystem::file_time_type::clock::now() - std::filesystem::last_write_time(file, ec) >
+                              std::chrono::seconds(2);
 
   OpenResult result = TryOpen(file, false);
   if (result.status == OpenStatus::Corrupt) {
