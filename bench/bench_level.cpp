@@ -1,0 +1,299 @@
+// A level's scene through the real components: two bathing characters (the Player
+// template with its skeleton, trigger, idle routine and feet IK), a mosquito nest
+// releasing 10 mosquitoes that chase and bite them, a patrolling spike block and a
+// patrolling wall, and a WaterSpawner pouring 1,000 drops of the shared drop template
+// into the container, stepped by the FrameLoop at one physics step per frame (update
+// and physics, no rendering). The baseline is raw Box2D with the same drops (copied
+// pose for pose once the pour has settled) and the same 5-neighbour cling, as in
+// bench_water; characters, mosquitoes and hazards are few, so their cost should not
+// show. Both are timed in alternating rounds; the medians give microseconds per step.
+// Last line: ratio=<ours / raw>.
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/loop/frame_loop.h"
+#include "engine/physics/box_collider_2d.h"
+#include "engine/physics/circle_collider_2d.h"
+#include "engine/physics/physics_settings.h"
+#include "engine/physics/rigid_body_2d.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/layers.h"
+#include "engine/scene/scene.h"
+#include "engine/loop/project_settings.h"
+#include "engine/templates/engine_components.h"
+#include "engine/templates/templates.h"
+#include "game/character/player.h"
+#include "game/enemy/enemy.h"
+#include "game/enemy/enemy_spawner.h"
+#include "engine/templates/template_ref.h"
+#include "game/game_components.h"
+#include "game/manager/event_center.h"
+#include "game/manager/singleton.h"
+#include "game/water/water.h"
+#include "game/water/water_spawner.h"
+
+namespace {
+
+constexpr float kStep = 0.02f;
+constexpr float kSearchRadius = 0.3f;
+constexpr int kMaxNeighbours = 5;
+constexpr float kMinDistance = 0.1f;
+constexpr float kMaxDistance = 0.5f;
+constexpr float kAttraction = 2.0f;
+constexpr int kRounds = 15;
+constexpr double kRoundMicroseconds = 40000.0;
+
+struct DropState {
+  b2Vec2 position, velocity;
+  float angle, angularVelocity, radius;
+};
+
+// ------------------------------------------------------------------ ours
+
+class OursScene {
+ public:
+  explicit OursScene(int n) {
+    engine::Time::Reset();
+    engine::Time::setTargetFrameRate(50);
+    engine::ProjectSettings::Load(engine::ProjectSettings::DefaultFolder());
+    engine::Random::InitState(11);
+    engine::Scene::SetActive(scene_.get());
+    Wall({0.0f, -0.5f}, {12.0f, 1.0f});
+    Wall({-5.5f, 10.5f}, {1.0f, 21.0f});
+    Wall({5.5f, 10.5f}, {1.0f, 21.0f});
+    engine::GameObject* map = scene_->CreateGameObject("Map");
+    engine::GameObject* head = scene_->CreateGameObject("Shower", &map->transform());
+    engine::GameObject* point = scene_->CreateGameObject("SpawnPoint", &head->transform());
+    point->transform().SetPosition({0.0f, 19.0f, 0.0f});
+    spawner_ = scene_->CreateGameObject("Source", &head->transform())->AddComponent<WaterSpawner>();
+    spawner_->maxDrops = n;
+    spawner_->spawnInterval = 0.01f;  // 2 drops a frame
+    spawner_->dropProbability = 4.5f;
+    spawner_->minSize = 0.25f;  // radius 0.1 .. 0.24 with the template's 0.4
+    spawner_->maxSize = 0.6f;
+    spawner_->flowDirection = {0.0f, -1.0f};
+    spawner_->speed = 5.0f;
+    spawner_->waterDropTemplate = engine::TemplateRef("WaterDrop");
+    // Two characters on the floor among the water, kept reacting for the whole run.
+    for (float x : {-3.0f, 3.0f}) {
+      Player* p = Spawn("Player", {x, 0.8f})->GetComponent<Player>();
+      p->WaterNeedTotal = 1e9f;
+      p->bitLimit = 1000000;
+      players_.push_back(p);
+    }
+    nest_ = Spawn("MosquitoNest", {0.0f, 16.0f})->GetComponent<EnemySpawner>();
+    // The two moving hazards patrol beside the container.
+    Spawn("MoveStab", {9.0f, 4.0f});
+    Spawn("MoveWall", {13.0f, 4.0f});
+    loop_->RunFrame();
+    for (Player* p : players_) p->GetComponent<engine::RigidBody2D>()->SetGravityScale(1.0f);
+    EventCenter::Instance()->TriggerEvent(CustomEventType::CurveBarrierGenerated, 0.0f);
+  }
+  ~OursScene() {
+    // Torn down while active: the sources let go of the event hub they found there.
+    engine::Scene::SetActive(scene_.get());
+    loop_.reset();
+    scene_.reset();
+    engine::Scene::SetActive(nullptr);
+  }
+  bool Pouring() const { return spawner_->getDropsSpawned() < spawner_->maxDrops; }
+  int Mosquitoes() const { return static_cast<int>(nest_->released().size()); }
+  int Bites() const {
+    int n = 0;
+    for (Player* p : players_) n += p->enemyNum;
+    return n;
+  }
+  int WaterReceived() const {
+    int n = 0;
+    for (Player* p : players_) n += p->waterNum;
+    return n;
+  }
+  void Step() {
+    engine::Scene::SetActive(scene_.get());
+    loop_->RunFrame();
+  }
+  int Awake() const {
+    int n = 0;
+    for (Water* w : scene_->FindObjectsOfType<Water>()) n += w->rb->IsAwake() ? 1 : 0;
+    return n;
+  }
+  std::vector<DropState> Snapshot() const {
+    std::vector<DropState> out;
+    for (Water* w : scene_->FindObjectsOfType<Water>()) {
+      const engine::Vector2 p = w->rb->position(), v = w->rb->velocity();
+      out.push_back({{p.x, p.y}, {v.x, v.y}, w->rb->body()->GetAngle(), w->rb->body()->GetAngularVelocity(),
+                     w->colliderCollision->halfThickness()});
+    }
+    return out;
+  }
+
+ private:
+  engine::GameObject* Spawn(const char* address, engine::Vector2 at) {
+    engine::GameObject* go = engine::Templates::InstantiateAddress(*scene_, address);
+    go->transform().SetPosition({at.x, at.y, 0.0f});
+    return go;
+  }
+  void Wall(engine::Vector2 c, engine::Vector2 size) {
+    engine::GameObject* go = scene_->CreateGameObject("Wall");
+    go->transform().SetPosition({c.x, c.y, 0.0f});
+    go->AddComponent<engine::BoxCollider2D>()->SetSize(size);
+  }
+  std::unique_ptr<engine::Scene> scene_ = std::make_unique<engine::Scene>();
+  std::unique_ptr<engine::FrameLoop> loop_ = std::make_unique<engine::FrameLoop>(*scene_);
+  WaterSpawner* spawner_ = nullptr;
+  EnemySpawner* nest_ = nullptr;
+  std::vector<Player*> players_;
+};
+
+// ----------------------------------------------------------- raw Box2D
+
+class RawScene {
+ public:
+  explicit RawScene(const std::vector<DropState>& drops) : world_({0.0f, -9.81f}) {
+    world_.SetContinuousPhysics(false);
+    Wall({0.0f, -0.5f}, {6.0f, 0.5f});
+    Wall({-5.5f, 10.5f}, {0.5f, 10.5f});
+    Wall({5.5f, 10.5f}, {0.5f, 10.5f});
+    for (const DropState& d : drops) AddDrop(d);
+  }
+  int Awake() const {
+    int n = 0;
+    for (b2Body* b : drops_) n += b->IsAwake() ? 1 : 0;
+    return n;
+  }
+  int Count() const { return static_cast<int>(drops_.size()); }
+  void Step() {
+    for (b2Body* b : drops_) Attract(b);
+    world_.Step(kStep, 8, 3);
+  }
+
+ private:
+  class Overlaps final : public b2QueryCallback {
+   public:
+    b2Vec2 center;
+    std::vector<b2Body*> hits;
+    bool ReportFixture(b2Fixture* f) override {
+      if (f->GetUserData().pointer == 0) return true;
+      b2Body* other = f->GetBody();
+      const b2Vec2 v = other->GetPosition() - center;
+      const float reach = kSearchRadius + f->GetShape()->m_radius;
+      if (v.LengthSquared() < reach * reach) hits.push_back(other);
+      return true;
+    }
+  };
+  void Attract(b2Body* b) {
+    overlaps_.center = b->GetPosition();
+    overlaps_.hits.clear();
+    b2AABB box;
+    box.lowerBound = overlaps_.center - b2Vec2(kSearchRadius, kSearchRadius);
+    box.upperBound = overlaps_.center + b2Vec2(kSearchRadius, kSearchRadius);
+    world_.QueryAABB(&overlaps_, box);
+    b2Vec2 force(0.0f, 0.0f);
+    int kept = 0;
+    for (size_t i = 0; i < overlaps_.hits.size() && kept < kMaxNeighbours; ++i) {
+      const b2Body* other = overlaps_.hits[i];
+      if (other == b) continue;
+      const b2Vec2 v = other->GetPosition() - overlaps_.center;
+      const float d = v.Length();
+      if (d < kMinDistance || d > kMaxDistance) continue;
+      ++kept;
+      const float pull = (1.0f - (d - kMinDistance) / (kMaxDistance - kMinDistance)) * kAttraction * kStep;
+      if (d > 1e-5f) force += (pull / d) * v;
+    }
+    if (kept > 0) b->ApplyForceToCenter(force, true);
+  }
+  void Wall(b2Vec2 center, b2Vec2 half) {
+    b2BodyDef def;
+    def.position = center;
+    b2Body* body = world_.CreateBody(&def);
+    b2PolygonShape box;
+    box.SetAsBox(half.x, half.y);
+    body->CreateFixture(&box, 1.0f);
+  }
+  void AddDrop(const DropState& s) {
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position = s.position;
+    def.angle = s.angle;
+    def.gravityScale = 0.5f;
+    def.linearVelocity = s.velocity;
+    def.angularVelocity = s.angularVelocity;
+    def.angularDamping = 0.05f;
+    b2Body* body = world_.CreateBody(&def);
+    b2CircleShape circle;
+    circle.m_radius = s.radius;
+    b2FixtureDef fd;
+    fd.shape = &circle;
+    fd.density = 1.0f;
+    fd.friction = 0.0f;
+    fd.restitution = 0.0f;
+    fd.userData.pointer = 1;
+    body->CreateFixture(&fd);
+    b2MassData shape;
+    circle.ComputeMass(&shape, 1.0f);
+    b2MassData md;
+    md.mass = 1.0f;
+    md.center.SetZero();
+    md.I = shape.I * (1.0f / shape.mass);
+    body->SetMassData(&md);
+    drops_.push_back(body);
+  }
+  b2World world_;
+  std::vector<b2Body*> drops_;
+  Overlaps overlaps_;
+};
+
+template <typename S>
+double MicrosecondsPerStep(S& scene, int steps) {
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < steps; ++i) scene.Step();
+  const auto t1 = std::chrono::steady_clock::now();
+  return std::chrono::duration<double, std::micro>(t1 - t0).count() / steps;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
+  engine::RegisterEngineComponents();
+  RegisterGameComponents();
+  constexpr int n = 1000;
+  SingletonRun::BeginNewRun();
+  auto ours = std::make_unique<OursScene>(n);
+  while (ours->Pouring()) ours->Step();
+  for (int i = 0; i < 150; ++i) ours->Step();  // let it settle
+  RawScene raw(ours->Snapshot());
+  const double estimate = MicrosecondsPerStep(raw, 10);
+  MicrosecondsPerStep(*ours, 10);
+  const int stepsPerRound = std::clamp(static_cast<int>(kRoundMicroseconds / estimate), 20, 1000);
+  std::vector<double> oursTimes, rawTimes;
+  for (int round = 0; round < kRounds; ++round) {
+    if (round % 2 == 0) {
+      oursTimes.push_back(MicrosecondsPerStep(*ours, stepsPerRound));
+      rawTimes.push_back(MicrosecondsPerStep(raw, stepsPerRound));
+    } else {
+      rawTimes.push_back(MicrosecondsPerStep(raw, stepsPerRound));
+      oursTimes.push_back(MicrosecondsPerStep(*ours, stepsPerRound));
+    }
+  }
+  const double o = Median(oursTimes), r = Median(rawTimes), ratio = o / r;
+  std::printf("  level: %d mosquitoes out, %d bites, %d drops received by the characters\n", ours->Mosquitoes(),
+              ours->Bites(), ours->WaterReceived());
+  std::printf("  awake: ours %d of %d drops, raw %d of %d\n", ours->Awake(), n, raw.Awake(), raw.Count());
+  std::printf("N=%4d  ours %8.1f us/step  raw %8.1f us/step  ours %.2f us/drop/step\n", n, o, r, o / n);
+  std::printf("ratio=%.3f\n", ratio);
+  return 0;
+}
