@@ -10,6 +10,7 @@
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"
 #include "engine/loop/frame_loop.h"
+#include "engine/loop/frame_stats.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/scene.h"
 #include "engine/window/window.h"
@@ -21,7 +22,7 @@
 
 namespace bathline {
 
-int RunDrawingWindow(int frames) {
+int RunDrawingWindow(int frames, engine::FrameStats* stats) {
   auto window = engine::Window::Open(engine::Window::Options{});
   if (!window) return 1;
   RegisterGameComponents();
@@ -43,11 +44,15 @@ int RunDrawingWindow(int frames) {
     engine::Input::HandleEvent(e);
   });
   engine::FrameLoop loop(scene, engine::FrameLoop::ClockMode::Real);
+  // The loop times into a short window; every frame of it is kept in stats.
+  engine::FrameStats live(90);
+  loop.SetStats(&live);
   engine::Log::Info(
       "Drawing sandbox open (draw with the pointer, the orange button clears, S saves the path, "
       "F3 the physics view, Escape quits)");
   int64_t count = 0;
   loop.RunWhile([&] {
+    if (count > 0 && stats && !live.frames().empty()) stats->Add(live.frames().back());
     if (frames > 0 && count >= frames) return false;
     ++count;
     return window->PumpEvents() && !window->backPressed();

@@ -7,11 +7,15 @@
 
 #include <string>
 
+namespace engine {
+class FrameStats;
+}
+
 namespace bathline {
 
-/// Runs until the window closes (or frames frames, when positive); exit code, 1 when no
-/// window opens.
-int RunDrawingWindow(int frames);
+/// Runs until the window closes (or frames frames, when positive), timing every frame
+/// into stats when given; exit code, 1 when no window opens.
+int RunDrawingWindow(int frames, engine::FrameStats* stats);
 /// Exit code 0 after printing the result; 1 for a stroke file that does not load.
 int ReplayStroke(const std::string& file, float seconds, const std::string& picture);
 

@@ -53,7 +53,7 @@ int RunMode(const bathline::CommandLine& cl) {
     case bathline::CommandLine::Mode::Icon:
       return engine::IconScene::RenderPng(cl.out, cl.iconSize) ? 0 : 1;
     case bathline::CommandLine::Mode::Draw:
-      return bathline::RunDrawingWindow(cl.frames);
+      return bathline::RunDrawingWindow(cl.frames, cl.stats ? &g_stats : nullptr);
     case bathline::CommandLine::Mode::Stroke:
       return bathline::ReplayStroke(cl.stroke, cl.seconds, cl.out);
     case bathline::CommandLine::Mode::Headless:
