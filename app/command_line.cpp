@@ -16,7 +16,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
       ->each([&out](const std::string&) { out.seedGiven = true; });
   app.add_option("--lang", out.lang, "Interface language")->check(CLI::IsMember({"en", "cn"}));
   bool headless = false;
-  app.add_flag("--headless", headless, "Run without a window (virtual clock)");
+  app.add_flag("--headless", headless, "Run the game without a window, on the virtual clock");
   app.add_option("--frames", out.frames, "End the mode after N frames")
       ->check(CLI::Range(1, 10000000))
       ->type_name("N");
@@ -24,6 +24,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
 
   app.fallthrough();  // global options may also follow the mode
   CLI::App* smoke = app.add_subcommand("smoke", "Run the engine's windowless smoke scene and print its result");
+
+  CLI::App* showcase = app.add_subcommand("showcase", "Open the engine's showcase scene in a window");
 
   CLI::App* shot = app.add_subcommand("screenshot", "Render a scene headless into a PNG file");
   shot->add_option("--scene", out.scene, "Scene to render")->check(CLI::IsMember({"showcase"}));
@@ -63,6 +65,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
     out.mode = CommandLine::Mode::Draw;
   } else if (stroke->parsed()) {
     out.mode = CommandLine::Mode::Stroke;
+  } else if (showcase->parsed()) {
+    out.mode = CommandLine::Mode::Showcase;
   } else if (headless) {
     out.mode = CommandLine::Mode::Headless;
   }

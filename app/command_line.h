@@ -8,7 +8,7 @@
 namespace bathline {
 
 struct CommandLine {
-  enum class Mode { Window, Headless, Smoke, Screenshot, Icon, Draw, Stroke };
+  enum class Mode { Window, Headless, Smoke, Screenshot, Icon, Draw, Stroke, Showcase };
   Mode mode = Mode::Window;
   std::string dataDir;
   /// --assets DIR: the assets folder (else BATHLINE_ASSETS, else beside the program).

@@ -1,5 +1,6 @@
 // bathline's entry point: parses the command line, prepares the data folder and the
-// log, and runs the chosen mode.
+// log, and runs the chosen mode: the game (in a window, or headless on the virtual
+// clock), the engine's smoke scene, the showcase window, or a headless picture.
 #include <malloc.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "app/command_line.h"
 #include "app/drawing_runner.h"
+#include "app/game_runner.h"
 #include "app/showcase_runner.h"
 #include "engine/assets/asset_root.h"
 #include "engine/core/log.h"
@@ -31,12 +33,15 @@ int RunSmoke(const bathline::CommandLine& cl) {
   return 0;
 }
 
-// Without a window: the smoke scene, then the showcase picture in the data folder.
-int HeadlessDemo(const bathline::CommandLine& cl) {
-  if (int code = RunSmoke(cl); code != 0) return code;
-  std::string picture = (engine::DataFolder::Path() / "showcase.png").string();
-  return bathline::WriteShowcasePng(picture, cl.width, cl.height, cl.FramesOr(45), nullptr);
+bathline::GameRunOptions GameOptions(const bathline::CommandLine& cl) {
+  bathline::GameRunOptions o;
+  o.frames = cl.frames;
+  o.lang = cl.lang;
+  o.stats = cl.stats ? &g_stats : nullptr;
+  return o;
 }
+
+int HeadlessGame(const bathline::CommandLine& cl) { return bathline::RunGameHeadless(GameOptions(cl)); }
 
 bool HasDisplay() {
   const char* x = std::getenv("DISPLAY");
@@ -56,16 +61,22 @@ int RunMode(const bathline::CommandLine& cl) {
       return bathline::RunDrawingWindow(cl.frames, cl.stats ? &g_stats : nullptr);
     case bathline::CommandLine::Mode::Stroke:
       return bathline::ReplayStroke(cl.stroke, cl.seconds, cl.out);
+    case bathline::CommandLine::Mode::Showcase:
+      if (!HasDisplay()) {
+        engine::Log::Error("The showcase window needs a display");
+        return 1;
+      }
+      return bathline::RunShowcaseWindow({cl.frames, cl.stats ? &g_stats : nullptr});
     case bathline::CommandLine::Mode::Headless:
-      return HeadlessDemo(cl);
+      return HeadlessGame(cl);
     case bathline::CommandLine::Mode::Window:
       if (!HasDisplay()) {
         engine::Log::Info("No display found: running headless");
-        return HeadlessDemo(cl);
+        return HeadlessGame(cl);
       }
-      if (int code = bathline::RunShowcaseWindow({cl.frames, cl.stats ? &g_stats : nullptr}); code == 0) return 0;
+      if (int code = bathline::RunGameWindow(GameOptions(cl)); code == 0) return 0;
       engine::Log::Warning("The window could not be opened: running headless");
-      return HeadlessDemo(cl);
+      return HeadlessGame(cl);
   }
   return 0;
 }

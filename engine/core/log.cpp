@@ -72,6 +72,23 @@ void Log::SilenceConsole() {
   if (!sinks.empty()) sinks.front()->set_level(spdlog::level::off);
 }
 
+void Log::SetConsoleToStdout(bool toStdout) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  auto& sinks = Logger(s).sinks();
+  if (sinks.empty()) return;
+  const spdlog::level::level_enum level = sinks.front()->level();
+  spdlog::sink_ptr console;
+  if (toStdout) {
+    console = std::make_shared<spdlog::sinks::stdout_color_sink_mt>();
+  } else {
+    console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+  }
+  console->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
+  console->set_level(level);
+  sinks.front() = console;
+}
+
 void Log::Write(LogLevel level, std::string_view text) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);

@@ -31,6 +31,9 @@ class Log {
   /// No console output at all (fuzzing and replaying thousands of bad files); captures
   /// and the log file still see every line.
   static void SilenceConsole();
+  /// Where the console lines go: standard error (the default) or standard output (a
+  /// game run whose log is its output). Keeps the console's verbosity.
+  static void SetConsoleToStdout(bool toStdout);
 
   static void Info(std::string_view text) { Write(LogLevel::Info, text); }
   static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }

@@ -48,6 +48,11 @@ class Window {
   /// Reads every pending event. Returns false once the window was asked to close.
   bool PumpEvents();
   bool closeRequested() const { return closeRequested_; }
+  /// Whether the window has the keyboard focus / is minimised or hidden, as of the
+  /// last PumpEvents. A window that lost focus or was minimised is what a phone game
+  /// sent to the background is: the app pauses the game while either lasts.
+  bool focused() const { return focused_; }
+  bool minimized() const { return minimized_; }
   /// True for the frame in which Escape (or the Android back key) went down.
   bool backPressed() const { return backPressed_; }
 
@@ -71,6 +76,8 @@ class Window {
   bool closeRequested_ = false;
   bool backPressed_ = false;
   bool fullscreen_ = false;
+  bool focused_ = true;
+  bool minimized_ = false;
 };
 
 }  // namespace engine

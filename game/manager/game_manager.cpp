@@ -23,7 +23,6 @@
 #include "game/ui/level_panel.h"
 #include "game/ui/load_panel.h"
 #include "game/water/water_spawner.h"
-#include "sdk/zorv_utils.h"
 
 void GameManager::Awake() {
   Singleton<GameManager>::Awake();
@@ -36,7 +35,13 @@ void GameManager::Init() {
   engine::Log::Info("GameManager Init");
   Singleton<GameManager>::Init();
   engine::Time::setTargetFrameRate(45);
-  if (TableConfig* tables = TableConfig::Instance()) tables->Init();
+  TableConfig* tables = TableConfig::Instance();
+  if (!tables) return;
+  engine::Ref<GameManager> self(this);
+  tables->SetOnTablesBuilt([self] {
+    if (self) self->WaitTableComplete();
+  });
+  tables->Init();
 }
 
 void GameManager::WaitTableComplete() {
@@ -53,7 +58,7 @@ void GameManager::WaitTableComplete() {
   AdManager::Instance()->Init();
   LevelUnlockManager::Instance()->Init();
   engine::TweenSystem::Of(scene());
-  ZorvUtils::LaunchAdCompent();
+  AdManager::LaunchAdCompent();
   UpdateState(GameState::PREGAME);
 }
 
@@ -121,7 +126,7 @@ engine::Routine GameManager::LoadLevel(int32_t mapId) {
   engine::Log::Info("GameManager scene path: {}", transform().PathFromRoot());
   engine::Log::Warning("⚠️ 预加载不可用，回退到实时加载");
 
-  const Map* row = TableConfig::Instance()->FindMap(mapId);
+  const cfg::Map* row = TableConfig::Instance()->FindMap(mapId);
   if (!row) {
     engine::Log::Error("Map config {} not found", mapId);
     co_return;

@@ -10,6 +10,7 @@
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/rect_transform.h"
+#include "game/manager/localization_manager.h"
 
 namespace {
 
@@ -34,6 +35,13 @@ void UIManager::Init() {
   Singleton<UIManager>::Init();
   CreateUICamera();
   InitUIRoot();
+  // A language switch re-shows every active panel, which re-texts it.
+  if (LocalizationManager* lm = LocalizationManager::Instance()) {
+    engine::Ref<UIManager> self(this);
+    lm->SetRefreshHook([self] {
+      if (self) self->RefreshAllUI();
+    });
+  }
 }
 
 void UIManager::CreateUICamera() {

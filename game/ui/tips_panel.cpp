@@ -1,0 +1,59 @@
+#include "game/ui/tips_panel.h"
+
+#include <exception>
+
+#include "engine/assets/asset_loader.h"
+#include "engine/core/log.h"
+#include "engine/ui/button.h"
+#include "game/config/table_config.h"
+#include "game/manager/game_manager.h"
+#include "game/manager/ui_manager.h"
+#include "game/ui/ui_find.h"
+
+void TipsPanel::OnEnable() {
+  GameManager* gm = GameManager::Instance();
+  if (!gm) return;
+  gm->UpdateState(GameState::RUNNING);
+  _currentLevel = gm->MapId();
+  LoadLevel(_currentLevel);
+}
+
+void TipsPanel::OnCreate() {
+  UIBase::OnCreate();
+  if (GameManager* gm = GameManager::Instance()) _currentLevel = gm->MapId();
+  _resume = ui_find::Get<engine::Button>(transform(), "Sure");
+  if (engine::GameObject* body = ui_find::Object(transform(), "bg/Body")) body->SetActive(true);
+  engine::Ref<TipsPanel> self(this);
+  if (_resume) _resume->onClick.AddListener([self] { if (self) self->ResumeGame(); });
+}
+
+void TipsPanel::LoadLevel(int32_t level) { StartRoutine(LoadHint(level)); }
+
+engine::Routine TipsPanel::LoadHint(int32_t level) {
+  TableConfig* tables = TableConfig::Instance();
+  const cfg::Map* row = tables ? tables->FindMap(level) : nullptr;
+  if (!row) {
+    engine::Log::Error("Failed to load hint data: level {} has no row", level);
+    co_return;
+  }
+  if (_hint.IsValid()) _hint.Release();
+  _hint = engine::AssetLoader::Instance().LoadAsync(std::string(HINT_LINE_DATA_PATH) + "/" + row->HintLineData +
+                                                    ".asset");
+  engine::AssetHandle hint = _hint;
+  co_await hint;
+  // The dashed line's renderer is part of the hint feature; none exists yet.
+  engine::Log::Warning("Hint data or renderer is null");
+}
+
+void TipsPanel::ResumeGame() {
+  if (GameManager* gm = GameManager::Instance()) gm->UpdateState(GameState::RUNNING);
+  if (UIManager* ui = UIManager::Instance()) ui->HideUI(UIName());
+}
+
+void TipsPanel::OnDisable() {
+  if (_hint.IsValid()) _hint.Release();
+}
+
+void TipsPanel::OnDestroy() {
+  if (_hint.IsValid()) _hint.Release();
+}
