@@ -6,6 +6,8 @@
 #include "engine/templates/field_codec.h"
 #include "game/character/ik_ground.h"
 #include "game/character/player.h"
+#include "engine/ui/button.h"
+#include "engine/ui/toggle.h"
 #include "game/config/table_config.h"
 #include "game/drawing/ban_area.h"
 #include "game/drawing/ban_area_renderer.h"
@@ -22,9 +24,12 @@
 #include "game/hazard/stone_fall.h"
 #include "game/hazard/trigger_player.h"
 #include "game/energy/energy_manager.h"
+#include "game/level/level.h"
 #include "game/manager/ad_manager.h"
 #include "game/manager/audio_manager.h"
+#include "game/manager/data_manager.h"
 #include "game/manager/event_center.h"
+#include "game/manager/game_manager.h"
 #include "game/manager/level_unlock_manager.h"
 #include "game/manager/localization_manager.h"
 #include "game/manager/localization_tag.h"
@@ -38,6 +43,15 @@
 #include "game/water/water_flow_controller.h"
 #include "game/water/water_in_handle.h"
 #include "game/water/water_out_handle.h"
+#include "game/manager/ui_manager.h"
+#include "game/ui/level_panel.h"
+#include "game/ui/load_panel.h"
+#include "game/ui/pause_panel.h"
+#include "game/ui/setting_panel.h"
+#include "game/ui/start_panel.h"
+#include "game/ui/tips_panel.h"
+#include "game/ui/victory_panel.h"
+#include "game/ui/victory_panel1.h"
 #include "game/water/water_spawner.h"
 #include "game/tool/center_of_mass_adjuster.h"
 #include "game/tool/edge_collider_anti_penetration.h"
@@ -71,6 +85,9 @@ engine::ComponentTypeBuilder<T> PatrolFields(engine::ComponentTypeBuilder<T> bui
 void RegisterGameComponents() {
   using engine::ComponentRegistry;
   // Managers: a start-up scene may place them; otherwise they are made on first use.
+  ComponentRegistry::Register<GameManager>("GameManager");
+  ComponentRegistry::Register<DataManager>("DataManager");
+  ComponentRegistry::Register<UIManager>("UIManager");
   ComponentRegistry::Register<EventCenter>("EventCenter");
   ComponentRegistry::Register<TimerManager>("TimerManager");
   ComponentRegistry::Register<TableConfig>("TableConfig");
@@ -218,6 +235,33 @@ void RegisterGameComponents() {
 
   // Interface.
   ComponentRegistry::Register<LocalizationTag>("LocalizationTag");
+  ComponentRegistry::Register<LoadPanel>("LoadPanel")
+      .Field("totalSeconds", &LoadPanel::totalSeconds)
+      .Field("moveSpots", &LoadPanel::moveSpots)
+      .Field("fadeDuration", &LoadPanel::fadeDuration)
+      .Field("stayDuration", &LoadPanel::stayDuration)
+      .Field("stayDurationAfter", &LoadPanel::stayDurationAfter)
+      .Field("loop", &LoadPanel::loop);
+  ComponentRegistry::Register<StartPanel>("StartPanel");
+  ComponentRegistry::Register<LevelPanel>("LevelPanel")
+      .Field("PassRateChangeRate", &LevelPanel::PassRateChangeRate)
+      .Field("remindTime", &LevelPanel::remindTime);
+  ComponentRegistry::Register<PausePanel>("PausePanel");
+  ComponentRegistry::Register<TipsPanel>("TipsPanel");
+  ComponentRegistry::Register<SettingPanel>("SettingPanel")
+      .Field("_musicToggle", &SettingPanel::_musicToggle)
+      .Field("_musicToggleBg", &SettingPanel::_musicToggleBg)
+      .Field("_handleToggle", &SettingPanel::_handleToggle)
+      .Field("_handleToggleBg", &SettingPanel::_handleToggleBg)
+      .Field("_backBtn", &SettingPanel::_backBtn)
+      .Field("_languageBtn", &SettingPanel::_languageBtn);
+  ComponentRegistry::Register<VictoryPanel>("VictoryPanel");
+  ComponentRegistry::Register<VictoryPanel1>("VictoryPanel1")
+      .Field("_rotateStep", &VictoryPanel1::_rotateStep)
+      .Field("_rotateSpeedRate", &VictoryPanel1::_rotateSpeedRate);
+
+  // The level: its session is made by code; characters and sources come from maps.
+  ComponentRegistry::Register<Level>("Level");
 
   // The platform layer's drop-in components.
   RegisterSdkComponents();
