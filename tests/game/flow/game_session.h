@@ -31,6 +31,7 @@
 #include "game/manager/game_manager.h"
 #include "game/manager/singleton.h"
 #include "game/manager/ui_manager.h"
+#include "sdk/platform/zorv_utils.h"
 #include "tests/engine/engine_test.h"
 #include "tests/engine/io/scratch_folder.h"
 #include "tests/game/level/test_water_source.h"
@@ -63,11 +64,15 @@ class GameSession : public engine::testing::EngineTest {
     engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
     engine::AssetLoader::Instance().SetRoot(assets.root());
     engine::DataFolder::SetOverride(data.Path());
+    // The platform layer's closed mode: a rewarded video succeeds at once.
+    savedOpenAd_ = ZorvUtils::openAd;
+    ZorvUtils::openAd = false;
   }
   ~GameSession() override {
     Stop();
     engine::AssetLoader::Instance().SetRoot(engine::AssetLoader::DefaultRoot());
     engine::Log::SetConsoleLevel(engine::LogLevel::Info);
+    ZorvUtils::openAd = savedOpenAd_;
   }
 
   /// Builds the start-up scene; the game starts on the next frames.
@@ -78,7 +83,8 @@ class GameSession : public engine::testing::EngineTest {
     scene_ = std::make_unique<engine::Scene>();
     engine::Scene::SetActive(scene_.get());
     scene_->AddSystem(std::make_unique<engine::InputSystem>());
-    engine::RenderSystem::Of(*scene_).UseHeadlessDevice(540, 960);
+    // Every frame is drawn, as in the game; the flow tests draw small to stay fast.
+    engine::RenderSystem::Of(*scene_).UseHeadlessDevice(screenWidth, screenHeight);
     RegisterAllComponents();
     TestWaterSource::Register();
     BuildStartupScene(*scene_);
@@ -166,6 +172,8 @@ class GameSession : public engine::testing::EngineTest {
 
   engine::KeyValueStore& Store() { return engine::KeyValueStore::Default(); }
 
+  int screenWidth = 108;
+  int screenHeight = 192;
   TestAssets assets;
   engine::test::ScratchFolder data;
   engine::LogCapture log;
@@ -173,6 +181,7 @@ class GameSession : public engine::testing::EngineTest {
  private:
   std::unique_ptr<engine::Scene> scene_;
   std::unique_ptr<engine::FrameLoop> loop_;
+  bool savedOpenAd_ = true;
 };
 
 }  // namespace game::test

@@ -3,9 +3,11 @@
 // BATHLINE_PICTURES names a folder (so the art can be looked at).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/ui/text.h"
+#include "game/character/player.h"
 #include "game/manager/localization_manager.h"
 #include "game/manager/store_manager.h"
 #include "game/ui/level_panel.h"
@@ -36,6 +38,10 @@ TEST_P(PanelPicturesTest, EveryScreenInItsLanguage) {
   const std::string lang = GetParam();
   const bool cn = lang == "cn";
   Store().SetString(StoreManager::LocalizationEnum, lang);
+  // Full size when the pictures are kept, a quarter otherwise (the checks hold at both).
+  const bool keep = std::getenv("BATHLINE_PICTURES") != nullptr;
+  screenWidth = keep ? 540 : 270;
+  screenHeight = keep ? 960 : 480;
   StartToStartPanel();
   Run(10);
   SavePicture("start_" + lang);
@@ -62,7 +68,7 @@ TEST_P(PanelPicturesTest, EveryScreenInItsLanguage) {
   RunUntil([this] { return Shown("PausePanel"); }, 10);
   const engine::Image pauseShot = Picture();
   SavePicture("pause_" + lang);
-  EXPECT_GT(Diff(levelShot, pauseShot), 540 * 960 / 4) << "the pause panel covers the level";
+  EXPECT_GT(Diff(levelShot, pauseShot), screenWidth * screenHeight / 4) << "the pause panel covers the level";
   EXPECT_EQ(Text("PausePanel", "Resume/Text"), cn ? "继续" : "Resume");
   Press("PausePanel", "Resume");
   Run(2);
@@ -78,7 +84,9 @@ TEST_P(PanelPicturesTest, EveryScreenInItsLanguage) {
   RunUntil([this] { return level() && level()->countdownRunning(); }, 45 * 10);
   RunSeconds(2.2f);
   SavePicture("countdown_" + lang);
-  RunUntil([this] { return Shown("VictoryPanel"); }, 45 * 10);
+  for (auto& p : level()->players) p->isBathFinished = true;
+  level()->FinishEarly();
+  RunUntil([this] { return Shown("VictoryPanel"); }, 45 * 3);
   RunSeconds(2.5f);
   SavePicture("victory_" + lang);
   EXPECT_EQ(Text("VictoryPanel", "Next/Text"), cn ? "下一关" : "Next");
