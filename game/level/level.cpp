@@ -171,11 +171,7 @@ engine::Routine Level::Capture(std::function<void()> then) {
   }
   engine::GameObject* go = scene().CreateGameObject("TempCaptureCamera");
   auto* cam = go->AddComponent<engine::Camera>();
-  cam->SetCullingMask(main->cullingMask());
-  cam->SetDepth(main->depth());
-  cam->SetClearFlags(main->clearFlags());
-  cam->SetBackgroundColor(main->backgroundColor());
-  cam->SetRect(main->rect());
+  cam->CopyFrom(*main);
   cam->SetOrthographicSize(captureSize);
   // Centred on x = 0 whatever the character's x: the level is laid out around it.
   const float y = (_player ? _player->position().y : 0.0f) + captureOffset.y;
