@@ -36,6 +36,12 @@ std::vector<int32_t> Level::SplitWater(int32_t total, const std::vector<int32_t>
   return shares;
 }
 
+int32_t Level::RateStars(int32_t water, int32_t bites, float need) {
+  if (bites == 0 && need <= static_cast<float>(water)) return 3;
+  if (water > 0 && bites < 3) return 2;
+  return 1;
+}
+
 void Level::InitLevel(std::vector<Player*> players_, std::vector<WaterSpawner*> waterSpawners_,
                       int32_t currentLevel_) {
   players.assign(players_.begin(), players_.end());
@@ -213,11 +219,7 @@ void Level::FinishLevel() {
     p->bitLimit = 999;
     p->isGameVictory = true;
   }
-  if (bites == 0 && need <= static_cast<float>(water)) {
-    starLevel = 3;
-  } else if (water > 0 && bites < 3) {
-    starLevel = 2;
-  }
+  starLevel = RateStars(water, bites, need);
   engine::Log::Info("{}  waterVolume = {}WaterNeedTotal ={}", starLevel, water, need);
   if (GameManager* gm = GameManager::Instance()) gm->VictoryGame();
 }

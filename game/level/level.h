@@ -64,6 +64,9 @@ class Level : public engine::Component {
   /// 1..100): shares total * rk / R in single precision, rounded half to even, the
   /// last source taking what is left.
   static std::vector<int32_t> SplitWater(int32_t total, const std::vector<int32_t>& draws);
+  /// 3 stars without bites and with the water needed, else 2 with some water and fewer
+  /// than 3 bites, else 1.
+  static int32_t RateStars(int32_t water, int32_t bites, float need);
 
   bool countdownRunning() const { return _counting; }
   float remainingTime() const { return _remainingTime; }

@@ -244,6 +244,18 @@ Level* GameManager::GetLevel() {
   return level;
 }
 
+void GameManager::OnApplicationPause(bool paused) {
+  engine::Log::Info(paused ? "Application paused" : "Application resumed");
+  if (AudioManager::IsQuitting()) return;
+  AudioManager* audio = AudioManager::Instance();
+  if (!audio) return;
+  if (paused) {
+    audio->PauseBGM();
+  } else {
+    audio->ResumeBGM();
+  }
+}
+
 void GameManager::OnDestroy() {
   if (_handleLine.IsValid()) _handleLine.Release();
   if (_handle.IsValid()) _handle.Release();

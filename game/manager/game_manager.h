@@ -56,6 +56,9 @@ class GameManager : public Singleton<GameManager> {
   /// The Level of the level object; logs an error and answers nullptr without one.
   Level* GetLevel();
 
+  /// The application is sent to the background (true) or back: the music pauses and
+  /// resumes; the managers that keep state store it in their own pause step.
+  void OnApplicationPause(bool paused) override;
   void OnDestroy() override;
 
  private:
