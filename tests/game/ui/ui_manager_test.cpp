@@ -12,6 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/templates/component_registry.h"
+#include "game/game_startup.h"
 #include "tests/game/flow/game_session.h"
 #include "tests/game/game_fixture.h"
 
@@ -49,6 +50,7 @@ constexpr const char* kNoBase = R"({"name": "Plain", "layer": "UI", "components"
 class UIManagerTest : public game::test::GameFixture {
  protected:
   UIManagerTest() {
+    RegisterAllComponents();
     engine::ComponentRegistry::Register<TestPanel>("TestPanel");
     assets.Write("ui/TestPopup.json", kPanel);
     assets.Write("ui/Plain.json", kNoBase);
