@@ -248,17 +248,18 @@ void RegisterGameComponents() {
       .Field("remindTime", &LevelPanel::remindTime);
   ComponentRegistry::Register<PausePanel>("PausePanel");
   ComponentRegistry::Register<TipsPanel>("TipsPanel");
+  // Keys starting with "_" are template comments: the fields go without it there.
   ComponentRegistry::Register<SettingPanel>("SettingPanel")
-      .Field("_musicToggle", &SettingPanel::_musicToggle)
-      .Field("_musicToggleBg", &SettingPanel::_musicToggleBg)
-      .Field("_handleToggle", &SettingPanel::_handleToggle)
-      .Field("_handleToggleBg", &SettingPanel::_handleToggleBg)
-      .Field("_backBtn", &SettingPanel::_backBtn)
-      .Field("_languageBtn", &SettingPanel::_languageBtn);
+      .Field("musicToggle", &SettingPanel::_musicToggle)
+      .Field("musicToggleBg", &SettingPanel::_musicToggleBg)
+      .Field("handleToggle", &SettingPanel::_handleToggle)
+      .Field("handleToggleBg", &SettingPanel::_handleToggleBg)
+      .Field("backBtn", &SettingPanel::_backBtn)
+      .Field("languageBtn", &SettingPanel::_languageBtn);
   ComponentRegistry::Register<VictoryPanel>("VictoryPanel");
   ComponentRegistry::Register<VictoryPanel1>("VictoryPanel1")
-      .Field("_rotateStep", &VictoryPanel1::_rotateStep)
-      .Field("_rotateSpeedRate", &VictoryPanel1::_rotateSpeedRate);
+      .Field("rotateStep", &VictoryPanel1::_rotateStep)
+      .Field("rotateSpeedRate", &VictoryPanel1::_rotateSpeedRate);
 
   // The level: its session is made by code; characters and sources come from maps.
   ComponentRegistry::Register<Level>("Level");

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+#include "game/manager/audio_manager.h"
 #include "game/character/player.h"
 #include "game/manager/localization_manager.h"
 #include "game/manager/store_manager.h"
@@ -52,6 +54,20 @@ TEST_P(PanelPicturesTest, EveryScreenInItsLanguage) {
   Run(20);
   SavePicture("settings_" + lang);
   EXPECT_EQ(Text("SettingPanel", "VibrationRow/Label"), cn ? "振动" : "Vibration");
+  // The switches act on the audio manager; the off look shows while off.
+  auto* vibration = Panel<UIBase>("SettingPanel")->transform().Find("VibrationRow/Toggle");
+  ASSERT_NE(vibration, nullptr);
+  vibration->gameObject().GetComponent<engine::Toggle>()->SetIsOn(false);
+  EXPECT_TRUE(AudioManager::Instance()->IsVibrationMuted());
+  EXPECT_TRUE(vibration->Find("Off")->gameObject().activeSelf());
+  vibration->gameObject().GetComponent<engine::Toggle>()->SetIsOn(true);
+  EXPECT_FALSE(AudioManager::Instance()->IsVibrationMuted());
+  // The language button switches the shown panels at once and stores the choice.
+  Press("SettingPanel", "LanguageRow/Button");
+  EXPECT_EQ(Text("SettingPanel", "Back/Text"), cn ? "Done" : "完成");
+  EXPECT_EQ(Store().GetString(StoreManager::LocalizationEnum), cn ? "en" : "cn");
+  Press("SettingPanel", "LanguageRow/Button");
+  EXPECT_EQ(Text("SettingPanel", "Back/Text"), cn ? "完成" : "Done");
   Press("SettingPanel", "Back");
   Run(2);
 
