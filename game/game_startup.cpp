@@ -3,14 +3,12 @@
 #include "engine/render/camera.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/scene.h"
-#include "engine/skeleton/skeleton_components.h"
-#include "engine/ui/ui_components.h"
+#include "engine/templates/engine_components.h"
 #include "game/game_components.h"
 #include "game/manager/game_manager.h"
 
 void RegisterAllComponents() {
-  engine::RegisterUiComponents();
-  engine::RegisterSkeletonComponents();
+  engine::RegisterEngineComponents();
   RegisterGameComponents();
 }
 

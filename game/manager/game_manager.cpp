@@ -10,6 +10,7 @@
 #include "engine/tween/tween_system.h"
 #include "game/character/player.h"
 #include "game/config/table_config.h"
+#include "game/drawing/curve_barrier_generator.h"
 #include "game/energy/energy_manager.h"
 #include "game/level/level.h"
 #include "game/manager/ad_manager.h"
@@ -192,7 +193,10 @@ void GameManager::InitializeLevel(int32_t mapId, engine::GameObject* mapObject, 
 }
 
 void GameManager::DestroyOld(engine::GameObject* line, engine::GameObject* map, engine::GameObject* level) {
-  if (line) scene().Destroy(line);
+  if (line) {
+    if (auto* drawing = line->GetComponent<CurveBarrierGenerator>()) drawing->ClearRawPoints();
+    scene().Destroy(line);
+  }
   if (map) scene().Destroy(map);
   if (level) scene().Destroy(level);
   engine::AssetLoader::Instance().UnloadUnusedAssets();
