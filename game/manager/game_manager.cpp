@@ -28,7 +28,7 @@
 void GameManager::Awake() {
   Singleton<GameManager>::Awake();
   // A late duplicate has just destroyed itself: it starts nothing.
-  if (IsDestroyed()) return;
+  if (IsDestroyed() || !startUpOnCreate) return;
   Init();
 }
 

@@ -25,6 +25,9 @@ class LevelPanel;
 class GameManager : public Singleton<GameManager> {
  public:
   static constexpr const char* LEVEL_ID = "LEVEL_ID";
+  /// Whether the creation step starts the game (the table load, then the managers and
+  /// panels). Tests of single components that only need the game state turn it off.
+  static inline bool startUpOnCreate = true;
   /// Energy one play costs; the panels that start a level spend the same.
   int32_t energyconsume = 5;
 

@@ -16,6 +16,7 @@
 #include "engine/io/scratch_folder.h"
 #include "tests/engine/engine_test.h"
 #include "game/game_components.h"
+#include "game/manager/game_manager.h"
 #include "game/manager/singleton.h"
 
 namespace game::test {
@@ -28,6 +29,8 @@ class GameFixture : public engine::testing::EngineTest {
     engine::DataFolder::SetOverride(data_.Path());
     SingletonRun::BeginNewRun();
     RegisterGameComponents();
+    // A GameManager made here only holds the state: no start-up behind the test's back.
+    GameManager::startUpOnCreate = false;
     engine::Scene::SetActive(&scene);
   }
   ~GameFixture() override {
@@ -37,6 +40,7 @@ class GameFixture : public engine::testing::EngineTest {
     scene_.reset();
     engine::KeyValueStore::CloseDefault();
     engine::DataFolder::SetOverride({});
+    GameManager::startUpOnCreate = true;
   }
 
   engine::KeyValueStore& Store() { return engine::KeyValueStore::Default(); }
