@@ -37,6 +37,8 @@ class GameManager : public Singleton<GameManager> {
   void SetMapId(int32_t id) { _mapId = id; }
   engine::GameObject* Line() const { return _line.Get(); }
   engine::GameObject* GetLevelObject() const { return _level.Get(); }
+  /// Makes a level built outside OnReGame the current one (component tests, tools).
+  void SetLevelObject(engine::GameObject* level) { _level = level; }
   engine::GameObject* Map() const { return _map.Get(); }
   /// The pending one-second victory delay, if any.
   const TimerManager::TimerHandle& victoryTimer() const { return _victoryTimer; }

@@ -128,14 +128,14 @@ TEST_F(LevelSceneTest, ACharacterUnderAShowerBathesToItsNeedAndTheLevelIsWon) {
   Shower({0.0f, 2.6f}, 120);
   engine::GameObject* levelObject = scene.CreateGameObject("Level");
   Level* level = levelObject->AddComponent<Level>();
-  level->players.push_back(p);
+  level->InitLevel({p}, {}, 1);
   GameManager::Instance()->SetLevelObject(levelObject);
   Play();
   RunUntil([&] { return p->isGameVictory; }, 12.0);
   EXPECT_TRUE(p->isBathFinished);
   EXPECT_GE(p->waterNum, 30);
   EXPECT_EQ(p->_currentBathStatue, S::Bathing3);
-  EXPECT_TRUE(level->finished);
+  EXPECT_GE(level->starLevel, 1) << "the level finished early and rated the win";
   EXPECT_EQ(dies, 0);
   ShowResult(p, "victory_bath");
 }
