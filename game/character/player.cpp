@@ -326,8 +326,12 @@ void Player::UpdateMovement() {
   const Vector2 v = rb->velocity();
   if (v.Magnitude() > velocityThreshold) {
     Vector3 scale = transform().localScale();
-    scale.x = v.x > 0.0f ? -1.0f : 1.0f;
-    transform().SetLocalScale(scale);
+    const float facing = v.x > 0.0f ? -1.0f : 1.0f;
+    // Only a real turn touches the scale: a mirror flip rebuilds the colliders.
+    if (scale.x != facing) {
+      scale.x = facing;
+      transform().SetLocalScale(scale);
+    }
     const float slope = CalculateSlopeAngle();
     if (slope >= steepSlopeThreshold) PlayAnimation(S::Slid45);
     else if (slope >= mediumSlopeThreshold) PlayAnimation(S::Slid35);

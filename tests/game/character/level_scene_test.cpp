@@ -20,6 +20,7 @@
 #include "engine/templates/templates.h"
 #include "game/character/player.h"
 #include "game/enemy/enemy_spawner.h"
+#include "game/hazard/move_stab.h"
 #include "game/level/level.h"
 #include "game/manager/game_manager.h"
 #include "game/water/water_fixture.h"
@@ -190,6 +191,23 @@ TEST_F(LevelSceneTest, AMosquitoNestBitesACharacterToDeath) {
   EXPECT_EQ(p->enemyNum, 3);
   EXPECT_EQ(p->processedSlots().size(), 3u);
   ShowResult(p, "death_bites");
+}
+
+TEST_F(LevelSceneTest, APatrollingSpikeBlockAndConeSpikesKill) {
+  Player* walker = Bather({-1.2f, -2.2f});
+  Spawn("MoveStab", {-3.4f, -2.7f})->GetComponent<MoveStab>()->_moveSpeed = 2.0f;
+  Player* faller = Bather({1.4f, 0.5f});
+  Spawn("ConeSpikes", {1.4f, -2.95f});
+  Spawn("MoveWall", {-1.0f, 1.5f});
+  Play();
+  RunUntil([&] { return walker->_isDie && faller->_isDie; }, 6.0);
+  EXPECT_TRUE(walker->_isDie);
+  EXPECT_TRUE(faller->_isDie);
+  EXPECT_EQ(walker->currentState, S::Death2);
+  EXPECT_EQ(faller->currentState, S::Death2);
+  EXPECT_TRUE(log.Contains("Pitfall"));
+  ShowResult(walker, "death_spikes");
+  EXPECT_GT(ChangedAround(Picture(), faller), 150);
 }
 
 }  // namespace
