@@ -12,6 +12,7 @@
 #include "engine/templates/engine_components.h"
 #include "engine/templates/templates.h"
 #include "game/character/player.h"
+#include "game/drawing/barrier_physics_controller.h"
 #include "game/enemy/enemy.h"
 #include "game/enemy/enemy_spawner.h"
 #include "game/manager/event_center.h"
@@ -117,6 +118,22 @@ TEST_F(EnemyTest, ABarrierAroundTheCharacterSavesIt) {
       ++bouncedOrChasing;
   EXPECT_EQ(bouncedOrChasing, 10);
   EXPECT_EQ(dies, 0);
+}
+
+TEST_F(EnemyTest, AMosquitoHittingABarrierPushesItThroughItsController) {
+  Bather({3.0f, 0.0f});
+  engine::GameObject* board = Box("Barrier", {0.5f, 0.0f}, {0.2f, 3.0f});
+  auto* rb = board->AddComponent<engine::RigidBody2D>();
+  rb->SetGravityScale(0.0f);
+  auto* controller = board->AddComponent<BarrierPhysicsController>();
+  Enemy* mosquito = Spawn("Mosquito", {-2.0f, 0.0f})->GetComponent<Enemy>();
+  loop.RunWhile([&] { return mosquito->currentStatue() != EnemyStatue::Bouncing && engine::Time::frameCount() < 300; });
+  ASSERT_EQ(mosquito->currentStatue(), EnemyStatue::Bouncing);
+  EXPECT_TRUE(controller->isApplyingForce());  // the hit went through the barrier's spread
+  loop.RunFrames(20);
+  EXPECT_GT(board->transform().position().x, 0.5f);  // pushed away from the mosquito, towards +x
+  loop.RunFrames(40);
+  EXPECT_NE(mosquito->currentStatue(), EnemyStatue::patroling);
 }
 
 TEST_F(EnemyTest, OnlySimpleMosquitoesFlyAndOthersStayBouncingAfterAHit) {
