@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/drawing_runner.h"
 #include "app/game_runner.h"
+#include "app/screen_shot_runner.h"
 #include "app/showcase_runner.h"
 #include "engine/assets/asset_root.h"
 #include "engine/core/log.h"
@@ -54,6 +55,13 @@ int RunMode(const bathline::CommandLine& cl) {
     case bathline::CommandLine::Mode::Smoke:
       return RunSmoke(cl);
     case bathline::CommandLine::Mode::Screenshot:
+      if (cl.scene != "showcase") {
+        if (!bathline::IsGameScreen(cl.scene)) {
+          engine::Log::Error("screenshot: unknown scene '{}'", cl.scene);
+          return 2;
+        }
+        return bathline::WriteGameScreenPng(cl.scene, cl.out, cl.lang, cl.width, cl.height);
+      }
       return bathline::WriteShowcasePng(cl.out, cl.width, cl.height, cl.FramesOr(45), cl.stats ? &g_stats : nullptr);
     case bathline::CommandLine::Mode::Icon:
       return engine::IconScene::RenderPng(cl.out, cl.iconSize) ? 0 : 1;

@@ -44,12 +44,17 @@
 #include "game/water/water_in_handle.h"
 #include "game/water/water_out_handle.h"
 #include "game/manager/ui_manager.h"
+#include "game/ui/button_breath_move.h"
+#include "game/ui/infinite_scroll_item.h"
+#include "game/ui/infinite_scroll_view.h"
+#include "game/ui/level_dic_panel.h"
 #include "game/ui/level_panel.h"
 #include "game/ui/load_panel.h"
 #include "game/ui/pause_panel.h"
 #include "game/ui/setting_panel.h"
 #include "game/ui/start_panel.h"
 #include "game/ui/tips_panel.h"
+#include "game/ui/unlock_panel.h"
 #include "game/ui/victory_panel.h"
 #include "game/ui/victory_panel1.h"
 #include "game/water/water_spawner.h"
@@ -243,6 +248,19 @@ void RegisterGameComponents() {
       .Field("stayDurationAfter", &LoadPanel::stayDurationAfter)
       .Field("loop", &LoadPanel::loop);
   ComponentRegistry::Register<StartPanel>("StartPanel");
+  ComponentRegistry::Register<LevelDicPanel>("LevelDicPanel");
+  ComponentRegistry::Register<UnlockPanel>("UnlockPanel");
+  ComponentRegistry::Register<InfiniteScrollView>("InfiniteScrollView").Field("itemPrefab", &InfiniteScrollView::itemPrefab);
+  ComponentRegistry::Register<InfiniteScrollItem>("InfiniteScrollItem");
+  ComponentRegistry::Register<ButtonBreathMove>("ButtonBreathMove")
+      .Field("breathButton", &ButtonBreathMove::breathButton)
+      .Field("minSize", &ButtonBreathMove::minSize)
+      .Field("maxSize", &ButtonBreathMove::maxSize)
+      .Field("duration", &ButtonBreathMove::duration)
+      .Field("timeTransform", &ButtonBreathMove::timeTransform)
+      .Field("timeInterval", &ButtonBreathMove::timeInterval)
+      .Field("isRepetForever", &ButtonBreathMove::isRepetForever)
+      .Field("repetTimes", &ButtonBreathMove::repetTimes);
   ComponentRegistry::Register<LevelPanel>("LevelPanel")
       .Field("PassRateChangeRate", &LevelPanel::PassRateChangeRate)
       .Field("remindTime", &LevelPanel::remindTime);

@@ -6,26 +6,49 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/scene/game_object.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/energy/energy_manager.h"
+#include "game/manager/ad_manager.h"
+#include "game/manager/audio_manager.h"
 #include "game/manager/event_center.h"
 #include "game/manager/game_manager.h"
 #include "game/manager/store_manager.h"
 #include "game/manager/ui_manager.h"
+#include "game/ui/button_breath_move.h"
 #include "game/ui/ui_find.h"
+#include "sdk/platform/plat_utils.h"
+#include "sdk/platform/zorv_utils.h"
 
 namespace {
-constexpr int kPlayCost = 5;
+template <typename P>
+void Wire(const engine::Ref<engine::Button>& button, P* panel, void (P::*handler)()) {
+  if (!button) return;
+  engine::Ref<P> self(panel);
+  button->onClick.AddListener([self, handler] {
+    if (self) (self.Get()->*handler)();
+  });
 }
+}  // namespace
 
 void StartPanel::OnCreate() {
   UIBase::OnCreate();
   const engine::Transform& root = transform();
-  _startBtn = ui_find::Get<engine::Button>(root, "Bottom/StartBtn");
+  _addActiveBtn = ui_find::Get<engine::Button>(root, "TopLeft/Active/Add");
   _settingBtn = ui_find::Get<engine::Button>(root, "Left/Setting_cn");
+  _activeFillBtn = ui_find::Get<engine::Button>(root, "Left/Active_cn");
+  _levelBtn = ui_find::Get<engine::Button>(root, "Right/Level_cn");
+  _startBtn = ui_find::Get<engine::Button>(root, "Bottom/StartBtn");
   _energyText = ui_find::Get<engine::Text>(root, "TopLeft/Active/Num");
   _energyCountDwon = ui_find::Get<engine::Text>(root, "TopLeft/Active/CountDown");
+  _staminaConsumeAnimateRoot = ui_find::Get<engine::RectTransform>(root, "TopLeft/AnimateObject");
+  if (_staminaConsumeAnimateRoot) _markerHome = _staminaConsumeAnimateRoot->anchoredPosition();
+  if (engine::Transform* t = root.Find("PrivacyRoot")) privacyWidgetRoot = engine::Ref<engine::Transform>(t);
+  if (engine::Transform* t = root.Find("SideBarRoot")) sideBarRoot = engine::Ref<engine::Transform>(t);
+  if (_startBtn) mainButtonBreathAnim = engine::Ref<ButtonBreathMove>(_startBtn->gameObject().GetComponent<ButtonBreathMove>());
   if (EventCenter* ec = EventCenter::Instance()) {
     ec->Subscribe(CustomEventType::UseStamina, this, &StartPanel::OnStaminaUse);
     ec->Subscribe(CustomEventType::UpdateEnergy, this, &StartPanel::OnUpdteTime);
@@ -33,15 +56,67 @@ void StartPanel::OnCreate() {
     ec->Subscribe(CustomEventType::OnStaminaDepleted, this, &StartPanel::OnStaminaDepleted);
     _subscribed = true;
   }
-  engine::Ref<StartPanel> self(this);
-  if (_startBtn) _startBtn->onClick.AddListener([self] { if (self) self->OnStartBtnClick(); });
-  if (_settingBtn) _settingBtn->onClick.AddListener([self] { if (self) self->OnSettingBtnClick(); });
+  Wire(_addActiveBtn, this, &StartPanel::OnAddActiveBtnClick);
+  Wire(_settingBtn, this, &StartPanel::OnSettingBtnClick);
+  Wire(_activeFillBtn, this, &StartPanel::OnActiveFillBtnClick);
+  Wire(_levelBtn, this, &StartPanel::OnLevelBtnClick);
+  Wire(_startBtn, this, &StartPanel::OnStartBtnClick);
+  CheckInfiniteEnergyStatus();
   UpdateEnergyDisplay();
+}
+
+void StartPanel::OnEnable() {
+  if (AudioManager* audio = AudioManager::Instance()) audio->PlayBGMForce("bgBGM1", 1.0f);
+  ShowAnimation();
+  if (AdManager* ad = AdManager::Instance()) ad->ShowPrivacyWeight(privacyWidgetRoot.Get());
+}
+
+void StartPanel::OnDisable() {
+  // Deactivation ends this panel's routines: the countdown restarts on the next show.
+  _countdownRunning = false;
+  _countdown = {};
+  if (_markerMoving && _staminaConsumeAnimateRoot) {
+    _staminaConsumeAnimateRoot->gameObject().SetActive(false);
+    _staminaConsumeAnimateRoot->SetAnchoredPosition(_markerHome);
+  }
+  _markerMoving = false;
+  if (AdManager::IsQuitting()) return;
+  if (AdManager* ad = AdManager::Instance()) ad->HidePrivacyWeight();
+}
+
+void StartPanel::ShowAnimation() {
+  // The decorative scene behind the panel is loaded once, then only switched on and off.
+  SetMapActive(true);
+  if (!mainButtonBreathAnim && _startBtn)
+    mainButtonBreathAnim = engine::Ref<ButtonBreathMove>(_startBtn->gameObject().GetComponent<ButtonBreathMove>());
+  if (mainButtonBreathAnim) {
+    mainButtonBreathAnim->InitDates();
+    mainButtonBreathAnim->StartBreathing(true, 0);
+  }
+}
+
+void StartPanel::SetMapActive(bool active) {
+  if (MapGO) MapGO->SetActive(active);
+  if (playerGO) playerGO->SetActive(active);
+}
+
+void StartPanel::Start() {
+  CheckInfiniteEnergyStatus();
+  StoreManager* store = StoreManager::Instance();
+  if (store && store->GetIsPrivacyAgreed()) {
+    engine::Log::Info("用户已查看隐私政策，无需再次显示。");
+    return;
+  }
+  engine::Log::Info("显示隐私政策面板。");
+  if (ZorvUtils::openAd && PlatUtils::isDebug()) ZorvUtils::showPrivacyPanel(false);
+  if (store) store->SetIsPrivacyAgreed();
 }
 
 void StartPanel::OnShow() {
   UIBase::OnShow();
+  CheckInfiniteEnergyStatus();
   UpdateEnergyDisplay();
+  if (AdManager* ad = AdManager::Instance()) ad->ShowBanner(0);
 }
 
 void StartPanel::OnHide() {
@@ -53,15 +128,45 @@ void StartPanel::OnInitAction(std::function<void()> action) {
   if (action) action();
 }
 
-bool StartPanel::IsInfinite() const {
+void StartPanel::CheckInfiniteEnergyStatus() {
   EnergyManager* energy = EnergyManager::Instance();
-  return energy && energy->GetCurrentVipLevel() == 3;
+  _isInfiniteEnergy = energy && energy->GetCurrentVipLevel() == 3;
+  if (_isInfiniteEnergy) {
+    if (_countdownRunning) StopRoutine(_countdown);
+    _countdown = {};
+    _countdownRunning = false;
+    if (_energyText) _energyText->SetText("∞");
+    if (_energyCountDwon) _energyCountDwon->SetText("");
+    return;
+  }
+  if (!_countdownRunning && gameObject().activeInHierarchy()) {
+    _countdownRunning = true;
+    _countdown = StartRoutine(Countdown());
+  }
+}
+
+engine::Routine StartPanel::Countdown() {
+  while (true) {
+    co_await engine::WaitForSeconds(1.0f);
+    EnergyManager* energy = EnergyManager::Instance();
+    if (!energy) continue;
+    if (energy->GetCurrentVipLevel() == 3) {
+      _countdownRunning = false;
+      _countdown = {};
+      CheckInfiniteEnergyStatus();
+      co_return;
+    }
+    if (_isInfiniteEnergy) break;
+    UpdateCountdownDisplay(energy->GetRemainingSeconds());
+  }
+  _countdownRunning = false;
+  _countdown = {};
 }
 
 void StartPanel::UpdateEnergyDisplay() {
   EnergyManager* energy = EnergyManager::Instance();
   if (!energy) return;
-  if (IsInfinite()) {
+  if (_isInfiniteEnergy) {
     if (_energyText) _energyText->SetText("∞");
     if (_energyCountDwon) _energyCountDwon->SetText("");
     return;
@@ -71,7 +176,7 @@ void StartPanel::UpdateEnergyDisplay() {
 }
 
 void StartPanel::UpdateCountdownDisplay(float secondsLeft) {
-  if (!_energyCountDwon) return;
+  if (!_energyCountDwon || _isInfiniteEnergy) return;
   if (secondsLeft < 0.0f) {
     _energyCountDwon->SetText("");
     return;
@@ -82,21 +187,52 @@ void StartPanel::UpdateCountdownDisplay(float secondsLeft) {
 }
 
 void StartPanel::OnStaminaUse(float energy) {
-  if (IsInfinite()) return UpdateEnergyDisplay();
+  ShowStaminaAnimate();
+  CheckInfiniteEnergyStatus();
+  if (_isInfiniteEnergy) return;
   if (_energyText) _energyText->SetText(fmt::format("{}", energy));
 }
 
 void StartPanel::OnUpdteTime(float energy) {
-  if (IsInfinite()) return;
+  if (_isInfiniteEnergy) return;
   if (_energyText) _energyText->SetText(fmt::format("{}", energy));
   if (EnergyManager* m = EnergyManager::Instance()) UpdateCountdownDisplay(m->GetRemainingSeconds());
 }
 
-void StartPanel::OnStaminaRecovered(float energy) { OnUpdteTime(energy); }
+void StartPanel::OnStaminaRecovered(float energy) {
+  CheckInfiniteEnergyStatus();
+  OnUpdteTime(energy);
+}
 
 void StartPanel::OnStaminaDepleted(float) {
-  if (IsInfinite()) return;
-  if (UIManager* ui = UIManager::Instance()) ui->ShowUIAsync("ActiveRecover", UILayer::PopUp);
+  if (_isInfiniteEnergy) return;
+  OnAddActiveBtnClick();
+}
+
+void StartPanel::ShowStaminaAnimate() {
+  if (!_staminaConsumeAnimateRoot || _markerMoving) return;
+  // The marker moves on its own routine; one in flight is not restarted.
+  if (!gameObject().activeInHierarchy()) return;
+  _markerMoving = true;
+  StartRoutine(MoveMarker());
+}
+
+engine::Routine StartPanel::MoveMarker() {
+  engine::RectTransform* marker = _staminaConsumeAnimateRoot.Get();
+  marker->gameObject().SetActive(true);
+  const engine::Vector2 from = _markerHome;
+  float t = 0.0f;
+  while (t < 0.5f && _staminaConsumeAnimateRoot) {
+    co_await engine::NextFrame();
+    t += engine::Time::deltaTime();
+    const float k = std::min(t / 0.5f, 1.0f);
+    if (_staminaConsumeAnimateRoot) _staminaConsumeAnimateRoot->SetAnchoredPosition(from + engine::Vector2{0.0f, -200.0f * k});
+  }
+  if (_staminaConsumeAnimateRoot) {
+    _staminaConsumeAnimateRoot->gameObject().SetActive(false);
+    _staminaConsumeAnimateRoot->SetAnchoredPosition(from);
+  }
+  _markerMoving = false;
 }
 
 void StartPanel::OnStartBtnClick() {
@@ -104,7 +240,8 @@ void StartPanel::OnStartBtnClick() {
   GameManager* gm = GameManager::Instance();
   UIManager* ui = UIManager::Instance();
   if (!energy || !gm || !ui) return;
-  if (IsInfinite() || energy->isEnergyEnough(kPlayCost)) {
+  CheckInfiniteEnergyStatus();
+  if (_isInfiniteEnergy || energy->isEnergyEnough(kPlayCost)) {
     StoreManager* store = StoreManager::Instance();
     if (store && !store->GetLevelUnlockStatue(1)) store->UnlockLevel(1);
     const int newest = store ? store->GetNewestLevelIndex() : 0;
@@ -114,7 +251,9 @@ void StartPanel::OnStartBtnClick() {
         "LevelPanel",
         [self](UIBase*) {
           engine::Log::Info("Load LevelPanel completed");
-          if (self) self->OnHide();
+          if (!self) return;
+          self->SetMapActive(false);
+          self->OnHide();
         },
         UILayer::Normal);
     return;
@@ -134,11 +273,38 @@ void StartPanel::AddStaminaCallBack() {
   }
 }
 
+void StartPanel::OnAddActiveBtnClick() {
+  if (UIManager* ui = UIManager::Instance()) ui->ShowUIAsync("ActiveRecover", UILayer::PopUp);
+}
+
 void StartPanel::OnSettingBtnClick() {
   if (UIManager* ui = UIManager::Instance()) ui->ShowUIAsync("SettingPanel", UILayer::PopUp);
 }
 
+void StartPanel::OnActiveFillBtnClick() {
+  if (UIManager* ui = UIManager::Instance()) ui->ShowUIAsync("ActivePanel", UILayer::PopUp);
+}
+
+void StartPanel::OnLevelBtnClick() {
+  UIManager* ui = UIManager::Instance();
+  if (!ui) return;
+  ui->CloseAllPopup();
+  ui->ShowUIAsync("LevelDicPanel", UILayer::Normal);
+  HideForDirectory();
+}
+
+void StartPanel::HideForDirectory() {
+  SetMapActive(false);
+  if (UIManager* ui = UIManager::Instance()) ui->HideUI(UIName().empty() ? "StartPanel" : UIName());
+}
+
+void StartPanel::ShowSideBar() {
+  if (AdManager* ad = AdManager::Instance()) ad->ShowSideWidget(sideBarRoot.Get());
+}
+
 void StartPanel::OnDestroy() {
+  if (_countdownRunning) StopRoutine(_countdown);
+  _countdownRunning = false;
   if (!_subscribed || EventCenter::IsQuitting()) return;
   if (EventCenter* ec = EventCenter::Instance()) {
     ec->Unsubscribe(CustomEventType::UseStamina, this, &StartPanel::OnStaminaUse);
