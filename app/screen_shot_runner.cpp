@@ -23,8 +23,10 @@
 #include "game/manager/store_manager.h"
 #include "game/manager/ui_manager.h"
 #include "game/ui/infinite_scroll_item.h"
+#include "game/ui/infinite_scroll_view.h"
 #include "game/ui/level_dic_panel.h"
 #include "game/ui/start_panel.h"
+#include "sdk/platform/zorv_utils.h"
 
 namespace bathline {
 namespace {
@@ -80,8 +82,15 @@ class ScratchData {
 
 class Shot {
  public:
-  Shot(const std::string& lang, int width, int height) {
+  Shot(const std::string& lang, int width, int height, bool privacy) {
     if (!lang.empty()) engine::KeyValueStore::Default().SetString(StoreManager::LocalizationEnum, lang);
+    // Only the "privacy" picture shows the first-start notice over the start screen.
+    // Other pictures run the platform layer closed (no consent panel, no ads), as the
+    // flow tests do.
+    if (!privacy) {
+      engine::KeyValueStore::Default().SetInt("isPrivacyAgreed", 1);
+      ZorvUtils::openAd = false;
+    }
     engine::Time::Reset();
     engine::Input::Reset();
     engine::Scene::SetActive(&scene_);
@@ -117,7 +126,7 @@ class Shot {
 }  // namespace
 
 bool IsGameScreen(const std::string& scene) {
-  return scene == "loading" || scene == "start" || scene == "directory" || scene == "victory" || LevelOf(scene) > 0 ||
+  return scene == "loading" || scene == "start" || scene == "privacy" || scene == "directory" || scene == "victory" || LevelOf(scene) > 0 ||
          PopUpOf(scene) != nullptr;
 }
 
@@ -130,7 +139,7 @@ int WriteGameScreenPng(const std::string& scene, const std::string& out, const s
   ScratchData data;
   int code = 1;
   {
-    Shot shot(lang, width, height);
+    Shot shot(lang, width, height, scene == "privacy");
     if (scene == "loading") {
       shot.Run(60);
       code = shot.Write(out) ? 0 : 1;
@@ -148,7 +157,7 @@ int WriteGameScreenPng(const std::string& scene, const std::string& out, const s
           if (dic && dic->scrollView() && dic->scrollView()->allItems.size() > 1)
             dic->scrollView()->allItems.back()->PlayGame();
         }
-      } else if (scene != "start" && scene != "settings") {
+      } else if (scene != "start" && scene != "settings" && scene != "privacy") {
         // A level first: level:N, the victory and the in-level pop-ups.
         const int level = LevelOf(scene) > 0 ? LevelOf(scene) : 1;
         if (level > gm->AllMapNum()) {

@@ -1,5 +1,6 @@
 #include "engine/ui/canvas_scaler.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -14,6 +15,7 @@ float CanvasScaler::ComputeScaleFactor(Vector2 screenPixels) const {
   // the height at match 0.5 leaves the scale at 1.
   const float logWidth = std::log2(screenPixels.x / referenceResolution.x);
   const float logHeight = std::log2(screenPixels.y / referenceResolution.y);
+  if (screenMatchMode == ScreenMatchMode::Expand) return std::exp2(std::min(logWidth, logHeight));
   const float match = Mathf::Clamp01(matchWidthOrHeight);
   return std::exp2(logWidth + (logHeight - logWidth) * match);
 }

@@ -40,6 +40,8 @@ void DefineEnumNames() {
       {{"ScreenSpaceOverlay", Canvas::RenderMode::ScreenSpaceOverlay}, {"ScreenSpaceCamera", Canvas::RenderMode::ScreenSpaceCamera}});
   EnumNames<CanvasScaler::ScaleMode>::Define({{"ConstantPixelSize", CanvasScaler::ScaleMode::ConstantPixelSize},
                                               {"ScaleWithScreenSize", CanvasScaler::ScaleMode::ScaleWithScreenSize}});
+  EnumNames<CanvasScaler::ScreenMatchMode>::Define({{"MatchWidthOrHeight", CanvasScaler::ScreenMatchMode::MatchWidthOrHeight},
+                                                    {"Expand", CanvasScaler::ScreenMatchMode::Expand}});
   EnumNames<UIImage::Shape>::Define({{"Rectangle", UIImage::Shape::Rectangle},
                                      {"RoundedRect", UIImage::Shape::RoundedRect},
                                      {"Ellipse", UIImage::Shape::Ellipse},
@@ -140,6 +142,7 @@ void RegisterUiComponents() {
   ComponentRegistry::Register<CanvasScaler>("CanvasScaler")
       .Field("uiScaleMode", &CanvasScaler::uiScaleMode)
       .Field("referenceResolution", &CanvasScaler::referenceResolution)
+      .Field("screenMatchMode", &CanvasScaler::screenMatchMode)
       .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
       .Field("scaleFactor", &CanvasScaler::scaleFactor);
   {

@@ -89,7 +89,8 @@ void UIManager::InitUIRoot() {
     auto* scaler = roots[i]->AddComponent<engine::CanvasScaler>();
     scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = {1080.0f, 1920.0f};
-    scaler->matchWidthOrHeight = 0.0f;
+    // The whole 1080 x 1920 design stays visible in portrait and landscape windows.
+    scaler->screenMatchMode = engine::CanvasScaler::ScreenMatchMode::Expand;
   }
 }
 

@@ -103,7 +103,8 @@ void StartPanel::SetMapActive(bool active) {
 void StartPanel::Start() {
   CheckInfiniteEnergyStatus();
   StoreManager* store = StoreManager::Instance();
-  if (store && store->GetIsPrivacyAgreed()) {
+  // GetIsPrivacyAgreed answers true while the notice has not been shown yet.
+  if (store && !store->GetIsPrivacyAgreed()) {
     engine::Log::Info("用户已查看隐私政策，无需再次显示。");
     return;
   }
