@@ -59,6 +59,8 @@ const char* PopUpOf(const std::string& scene) {
   if (scene == "unlock") return "UnlockPanel";
   if (scene == "pause") return "PausePanel";
   if (scene == "tips") return "TipsPanel";
+  if (scene == "recover") return "ActiveRecover";
+  if (scene == "active") return "ActivePanel";
   return nullptr;
 }
 
@@ -157,7 +159,7 @@ int WriteGameScreenPng(const std::string& scene, const std::string& out, const s
           if (dic && dic->scrollView() && dic->scrollView()->allItems.size() > 1)
             dic->scrollView()->allItems.back()->PlayGame();
         }
-      } else if (scene != "start" && scene != "settings" && scene != "privacy") {
+      } else if (scene != "start" && scene != "settings" && scene != "privacy" && scene != "recover" && scene != "active") {
         // A level first: level:N, the victory and the in-level pop-ups.
         const int level = LevelOf(scene) > 0 ? LevelOf(scene) : 1;
         if (level > gm->AllMapNum()) {

@@ -44,6 +44,9 @@
 #include "game/water/water_in_handle.h"
 #include "game/water/water_out_handle.h"
 #include "game/manager/ui_manager.h"
+#include "game/ui/active_panel.h"
+#include "game/ui/active_recover_anim.h"
+#include "game/ui/active_recover_panel.h"
 #include "game/ui/button_breath_move.h"
 #include "game/ui/infinite_scroll_item.h"
 #include "game/ui/infinite_scroll_view.h"
@@ -53,6 +56,7 @@
 #include "game/ui/pause_panel.h"
 #include "game/ui/setting_panel.h"
 #include "game/ui/start_panel.h"
+#include "game/ui/stamina_obj.h"
 #include "game/ui/tips_panel.h"
 #include "game/ui/unlock_panel.h"
 #include "game/ui/victory_panel.h"
@@ -252,6 +256,17 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<UnlockPanel>("UnlockPanel");
   ComponentRegistry::Register<InfiniteScrollView>("InfiniteScrollView").Field("itemPrefab", &InfiniteScrollView::itemPrefab);
   ComponentRegistry::Register<InfiniteScrollItem>("InfiniteScrollItem");
+  ComponentRegistry::Register<ActiveRecoverPanel>("ActiveRecoverPanel");
+  ComponentRegistry::Register<ActivePanel>("ActivePanel");
+  ComponentRegistry::Register<StaminaObj>("StaminaObj");
+  ComponentRegistry::Register<ActiveRecoverAnim>("ActiveRecoverAnim")
+      .Field("staminaPrefab", &ActiveRecoverAnim::staminaPrefab)
+      .Field("spawnRadius", &ActiveRecoverAnim::spawnRadius)
+      .Field("fadeInDuration", &ActiveRecoverAnim::fadeInDuration)
+      .Field("moveDuration", &ActiveRecoverAnim::moveDuration)
+      .Field("fadeOutDuration", &ActiveRecoverAnim::fadeOutDuration)
+      .Field("delayBetweenIcons", &ActiveRecoverAnim::delayBetweenIcons)
+      .Field("staminaNum", &ActiveRecoverAnim::staminaNum);
   ComponentRegistry::Register<ButtonBreathMove>("ButtonBreathMove")
       .Field("breathButton", &ButtonBreathMove::breathButton)
       .Field("minSize", &ButtonBreathMove::minSize)
