@@ -15,7 +15,9 @@
 #include "engine/assets/asset_loader.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/input/input_system.h"
+#include "engine/render/camera.h"
 #include "engine/io/data_folder.h"
 #include "engine/loop/frame_loop.h"
 #include "engine/loop/project_settings.h"
@@ -85,6 +87,7 @@ class GameSession : public engine::testing::EngineTest {
     scene_->AddSystem(std::make_unique<engine::InputSystem>());
     // Every frame is drawn, as in the game; the flow tests draw small to stay fast.
     engine::RenderSystem::Of(*scene_).UseHeadlessDevice(screenWidth, screenHeight);
+    engine::Input::SetScreenSize(screenWidth, screenHeight);
     RegisterAllComponents();
     TestWaterSource::Register();
     BuildStartupScene(*scene_);
@@ -155,6 +158,33 @@ class GameSession : public engine::testing::EngineTest {
   void DrawBarrier() {
     Run(1);
     EventCenter::Instance()->TriggerEvent(CustomEventType::CurveBarrierGenerated, 0.0f);
+  }
+
+  /// A finger stroke through world points, replayed through the real pointer path
+  /// (InputSystem), one point every 50 ms; frames run until it is over.
+  void Stroke(const std::vector<engine::Vector2>& points) {
+    std::vector<engine::PointerEvent> events;
+    for (size_t i = 0; i < points.size(); ++i) {
+      engine::PointerEvent e;
+      e.time = 0.05 * static_cast<double>(i);
+      e.type = i == 0 ? engine::PointerEvent::Type::Down : engine::PointerEvent::Type::Move;
+      e.position = points[i];
+      e.world = true;
+      events.push_back(e);
+    }
+    engine::PointerEvent up = events.back();
+    up.type = engine::PointerEvent::Type::Up;
+    up.time += 0.05;
+    events.push_back(up);
+    engine::ScriptedPointer pointer(std::move(events));
+    engine::Camera* camera = engine::Camera::main();
+    pointer.SetWorldToScreen([camera](engine::Vector2 w) {
+      const engine::Vector3 s = camera->WorldToScreenPoint({w.x, w.y, 0.0f});
+      return engine::Vector2{s.x, s.y};
+    });
+    auto* input = scene_->GetSystem<engine::InputSystem>();
+    input->Play(std::move(pointer));
+    Run(static_cast<int>(points.size()) * 3 + 10);
   }
 
   /// The whole screen as the player sees it.

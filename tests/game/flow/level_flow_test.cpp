@@ -141,6 +141,20 @@ TEST_F(LevelFlowTest, PlayWinVictoryOneSecondLaterThenNextWithoutEnergy) {
   EXPECT_EQ(gm().CurrentState(), GameState::RUNNING);
 }
 
+TEST_F(LevelFlowTest, AStrokeThroughTheRealPointerBecomesTheBarrierThatStartsTheLevel) {
+  StartToStartPanel();
+  PlayFirstLevel();
+  ASSERT_NE(level(), nullptr);
+  int generated = 0;
+  EventCenter::Instance()->Subscribe(CustomEventType::CurveBarrierGenerated, [&](float) { ++generated; });
+  Run(2);
+  Stroke({{-3.0f, -1.0f}, {-1.5f, -1.6f}, {0.0f, -1.8f}, {1.5f, -1.6f}, {3.0f, -1.0f}});
+  ASSERT_EQ(generated, 1) << "the stroke became a barrier";
+  EXPECT_TRUE(Panel<LevelPanel>("LevelPanel")->isStarted);
+  RunUntil([this] { return level() && level()->countdownRunning(); }, 45 * 10);
+  RunUntil([this] { return Shown("VictoryPanel"); }, 45 * 10);
+}
+
 TEST_F(LevelFlowTest, ARestartWithinTheVictorySecondCancelsThePanel) {
   StartToStartPanel();
   PlayFirstLevel();
