@@ -178,6 +178,10 @@ void AudioManager::PlaySFX(const std::string& clipName, float volumeScale, bool 
   engine::AudioSource* sfx = _sfxSource.Get();
   if (!sfx) return;
   sfx->SetLoop(isLoop);
+  if (isLoop) {
+    PlayLoopingFromEffect(clipName, volumeScale);
+    return;
+  }
   sfx->PlayOneShot(clip, volumeScale);
   if (!_sfxMuted) _lastSfx = clipName;
 }
@@ -193,6 +197,10 @@ void AudioManager::PlaySFXUnic(const std::string& clipName, float volumeScale, b
   sfx->SetLoop(isLoop);
   if (clipName == priviousSFXClips && sfx->isPlaying()) return;
   priviousSFXClips = clipName;
+  if (isLoop) {
+    PlayLoopingFromEffect(clipName, volumeScale);
+    return;
+  }
   sfx->PlayOneShot(clip, volumeScale);
   if (!_sfxMuted) _lastSfx = clipName;
 }
@@ -230,6 +238,18 @@ void AudioManager::PlayLoopingSFX(const std::string& clipName, float volumeScale
   source->SetMute(_sfxMuted);
   source->Play();
   _loopingSFXClips[clipName] = source;
+}
+
+// A one-shot never repeats, so an effect asked for with the loop flag (a pouring
+// shower) would fall silent after one pass while the water still runs, and the
+// StopLoopingSFX that ends the pour would find nothing. It runs on its own looping
+// channel instead; a request while that channel already sounds leaves it alone.
+void AudioManager::PlayLoopingFromEffect(const std::string& clipName, float volumeScale) {
+  const auto it = _loopingSFXClips.find(clipName);
+  if (it != _loopingSFXClips.end())
+    if (engine::AudioSource* source = it->second.Get(); source && source->isPlaying()) return;
+  PlayLoopingSFX(clipName, volumeScale);
+  if (!_sfxMuted) _lastSfx = clipName;
 }
 
 void AudioManager::StopLoopingSFX(const std::string& clipName) {

@@ -6,7 +6,8 @@
 // completed every request is reported as not found and dropped. Music changes fade out
 // and in over the requested seconds; PlaySFXUnic does not restart an effect of the same
 // name while the effect channel is still busy; dedicated looping channels (a pouring
-// shower) are added and removed by name.
+// shower) are added and removed by name, and an effect asked for with the loop flag
+// runs on one of them so that it lasts until it is stopped.
 //
 // The music, effect and vibration switches are kept in the store ("Music", "Effect",
 // "Vibration"; 1 = on, the default) so that the settings panel's choice holds across
@@ -59,6 +60,8 @@ class AudioManager : public Singleton<AudioManager> {
   bool IsFading() const { return _fadeRoutine.valid(); }
 
   // Effects.
+  /// With `isLoop` the effect sounds on its own looping channel under its name (ended
+  /// by StopLoopingSFX) rather than as a one-shot that would stop after one pass.
   void PlaySFX(const std::string& clipName, float volumeScale = 1.0f, bool isLoop = false);
   /// As PlaySFX, but not while an effect of the same name still keeps the channel busy.
   void PlaySFXUnic(const std::string& clipName, float volumeScale = 1.0f, bool isLoop = false);
@@ -105,6 +108,7 @@ class AudioManager : public Singleton<AudioManager> {
   engine::Routine FadeSwitchBGM(std::shared_ptr<engine::AudioClip> newClip, float duration);
   engine::Routine VibrateFor(float duration, float intensity);
   void Vibrate(float duration, float intensity);
+  void PlayLoopingFromEffect(const std::string& clipName, float volumeScale);
   engine::AudioSource* Channel(engine::Ref<engine::AudioSource>& slot, int group, bool loop);
   void StartFade(const std::shared_ptr<engine::AudioClip>& clip, float fadeDuration);
   void SetBgmMuted(bool muted);

@@ -137,6 +137,63 @@ TEST_F(AudioManagerTest, LoopingChannelsAndTheMuteSwitches) {
   EXPECT_TRUE(log.Contains("Vibration: no rumble device"));
 }
 
+// A shower pours longer than its 2 s clip: the effect asked for with the loop flag keeps
+// sounding on its own channel, a second request does not double it, and the stop that
+// ends the pour silences it.
+TEST_F(AudioManagerTest, AnEffectWithTheLoopFlagLastsUntilStopped) {
+  Ready();
+  audio->PlaySFXUnic("water1", 1.0f, true);
+  audio->PlaySFXUnic("water1", 1.0f, true);
+  audio->PlaySFX("water1", 1.0f, true);
+  EXPECT_EQ(audio->sfxSource()->oneShotCount(), 0);
+  ASSERT_TRUE(audio->HasLoopingSFX("water1"));
+  auto pouring = [&] {
+    int n = 0;
+    for (auto* s : audio->gameObject().GetComponents<engine::AudioSource>())
+      if (s->clip() && s->clip()->name() == "water1" && s->isPlaying()) ++n;
+    return n;
+  };
+  const double t0 = engine::Time::time();
+  loop.RunWhile([&] { return engine::Time::time() - t0 < 3.5; });
+  EXPECT_EQ(pouring(), 1);
+  audio->StopLoopingSFX("water1");
+  loop.RunFrame();
+  EXPECT_EQ(pouring(), 0);
+  EXPECT_FALSE(audio->HasLoopingSFX("water1"));
+}
+
+// Switches stored off hold at the next launch: music, effects, voice and a pour are
+// muted from the start and a death gives no pulse; switched back on, they sound again.
+TEST_F(AudioManagerTest, StoredSwitchesOffKeepEverythingSilent) {
+  Store().SetInt("Music", 0);
+  Store().SetInt("Effect", 0);
+  Store().SetInt("Vibration", 0);
+  audio->Init();
+  Ready();
+  EXPECT_TRUE(audio->IsBGMMute());
+  EXPECT_TRUE(audio->IsSFXMute());
+  EXPECT_TRUE(audio->IsVibrationMuted());
+  audio->PlayBGMForce("bgBGM1", 0.1f);
+  audio->PlaySFX("DieandBit");
+  audio->PlaySFXUnic("water1", 1.0f, true);
+  audio->PulseVibration();
+  loop.RunFrames(10);
+  for (auto* s : audio->gameObject().GetComponents<engine::AudioSource>()) {
+    SCOPED_TRACE(s->clip() ? s->clip()->name() : "no clip");
+    EXPECT_TRUE(s->mute());
+  }
+  EXPECT_EQ(audio->LastSFX(), "");
+  EXPECT_EQ(audio->PulseCount(), 0);
+  audio->UnmuteAll();
+  audio->OpenVibration();
+  for (auto* s : audio->gameObject().GetComponents<engine::AudioSource>()) EXPECT_FALSE(s->mute());
+  EXPECT_EQ(Store().GetInt("Music"), 1);
+  EXPECT_EQ(Store().GetInt("Effect"), 1);
+  EXPECT_EQ(Store().GetInt("Vibration"), 1);
+  audio->PulseVibration();
+  EXPECT_EQ(audio->PulseCount(), 1);
+}
+
 // Every sound is heard and none is harsh: its loudness (RMS) clearly above silence and
 // its peak at most 0.5. With BATHLINE_SOUNDS set, each is also written there as a WAV
 // file to listen to.
