@@ -6,6 +6,7 @@
 #include "engine/templates/field_codec.h"
 #include "game/character/ik_ground.h"
 #include "game/character/player.h"
+#include "game/character/skeleton_ground_ik.h"
 #include "engine/ui/button.h"
 #include "engine/ui/toggle.h"
 #include "game/config/table_config.h"
@@ -196,6 +197,14 @@ void RegisterGameComponents() {
       .Setter<engine::LayerMask>("groundLayer", [](IKGround& c, engine::LayerMask m) { c.groundLayer = m.bits; })
       .Field("ikSmoothness", &IKGround::ikSmoothness)
       .Field("ikRotationWeight", &IKGround::ikRotationWeight);
+
+  ComponentRegistry::Register<SkeletonGroundIK>("SkeletonGroundIK")
+      .Setter<engine::LayerMask>("groundLayer", [](SkeletonGroundIK& c, engine::LayerMask m) { c.groundLayer = m.bits; })
+      .Field("rayDistance", &SkeletonGroundIK::rayDistance)
+      .Field("heightOffset", &SkeletonGroundIK::heightOffset)
+      .Field("footRadius", &SkeletonGroundIK::footRadius)
+      .Field("ikRotationWeight", &SkeletonGroundIK::ikRotationWeight)
+      .Field("footSpeed", &SkeletonGroundIK::footSpeed);
 
   // Enemies.
   engine::EnumNames<EnemyType>::Define(

@@ -11,6 +11,7 @@
 #include "engine/templates/engine_components.h"
 #include "engine/templates/templates.h"
 #include "game/character/ik_ground.h"
+#include "game/character/skeleton_ground_ik.h"
 #include "game/character/player.h"
 #include "game/game_fixture.h"
 
@@ -79,6 +80,27 @@ TEST_F(IKGroundTest, ADeadCharacterStopsAdjustingItsFeet) {
   loop.RunFrames(60);
   EXPECT_FLOAT_EQ(ik->leftCurrentPosition.x, held.x);
   EXPECT_FLOAT_EQ(ik->leftCurrentPosition.y, held.y);
+}
+
+}  // namespace
+
+namespace {
+
+// SkeletonGroundIK on a bather of its own: the feet reach the ground below at most
+// footSpeed per second away, and over nothing stay where the animation puts them.
+TEST_F(IKGroundTest, SkeletonGroundIKPlantsTheFeetToo) {
+  go->GetComponent<IKGround>()->SetEnabled(false);
+  auto* sk = go->AddComponent<SkeletonGroundIK>();
+  sk->groundLayer = engine::Layers::GetMask({"WaterBarrier"});
+  loop.RunFrame();
+  ASSERT_NE(sk->leftFootBone, nullptr);
+  const float footY = Foot(sk->leftFootBone).y;
+  Ground({0.0f, footY - 0.2f - 0.25f}, {6.0f, 0.5f});
+  loop.RunFrames(60);
+  EXPECT_NEAR(Foot(sk->leftFootBone).y, footY - 0.2f + sk->heightOffset, 0.03f);
+  EXPECT_NEAR(Foot(sk->rightFootBone).y, footY - 0.2f + sk->heightOffset, 0.03f);
+  EXPECT_NEAR(sk->leftFootCurrentRot, 0.0f, 1e-3f);
+  EXPECT_NEAR(go->transform().rotation(), 0.0f, 1e-3f);
 }
 
 }  // namespace
