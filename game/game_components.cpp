@@ -45,6 +45,7 @@
 #include "game/water/water_in_handle.h"
 #include "game/water/water_out_handle.h"
 #include "game/manager/ui_manager.h"
+#include "game/hint/hint_line_renderer_2d.h"
 #include "game/ui/active_panel.h"
 #include "game/ui/active_recover_anim.h"
 #include "game/ui/active_recover_panel.h"
@@ -268,6 +269,11 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<ActiveRecoverPanel>("ActiveRecoverPanel");
   ComponentRegistry::Register<ActivePanel>("ActivePanel");
   ComponentRegistry::Register<StaminaObj>("StaminaObj");
+  ComponentRegistry::Register<HintLineRenderer2D>("HintLineRenderer2D")
+      .Field("disconnectedColor", &HintLineRenderer2D::disconnectedColor)
+      .Field("dashLength", &HintLineRenderer2D::dashLength)
+      .Field("gapLength", &HintLineRenderer2D::gapLength)
+      .Field("resolution", &HintLineRenderer2D::resolution);
   ComponentRegistry::Register<ActiveRecoverAnim>("ActiveRecoverAnim")
       .Field("staminaPrefab", &ActiveRecoverAnim::staminaPrefab)
       .Field("spawnRadius", &ActiveRecoverAnim::spawnRadius)

@@ -1,11 +1,16 @@
 #include "game/ui/tips_panel.h"
 
 #include <exception>
+#include <optional>
 
 #include "engine/assets/asset_loader.h"
 #include "engine/core/log.h"
 #include "engine/ui/button.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
 #include "game/config/table_config.h"
+#include "game/hint/hint_line_data_2d.h"
+#include "game/hint/hint_line_renderer_2d.h"
 #include "game/manager/game_manager.h"
 #include "game/manager/ui_manager.h"
 #include "game/ui/ui_find.h"
@@ -41,8 +46,26 @@ engine::Routine TipsPanel::LoadHint(int32_t level) {
                                                     ".asset");
   engine::AssetHandle hint = _hint;
   co_await hint;
-  // The dashed line's renderer is part of the hint feature; none exists yet.
-  engine::Log::Warning("Hint data or renderer is null");
+  std::optional<HintLineData2D> data;
+  if (hint.IsValid() && hint.asset()) data = HintLineData2D::FromAsset(*hint.asset());
+  HintLineRenderer2D* renderer = Renderer();
+  if (!data || !renderer) {
+    engine::Log::Warning("Hint data or renderer is null");
+    co_return;
+  }
+  renderer->UpdateHintLines(std::move(*data));
+  renderer->SetVisible(true);
+}
+
+HintLineRenderer2D* TipsPanel::Renderer() {
+  // The renderer set on the panel, else the first one in the scene, else one made at
+  // the scene's root (the dashes are drawn in world space, over the level).
+  if (!hintLineRenderer) hintLineRenderer = engine::Ref<HintLineRenderer2D>(scene().FindObjectOfType<HintLineRenderer2D>(true));
+  if (!hintLineRenderer) {
+    engine::GameObject* go = scene().CreateGameObject("HintLineRenderer2D");
+    hintLineRenderer = engine::Ref<HintLineRenderer2D>(go->AddComponent<HintLineRenderer2D>());
+  }
+  return hintLineRenderer.Get();
 }
 
 void TipsPanel::ResumeGame() {
@@ -52,6 +75,8 @@ void TipsPanel::ResumeGame() {
 
 void TipsPanel::OnDisable() {
   if (_hint.IsValid()) _hint.Release();
+  // The dashes live only while the pop-up is open.
+  if (hintLineRenderer) hintLineRenderer->ClearLine();
 }
 
 void TipsPanel::OnDestroy() {

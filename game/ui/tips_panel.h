@@ -1,6 +1,6 @@
 // TipsPanel ("TipsPanel"): the hint pop-up. While it is open the level's hint line is
-// visible; "Sure" resumes the game and hides it. The hint line's renderer comes with
-// the hint feature; until one exists in the scene the pop-up opens without a line.
+// visible as a dashed line over the level; "Sure" resumes the game and hides it (the
+// dashes go with the pop-up).
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,11 @@ namespace engine {
 class Button;
 }
 
+class HintLineRenderer2D;
+
 class TipsPanel : public UIBase {
  public:
+  engine::Ref<HintLineRenderer2D> hintLineRenderer;
   static constexpr const char* HINT_LINE_DATA_PATH = "Assets/Script/tool/LineCreator/holder";
   int32_t _currentLevel = 0;
 
@@ -30,6 +33,7 @@ class TipsPanel : public UIBase {
 
  private:
   engine::Routine LoadHint(int32_t level);
+  HintLineRenderer2D* Renderer();
 
   engine::Ref<engine::Button> _resume;
   engine::AssetHandle _hint;
