@@ -46,6 +46,7 @@
 #include "game/water/water_out_handle.h"
 #include "game/manager/ui_manager.h"
 #include "game/hint/hint_line_renderer_2d.h"
+#include "game/hint/hint_out.h"
 #include "game/ui/active_panel.h"
 #include "game/ui/active_recover_anim.h"
 #include "game/ui/active_recover_panel.h"
@@ -269,6 +270,9 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<ActiveRecoverPanel>("ActiveRecoverPanel");
   ComponentRegistry::Register<ActivePanel>("ActivePanel");
   ComponentRegistry::Register<StaminaObj>("StaminaObj");
+  ComponentRegistry::Register<HintOut>("HintOut")
+      .Field("duration", &HintOut::duration)
+      .Field("moveSpeed", &HintOut::moveSpeed);
   ComponentRegistry::Register<HintLineRenderer2D>("HintLineRenderer2D")
       .Field("disconnectedColor", &HintLineRenderer2D::disconnectedColor)
       .Field("dashLength", &HintLineRenderer2D::dashLength)
