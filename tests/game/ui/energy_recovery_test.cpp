@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/transform.h"
@@ -158,6 +160,29 @@ TEST_F(EnergyRecoveryTest, IconsWaitFlyToTheCounterAndTheLastOneRefreshesIt) {
   EXPECT_EQ(anim()->activeCount(), 0u);
   EXPECT_EQ(anim()->idleCount(), ActiveRecoverAnim::kPoolCapacity);
 }
+
+class GainAnimationWindowTest : public EnergyRecoveryTest,
+                                public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+// Portrait, landscape and very narrow windows: the icons still end on the counter.
+TEST_P(GainAnimationWindowTest, IconsLandOnTheCounter) {
+  std::tie(screenWidth, screenHeight) = GetParam();
+  StartToStartPanel();
+  ui().ShowUIAsync("ActiveRecoverAnim", UILayer::PopUp);
+  RunUntil([this] { return Shown("ActiveRecoverAnim"); }, 10);
+  RunSeconds(0.6f);
+  RunUntil([this] { return anim()->activeCount() == 10 && !ActiveIcons().front()->isWaiting(); }, 45);
+  RunSeconds(1.05f);
+  engine::Transform* counter = Panel<UIBase>("StartPanel")->transform().Find("TopLeft/Active/Icon");
+  ASSERT_NE(counter, nullptr);
+  ASSERT_EQ(ActiveIcons().size(), 10u);
+  const engine::Vector3 at = ActiveIcons().front()->transform().position();
+  EXPECT_NEAR(at.x, counter->position().x, 0.05f);
+  EXPECT_NEAR(at.y, counter->position().y, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, GainAnimationWindowTest,
+                         ::testing::Values(std::pair{108, 192}, std::pair{192, 108}, std::pair{60, 240}));
 
 TEST_F(EnergyRecoveryTest, ExplicitCountsAreClampedAndIdleIconsCappedAtAHundred) {
   StartToStartPanel();
