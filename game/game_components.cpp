@@ -1,6 +1,7 @@
 #include "game/game_components.h"
 
 #include "engine/physics/physics_components.h"
+#include "engine/render/material.h"
 #include "engine/render/render_components.h"
 #include "engine/templates/component_registry.h"
 #include "engine/templates/field_codec.h"
@@ -67,10 +68,49 @@
 #include "game/water/water_spawner.h"
 #include "game/tool/center_of_mass_adjuster.h"
 #include "game/tool/edge_collider_anti_penetration.h"
+#include "game/tool/dynamic_mask_generator.h"
+#include "game/tool/irregular_mask.h"
 #include "game/tool/mouse_track_recorder.h"
+#include "game/tool/shape_mask_generator.h"
+#include "game/tool/simple_text_spacing.h"
 #include "sdk/sdk_components.h"
 
+// A mask outline's corner in a template:
+//   {"position": [x, y], "controlPoint": [x, y], "pointType": "Straight" | "Bezier"}
+template <>
+struct engine::FieldCodec<ShapePoint> {
+  static std::string Kind() { return "ShapePoint"; }
+  static bool Read(const nlohmann::json& j, ShapePoint& out, FieldReader& r) {
+    if (!r.Object(j, "a shape point {\"position\", \"controlPoint\", \"pointType\"}") ||
+        !r.KnownKeys(j, {"position", "controlPoint", "pointType"}))
+      return false;
+    ShapePoint p;
+    bool hasControl = false;
+    for (const char* key : {"position", "controlPoint", "pointType"}) {
+      auto it = j.find(key);
+      if (it == j.end()) continue;
+      FieldReader::Scope scope(r, key);
+      const std::string name = key;
+      bool ok = name == "position"       ? FieldCodec<Vector2>::Read(*it, p.position, r)
+                : name == "controlPoint" ? (hasControl = true, FieldCodec<Vector2>::Read(*it, p.controlPoint, r))
+                                         : FieldCodec<PointType>::Read(*it, p.pointType, r);
+      if (!ok) return false;
+    }
+    if (!hasControl) p.controlPoint = p.position + Vector2{0.2f, 0.2f};
+    out = p;
+    return true;
+  }
+};
+
 namespace {
+
+// A picture field written as a material texture recipe {"size", "pattern", "colors"}.
+bool ReadTextureRecipe(const nlohmann::json& j, engine::FieldReader& r, std::shared_ptr<engine::Texture2D>& out) {
+  engine::Material m;
+  if (!engine::Material::FromJson(nlohmann::json{{"texture", j}}, r, m)) return false;
+  out = m.texture;
+  return true;
+}
 
 // The patrol settings MoveStab and MoveWall share.
 template <typename T>
@@ -370,6 +410,38 @@ void RegisterGameComponents() {
       .Field("gizmoSize", &CenterOfMassAdjuster::gizmoSize)
       .Field("drawCross", &CenterOfMassAdjuster::drawCross)
       .Field("drawDirectionLines", &CenterOfMassAdjuster::drawDirectionLines);
+  ShapeMaskGenerator::RegisterShader();
+  IrregularMask::RegisterShader();
+  engine::EnumNames<PointType>::Define({{"Straight", PointType::Straight}, {"Bezier", PointType::Bezier}});
+  ComponentRegistry::Register<ShapeMaskGenerator>("ShapeMaskGenerator")
+      .Custom("sourceTexture", "texture recipe",
+              [](ShapeMaskGenerator& c, const nlohmann::json& j, engine::FieldReader& r) {
+                return ReadTextureRecipe(j, r, c.sourceTexture);
+              })
+      .Field("customShapePoints", &ShapeMaskGenerator::customShapePoints)
+      .Field("textureWidth", &ShapeMaskGenerator::textureWidth)
+      .Field("textureHeight", &ShapeMaskGenerator::textureHeight)
+      .Field("maskColor", &ShapeMaskGenerator::maskColor)
+      .Field("maskFeather", &ShapeMaskGenerator::maskFeather)
+      .Field("bezierSegments", &ShapeMaskGenerator::bezierSegments)
+      .Field("generateCollider", &ShapeMaskGenerator::generateCollider)
+      .Field("useCompositeCollider", &ShapeMaskGenerator::useCompositeCollider)
+      .Field("showDebugPoints", &ShapeMaskGenerator::showDebugPoints)
+      .Field("showControlPoints", &ShapeMaskGenerator::showControlPoints);
+  ComponentRegistry::Register<DynamicMaskGenerator>("DynamicMaskGenerator")
+      .Custom("sourceTexture", "texture recipe",
+              [](DynamicMaskGenerator& c, const nlohmann::json& j, engine::FieldReader& r) {
+                return ReadTextureRecipe(j, r, c.sourceTexture);
+              })
+      .Field("customShapePoints", &DynamicMaskGenerator::customShapePoints)
+      .Field("bezierSegments", &DynamicMaskGenerator::bezierSegments);
+  ComponentRegistry::Register<IrregularMask>("IrregularMask")
+      .Custom("maskTexture", "texture recipe",
+              [](IrregularMask& c, const nlohmann::json& j, engine::FieldReader& r) {
+                return ReadTextureRecipe(j, r, c.maskTexture);
+              })
+      .Field("fillColor", &IrregularMask::fillColor);
+  ComponentRegistry::Register<SimpleTextSpacing>("SimpleTextSpacing").Field("spacing", &SimpleTextSpacing::spacing);
   ComponentRegistry::Register<EdgeColliderAntiPenetration>("EdgeColliderAntiPenetration")
       .Field("collisionLayers", &EdgeColliderAntiPenetration::collisionLayers)
       .Field("skinWidth", &EdgeColliderAntiPenetration::skinWidth)

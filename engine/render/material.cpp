@@ -88,13 +88,24 @@ bool ReadTexture(JsonReader& r, const nlohmann::json& t, std::shared_ptr<Texture
 
 }  // namespace
 
+std::shared_ptr<Texture2D> Material::GetTexture(const std::string& property) const {
+  auto it = textures_.find(property);
+  if (it != textures_.end()) return it->second;
+  return property == "_MainTex" ? texture : nullptr;
+}
+
+Color Material::GetColor(const std::string& property) const {
+  auto it = colors_.find(property);
+  return it == colors_.end() ? Color::White() : it->second;
+}
+
 bool Material::FromJson(const nlohmann::json& j, JsonReader& r, Material& out) {
-  if (!r.Object(j, "a material {\"name\", \"color\", \"tileLength\", \"texture\"}") ||
-      !r.KnownKeys(j, {"name", "color", "tileLength", "texture"}))
+  if (!r.Object(j, "a material {\"name\", \"color\", \"tileLength\", \"texture\", \"shader\"}") ||
+      !r.KnownKeys(j, {"name", "color", "tileLength", "texture", "shader"}))
     return false;
   Material m = out;  // what the recipe leaves out keeps out's values
   if (!r.Optional(j, "name", m.name) || !OptionalColour(r, j, "color", m.color) ||
-      !r.Optional(j, "tileLength", m.tileLength, 0.001, 1e4))
+      !r.Optional(j, "tileLength", m.tileLength, 0.001, 1e4) || !r.Optional(j, "shader", m.shader))
     return false;
   if (auto t = j.find("texture"); t != j.end()) {
     JsonReader::Scope scope(r, "texture");

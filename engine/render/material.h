@@ -16,6 +16,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -34,10 +35,27 @@ class Material {
   float tileLength = 1.0f;
   /// Made from the recipe's "texture"; null: untextured (colour only).
   std::shared_ptr<Texture2D> texture;
+  /// The ShaderLibrary shader that paints this material on sprites and meshes.
+  std::string shader = "Sprites/Default";
+
+  Material() = default;
+  explicit Material(std::string shaderName) : shader(std::move(shaderName)) {}
+
+  /// Named texture properties; "_MainTex" falls back to texture when unset.
+  void SetTexture(const std::string& property, std::shared_ptr<Texture2D> value) { textures_[property] = std::move(value); }
+  std::shared_ptr<Texture2D> GetTexture(const std::string& property) const;
+  /// Named colour properties; an unset one reads as white.
+  void SetColor(const std::string& property, Color value) { colors_[property] = value; }
+  Color GetColor(const std::string& property) const;
+  bool HasColor(const std::string& property) const { return colors_.count(property) > 0; }
 
   /// Reads a recipe and makes its texture. False (out untouched) with the error, at its
   /// JSON path, recorded in the reader.
   static bool FromJson(const nlohmann::json& j, JsonReader& reader, Material& out);
+
+ private:
+  std::map<std::string, std::shared_ptr<Texture2D>> textures_;
+  std::map<std::string, Color> colors_;
 };
 
 }  // namespace engine

@@ -1,15 +1,37 @@
 #include "engine/render/sprite_renderer.h"
 
 #include "engine/render/art_atlas.h"
+#include "engine/render/shader_library.h"
 #include "engine/render/texture.h"
 #include "engine/scene/transform.h"
 
 namespace engine {
 
+void SpriteRenderer::SetMaterial(std::shared_ptr<Material> material) {
+  material_ = std::move(material);
+  painted_.reset();
+  if (!material_) return;
+  Material m = *material_;
+  if (!m.GetTexture("_MainTex") && sprite_)
+    m.SetTexture("_MainTex", std::dynamic_pointer_cast<Texture2D>(sprite_->texture));
+  painted_ = ShaderLibrary::Paint(m);
+}
+
 void SpriteRenderer::Draw(DrawList& out, const Camera& /*camera*/) {
   if (!sprite_ || color_.a <= 0.0f) return;
   Matrix2D m = transform().localToWorldMatrix() *
                Matrix2D{flipX_ ? -1.0f : 1.0f, 0.0f, 0.0f, flipY_ ? -1.0f : 1.0f, 0.0f, 0.0f};
+  if (painted_) {
+    Rect b = sprite_->Bounds();
+    DrawBatch& batch = out.Batch(painted_);
+    int i0 = batch.AddVertex(m.MultiplyPoint({b.x, b.y + b.height}), color_, {0.0f, 0.0f});
+    int i1 = batch.AddVertex(m.MultiplyPoint({b.x + b.width, b.y + b.height}), color_, {1.0f, 0.0f});
+    int i2 = batch.AddVertex(m.MultiplyPoint({b.x + b.width, b.y}), color_, {1.0f, 1.0f});
+    int i3 = batch.AddVertex(m.MultiplyPoint({b.x, b.y}), color_, {0.0f, 1.0f});
+    batch.AddTriangle(i0, i1, i2);
+    batch.AddTriangle(i0, i2, i3);
+    return;
+  }
   if (!sprite_->texture) {
     const VectorDrawing& shape = sprite_->shape;
     if (ArtAtlas* art = out.art()) {

@@ -6,7 +6,9 @@
 #include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/scene/game_object.h"
 #include "engine/ui/rich_text.h"
+#include "engine/ui/text_layout_modifier.h"
 
 namespace engine {
 
@@ -24,11 +26,11 @@ TextLayout Text::LayoutWith(float pixelsPerUnit, float maxWidth) const {
   style.outlineColor = outlineColor;
   style.font = font;
   const float ppu = std::max(pixelsPerUnit, 1e-3f);
-  if (richText) {
-    std::vector<TextRun> runs = RichText::Parse(text_, color());
-    return TextRenderer::Layout(runs, style, ppu);
-  }
-  return TextRenderer::Layout(text_, style, ppu);
+  TextLayout layout = richText ? TextRenderer::Layout(RichText::Parse(text_, color()), style, ppu)
+                               : TextRenderer::Layout(text_, style, ppu);
+  for (const TextLayoutModifier* modifier : gameObject().GetComponents<TextLayoutModifier>())
+    if (modifier->isActiveAndEnabled()) modifier->ModifyLayout(layout);
+  return layout;
 }
 
 TextLayout Text::LayoutFor(float pixelsPerUnit) const {
