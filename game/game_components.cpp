@@ -73,7 +73,9 @@
 #include "game/tool/irregular_mask.h"
 #include "game/tool/mouse_track_recorder.h"
 #include "game/tool/shape_mask_generator.h"
+#include "game/tool/show_screan.h"
 #include "game/tool/simple_text_spacing.h"
+#include "game/tool/test_shape.h"
 #include "sdk/sdk_components.h"
 
 // A mask outline's corner in a template:
@@ -449,6 +451,15 @@ void RegisterGameComponents() {
               })
       .Field("fillColor", &IrregularMask::fillColor);
   ComponentRegistry::Register<SimpleTextSpacing>("SimpleTextSpacing").Field("spacing", &SimpleTextSpacing::spacing);
+  ComponentRegistry::Register<ShowScrean>("ShowScrean")
+      .Field("drawCameraFrustum", &ShowScrean::drawCameraFrustum)
+      .Field("mainCamera", &ShowScrean::mainCamera);
+  ComponentRegistry::Register<TestShape>("TestShape")
+      .Custom("fillTexture", "texture recipe",
+              [](TestShape& c, const nlohmann::json& j, engine::FieldReader& r) {
+                return ReadTextureRecipe(j, r, c.fillTexture);
+              })
+      .Field("splinePoints", &TestShape::splinePoints);
   ComponentRegistry::Register<EdgeColliderAntiPenetration>("EdgeColliderAntiPenetration")
       .Field("collisionLayers", &EdgeColliderAntiPenetration::collisionLayers)
       .Field("skinWidth", &EdgeColliderAntiPenetration::skinWidth)

@@ -19,7 +19,10 @@
 #include "game/tool/dynamic_mask_generator.h"
 #include "game/tool/irregular_mask.h"
 #include "game/tool/shape_mask_generator.h"
+#include "game/tool/show_screan.h"
 #include "game/tool/simple_text_spacing.h"
+#include "game/tool/test_shape.h"
+#include "engine/render/camera.h"
 #include "tests/game/game_fixture.h"
 
 namespace game::test {
@@ -267,6 +270,30 @@ TEST_F(ShapeMaskTest, LetterSpacingMovesCharacterKRightByKTimesSpacing) {
     EXPECT_NEAR(spaced.quads[i].max.x - plain.quads[i].max.x, 6.0f * k, 1e-4f) << i;
     EXPECT_FLOAT_EQ(spaced.quads[i].min.y, plain.quads[i].min.y);
   }
+}
+
+TEST_F(ShapeMaskTest, DevelopmentAidsSquareTheSplineAndFrameThePortraitView) {
+  auto* shape = scene.CreateGameObject("Shape")->AddComponent<TestShape>();
+  shape->fillTexture = std::make_shared<engine::Texture2D>(256, 128);
+  shape->splinePoints = {{3.0f, -2.0f, 1.0f}, {0.0f, 5.0f, 0.0f}, {-0.1f, 0.0f, 0.0f}};
+  shape->InitShape();
+  EXPECT_EQ(shape->splinePoints[0], engine::Vector3(1.28f, -0.64f, 0.0f));
+  EXPECT_EQ(shape->splinePoints[1], engine::Vector3(0.0f, 0.64f, 0.0f));  // a zero coordinate stays 0
+  EXPECT_EQ(shape->splinePoints[2], engine::Vector3(-1.28f, 0.0f, 0.0f));
+  EXPECT_TRUE(log.Contains("Shape initialized"));
+
+  engine::GameObject* rig = scene.CreateGameObject("Main Camera");
+  rig->transform().SetPosition({1.0f, 0.0f, -10.0f});
+  auto* camera = rig->AddComponent<engine::Camera>();
+  camera->SetOrthographicSize(4.0f);
+  auto* show = scene.CreateGameObject("Gizmo")->AddComponent<ShowScrean>();
+  show->mainCamera = camera;
+  std::array<engine::Vector3, 4> frame{};
+  ASSERT_TRUE(show->CameraFrame(frame));
+  EXPECT_EQ(frame[0], engine::Vector3(1.0f - 2.25f, -4.0f, 0.0f));
+  EXPECT_EQ(frame[2], engine::Vector3(1.0f + 2.25f, 4.0f, 0.0f));
+  show->ToggleCameraGizmo();
+  EXPECT_FALSE(show->CameraFrame(frame));
 }
 
 }  // namespace
