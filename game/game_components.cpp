@@ -48,7 +48,6 @@
 #include "game/manager/ui_manager.h"
 #include "game/hint/hint_line_renderer_2d.h"
 #include "game/hint/hint_out.h"
-#include "game/mask/shape_mask_generator.h"
 #include "game/ui/active_panel.h"
 #include "game/ui/active_recover_anim.h"
 #include "game/ui/active_recover_panel.h"
@@ -313,12 +312,6 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<ActiveRecoverPanel>("ActiveRecoverPanel");
   ComponentRegistry::Register<ActivePanel>("ActivePanel");
   ComponentRegistry::Register<StaminaObj>("StaminaObj");
-  ComponentRegistry::Register<ShapeMaskGenerator>("ShapeMaskGenerator")
-      .Field("textureWidth", &ShapeMaskGenerator::textureWidth)
-      .Field("textureHeight", &ShapeMaskGenerator::textureHeight)
-      .Field("maskColor", &ShapeMaskGenerator::maskColor)
-      .Field("maskFeather", &ShapeMaskGenerator::maskFeather)
-      .Field("bezierSegments", &ShapeMaskGenerator::bezierSegments);
   ComponentRegistry::Register<HintOut>("HintOut")
       .Field("duration", &HintOut::duration)
       .Field("moveSpeed", &HintOut::moveSpeed);
