@@ -97,26 +97,35 @@ void ShapeMaskGenerator::GenerateMaskTexture() {
   if (customShapePoints.size() <= 2) return;
   Rect bounds;
   if (!SpriteBounds(bounds)) return;
-  std::vector<Vector2> points = GenerateDiscretePoints();
-  for (Vector2& p : points) {
-    // A sprite of zero size maps everything to the first pixel rather than dividing by 0.
-    const float fx = bounds.width > 0.0f ? (p.x - bounds.x) / bounds.width : 0.0f;
-    const float fy = bounds.height > 0.0f ? (p.y - bounds.y) / bounds.height : 0.0f;
-    p = {std::clamp(fx * static_cast<float>(w), 0.0f, static_cast<float>(w - 1)),
-         std::clamp(fy * static_cast<float>(h), 0.0f, static_cast<float>(h - 1))};
-  }
-  std::vector<Color> pixels(static_cast<size_t>(w) * static_cast<size_t>(h), Color::White());
-  FillPolygon(points, pixels);
-  if (maskFeather > 0.0f) FeatherEdges(pixels);
+  const std::vector<Color> pixels = GenerateMaskPixels(bounds.Center(), bounds.Size() * 0.5f);
   // The pixel rows run up from the bottom; the texture's rows run down from the top.
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) maskTexture->SetPixel(x, h - 1 - y, pixels[static_cast<size_t>(x + y * w)]);
   GenerateCollider();
 }
 
+std::vector<Color> ShapeMaskGenerator::GenerateMaskPixels(Vector2 c, Vector2 e) {
+  maskColor.a = 0.0f;
+  const int w = std::max(1, textureWidth), h = std::max(1, textureHeight);
+  std::vector<Color> pixels(static_cast<size_t>(w) * static_cast<size_t>(h), Color::White());
+  if (customShapePoints.size() <= 2) return pixels;
+  std::vector<Vector2> points = GenerateDiscretePoints();
+  const Vector2 min = c - e;
+  for (Vector2& p : points) {
+    // Bounds of zero size map everything to the first pixel rather than dividing by 0.
+    const float fx = e.x > 0.0f ? (p.x - min.x) / (2.0f * e.x) : 0.0f;
+    const float fy = e.y > 0.0f ? (p.y - min.y) / (2.0f * e.y) : 0.0f;
+    p = {std::clamp(fx * static_cast<float>(w), 0.0f, static_cast<float>(w - 1)),
+         std::clamp(fy * static_cast<float>(h), 0.0f, static_cast<float>(h - 1))};
+  }
+  FillPolygon(points, pixels);
+  if (maskFeather > 0.0f) FeatherEdges(pixels);
+  return pixels;
+}
+
 void ShapeMaskGenerator::FillPolygon(const std::vector<Vector2>& points, std::vector<Color>& pixels) const {
   if (points.size() < 2) return;
-  const int w = textureWidth;
+  const int w = std::max(1, textureWidth);
   float minY = points[0].y, maxY = points[0].y;
   for (Vector2 p : points) minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
   const size_t n = points.size();
@@ -141,7 +150,7 @@ void ShapeMaskGenerator::FillPolygon(const std::vector<Vector2>& points, std::ve
 
 void ShapeMaskGenerator::FeatherEdges(std::vector<Color>& pixels) const {
   const std::vector<Color> copy = pixels;
-  const int w = textureWidth, h = textureHeight, f = static_cast<int>(maskFeather);
+  const int w = std::max(1, textureWidth), h = std::max(1, textureHeight), f = static_cast<int>(maskFeather);
   auto alpha = [&](int x, int y) { return copy[static_cast<size_t>(x + y * w)].a; };
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {

@@ -57,6 +57,8 @@ class ShapeMaskGenerator : public engine::Component {
 
   // The steps, open for tests. Pixels are row-major from the bottom row (y up, as the
   // outline), index x + y * textureWidth.
+  /// The mask pixels for sprite bounds of centre c and extents e (no texture made).
+  std::vector<engine::Color> GenerateMaskPixels(engine::Vector2 c, engine::Vector2 e);
   std::vector<engine::Vector2> GenerateDiscretePoints() const;
   std::vector<engine::Vector2> GenerateDiscretePointsCollider(const engine::Rect& bounds) const;
   void FillPolygon(const std::vector<engine::Vector2>& points, std::vector<engine::Color>& pixels) const;
