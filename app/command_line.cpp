@@ -41,6 +41,23 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   stroke->add_option("file", out.stroke, "Stroke file (or a finger-path recording)")->required();
   stroke->add_option("--seconds", out.seconds, "Simulated seconds after the release")->check(CLI::Range(0.0f, 600.0f));
   stroke->add_option("--out", out.out, "Also draw the last frame into this PNG");
+  CLI::App* play = app.add_subcommand("play", "Play one level headless on the virtual clock and report how it ended");
+  play->add_option("level", out.level, "The level: its map name or its row id in the level table")->required();
+  CLI::Option* playStroke = play->add_option("--stroke", out.stroke, "Draw this stroke file");
+  CLI::Option* playHint = play->add_flag("--hint", out.hint, "Draw the level's hint line (the default)");
+  CLI::Option* playTap = play->add_flag("--no-stroke", out.noStroke, "Only tap: start the level without a barrier");
+  playStroke->excludes(playHint)->excludes(playTap);
+  playHint->excludes(playTap);
+  play->add_option("--report", out.report, "Report format")->check(CLI::IsMember({"json", "text"}));
+  play->add_option("--out-picture", out.picture, "Draw the final frame into this PNG");
+  play->add_option("--picture-at", out.pictureAt, "Take the picture this many seconds after the release instead")
+      ->check(CLI::Range(0.0f, 600.0f));
+  CLI::App* verify = app.add_subcommand("verify", "Check that every level (or the named ones) is solvable and needs its line");
+  verify->add_option("levels", out.levels, "Levels to check (default: every level of the table)");
+  verify->add_option("--seeds", out.seeds, "Seeds of the hint check")->check(CLI::Range(1, 100));
+  verify->add_flag("--thorough", out.thorough, "Repeat every check on every seed");
+  verify->add_flag("--regenerate-digests", out.regenerateDigests,
+                   "Store the hint runs' digests as the new golden ones (after a deliberate change)");
   app.require_subcommand(0, 1);
 
   try {
@@ -64,6 +81,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
     out.mode = CommandLine::Mode::Icon;
   } else if (draw->parsed()) {
     out.mode = CommandLine::Mode::Draw;
+  } else if (play->parsed()) {
+    out.mode = CommandLine::Mode::Play;
+  } else if (verify->parsed()) {
+    out.mode = CommandLine::Mode::Verify;
   } else if (stroke->parsed()) {
     out.mode = CommandLine::Mode::Stroke;
   } else if (showcase->parsed()) {

@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace bathline {
 
 struct CommandLine {
-  enum class Mode { Window, Headless, Smoke, Screenshot, Icon, Draw, Stroke, Showcase };
+  enum class Mode { Window, Headless, Smoke, Screenshot, Icon, Draw, Stroke, Showcase, Play, Verify };
   Mode mode = Mode::Window;
   std::string dataDir;
   /// --assets DIR: the assets folder (else BATHLINE_ASSETS, else beside the program).
@@ -27,6 +28,18 @@ struct CommandLine {
   /// stroke FILE: the stroke file to replay; --seconds of physics after it.
   std::string stroke;
   float seconds = 10.0f;
+  /// play LEVEL: the level (Prefab or row Id); the stroke (a file, the hint, a tap).
+  std::string level;
+  bool hint = false;
+  bool noStroke = false;
+  std::string report;  // "json" or empty
+  std::string picture;
+  float pictureAt = -1.0f;
+  /// verify [LEVEL...]: the levels (empty: every level), seeds, more tries.
+  std::vector<std::string> levels;
+  int seeds = 5;
+  bool thorough = false;
+  bool regenerateDigests = false;
   int width = 540;
   int height = 960;
 

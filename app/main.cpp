@@ -11,6 +11,7 @@
 #include "app/drawing_runner.h"
 #include "app/game_runner.h"
 #include "app/screen_shot_runner.h"
+#include "app/level_runner.h"
 #include "app/showcase_runner.h"
 #include "engine/assets/asset_root.h"
 #include "engine/core/log.h"
@@ -75,6 +76,19 @@ int RunMode(const bathline::CommandLine& cl) {
         return 1;
       }
       return bathline::RunShowcaseWindow({cl.frames, cl.stats ? &g_stats : nullptr});
+    case bathline::CommandLine::Mode::Play: {
+      bathline::PlayOptions o;
+      o.stroke = !cl.stroke.empty() ? bathline::PlayOptions::Stroke::File
+                 : cl.noStroke      ? bathline::PlayOptions::Stroke::Tap
+                                    : bathline::PlayOptions::Stroke::Hint;
+      o.strokeFile = cl.stroke;
+      o.seed = cl.seed;
+      o.picture = cl.picture;
+      o.pictureAt = cl.pictureAt;
+      return bathline::RunPlay(cl.level, o, cl.report == "json");
+    }
+    case bathline::CommandLine::Mode::Verify:
+      return bathline::RunVerify(cl.levels, cl.seeds, cl.thorough, cl.regenerateDigests);
     case bathline::CommandLine::Mode::Headless:
       return HeadlessGame(cl);
     case bathline::CommandLine::Mode::Window:

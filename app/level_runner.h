@@ -1,0 +1,71 @@
+// The level tools of the executable: `play LEVEL` plays one level headless on the
+// virtual clock with a stroke (a stroke file, the level's hint line, or a tap that
+// starts the level without a barrier) and reports how it ended; `verify` plays every
+// level (or the named ones) and checks that its hint wins 3 stars on every seed, that
+// a tap earns at most 1 star and that the hint run's digest matches the golden one.
+//
+// The run builds "Line" and "map/" + Prefab like a level load, wakes the characters
+// when the barrier is generated, and decides the outcome the way the level session
+// does: a death loses; every character finished bathing wins at once; otherwise the
+// win comes countdown seconds after the last clean source has emitted its budget;
+// a run still undecided after the limit has timed out.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class StrokeFile;
+
+namespace bathline {
+
+struct PlayOptions {
+  enum class Stroke { File, Hint, Tap };
+  Stroke stroke = Stroke::Hint;
+  std::string strokeFile;
+  uint32_t seed = 1;
+  /// Simulated seconds after which an undecided run has timed out.
+  float limit = 60.0f;
+  float countdown = 7.0f;
+  std::string picture;
+  /// Seconds after the stroke's release at which the picture is taken (below 0: at the end).
+  float pictureAt = -1.0f;
+  int width = 540;
+  int height = 960;
+};
+
+struct CharacterReport {
+  std::string name;
+  int32_t water = 0;
+  float need = 0.0f;
+  int32_t bites = 0;
+  bool dead = false;
+  std::string cause;  // empty while alive
+};
+
+struct PlayReport {
+  std::string level;
+  bool loaded = false;
+  std::string error;
+  std::string outcome;  // "won", "died", "timed out"
+  int32_t stars = 0;
+  std::vector<CharacterReport> characters;
+  int32_t emitted = 0, alive = 0, removed = 0;
+  double simulatedSeconds = 0.0, wallSeconds = 0.0;
+  uint64_t digest = 0;
+  std::string Text() const;
+  std::string Json() const;
+};
+
+/// The level's names: every Prefab of the level table, in table order.
+std::vector<std::string> LevelNames(std::string& error);
+/// Plays LEVEL (a Prefab or a row Id); stroke overrides the option's kind when given.
+PlayReport PlayLevel(const std::string& level, const PlayOptions& options, const StrokeFile* stroke = nullptr);
+
+/// `play`: exit 0 for a finished run, 3 for a level that cannot be loaded.
+int RunPlay(const std::string& level, const PlayOptions& options, bool json);
+/// `verify`: exit 0 when every check of every level passes, 1 otherwise.
+int RunVerify(const std::vector<std::string>& levels, int seeds, bool thorough, bool regenerate);
+
+}  // namespace bathline
