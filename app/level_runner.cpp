@@ -211,7 +211,8 @@ PlayReport PlayLevel(const std::string& level, const PlayOptions& options, const
       for (auto& p : playerRefs) {
         Player* pl = p.Get();
         if (!pl) continue;
-        died = died || pl->isDie();
+        // A finished bath also raises the character's death flag (it stops reacting).
+        died = died || (pl->isDie() && !pl->getisBathFinished());
         allFinished = allFinished && pl->getisBathFinished();
       }
       bool cleanDone = true;
@@ -252,7 +253,7 @@ PlayReport PlayLevel(const std::string& level, const PlayOptions& options, const
       c.water = pl->waterNum;
       c.need = pl->WaterNeedTotal;
       c.bites = pl->enemyNum;
-      c.dead = pl->isDie();
+      c.dead = pl->isDie() && !pl->getisBathFinished();
       if (c.dead) c.cause = CauseOfDeath(*pl);
       water += c.water;
       bites += c.bites;
@@ -319,7 +320,7 @@ int RunPlay(const std::string& level, const PlayOptions& options, bool json) {
 
 namespace {
 
-std::filesystem::path GoldenPath() { return engine::AssetRoot::Path() / "maps" / "golden_digests.json"; }
+std::filesystem::path GoldenPath() { return engine::AssetRoot::Path() / "verify" / "golden_digests.json"; }
 
 }  // namespace
 
