@@ -29,7 +29,7 @@ def shower(name,x,y,drops=100,mirror=False,dirty=False):
 def ban(name,cx,cy,w,h):
     return {"name":name,"layer":"BanArea","position":[cx,cy],"components":[
         {"type":"BoxCollider2D","fields":{"size":[w,h],"isTrigger":True}},
-        {"type":"BanArea"},{"type":"BanAreaRenderer","fields":{"sortingOrder":1}}]}
+        {"type":"BanArea"},{"type":"BanAreaRenderer","fields":{"sortingOrder":1,"area":[-w/2,-h/2,w,h]}}]}
 def level(name,children):
     return {"name":name,"children":[{"template":"CameraRig","name":"CameraRig"}]+children}
 def hint(num,pts,note):
@@ -54,6 +54,23 @@ L.append(("level2",level("Level2",drained()+corner(-1,"Left",20)+corner(1,"Right
     box("BracketLeft",-3.0,1.1,0.6,0.3),box("BracketRight",3.0,1.1,0.6,0.3),
     box("CurbLeft",-3.95,1.15,0.12,0.4),box("CurbRight",3.95,1.15,0.12,0.4),shower("Shower",0.0,6.0,240)]),
     hint(2,[[-3.75,1.45],[0.0,1.95],[3.75,1.45]],"A roof peaked under the shower, resting on both brackets: each side pours into one funnel.")))
+import copy
+def mirrored(children):
+    out=copy.deepcopy(children)
+    for c in out:
+        if "position" in c: c["position"][0]=-c["position"][0]
+        if "rotation" in c: c["rotation"]=-c["rotation"]
+    return out
+# 3: a forbidden area: level 1 mirrored, with a forbidden band over the shelf's place
+# (a line drawn high or through it is cut there).
+level1=L[0][1]["children"][1:]
+for c in level1:
+    if c.get("name")=="Bather": c=c
+level3=mirrored(level1)
+for c in level3:
+    if c.get("name")=="Bather": c["overrides"][0]["fields"]["WaterNeedTotal"]=26
+L.append(("level3",level("Level3",level3+[ban("BanArea",-1.6,3.3,4.4,1.2)]),
+    hint(3,[[3.75,1.45],[-2.3,1.85]],"The shelf under the forbidden band: the water runs off its right end into the funnel.")))
 for k,v,h in L:
     open(f"{ROOT}/maps/{k}.json","w").write(json.dumps(v,indent=1)+"\n")
     open(f"{ROOT}/hints/{k}.json","w").write(json.dumps(h,indent=1)+"\n")
