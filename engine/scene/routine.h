@@ -23,6 +23,12 @@
 //   StartRoutine([&]() -> Routine { ... }());              // captures dangle likewise;
 //   StartRoutine([](Panel* p) -> Routine { ... }(this));   // pass them as parameters
 //
+// GCC 12 destroys a capturing lambda written inside a co_await expression twice, so a
+// captured shared_ptr is released early. Name the awaitable first, then await it:
+//
+//   auto done = WaitUntil([request] { return request->finished(); });
+//   co_await done;                       // not co_await WaitUntil([request] { ... });
+//
 //   Routine Blink() {
 //     co_await WaitForSeconds(0.5f);   // scaled time: stands still while paused
 //     co_await NextFrame();
