@@ -22,7 +22,7 @@ def player(name,x,y,need):
     return {"template":"Player","name":name,"position":[x,y],"overrides":[{"object":"","type":"Player","fields":{"WaterNeedTotal":need}}]}
 def shower(name,x,y,drops=100,mirror=False,dirty=False):
     f={"maxDrops":drops}
-    if dirty: f.update({"waterType":"DirtyWater","waterDropTemplate":"DirtyWaterDrop"})
+    if dirty: f.update({"waterType":1,"waterDropTemplate":"DirtyWaterDrop"})
     o={"template":"ShowerHead","name":name,"position":[x,y],"overrides":[{"object":"Tank","type":"WaterSpawner","fields":f}]}
     if mirror: o["scale"]=[-1,1,1]
     return o
@@ -71,6 +71,15 @@ for c in level3:
     if c.get("name")=="Bather": c["overrides"][0]["fields"]["WaterNeedTotal"]=26
 L.append(("level3",level("Level3",level3+[ban("BanArea",-1.6,3.3,4.4,1.2)]),
     hint(3,[[3.75,1.45],[-2.3,1.85]],"The shelf under the forbidden band: the water runs off its right end into the funnel.")))
+# 4: dirty water to keep away: level 1 over a drain, with a dirty shower beyond the
+# backstop; a shelf reaching under it would pour dirty water into the funnel.
+level4=[c for c in copy.deepcopy(level1) if c.get("name") not in ("Floor",)]
+for c in level4:
+    if c.get("name")=="Bather": c["overrides"][0]["fields"]["WaterNeedTotal"]=24
+    if c.get("name")=="Shower": c["overrides"][0]["fields"]["maxDrops"]=200
+level4+=[box("FloorUnderStep",-4.4,-8.8,2.0,0.8),shower("DirtyShower",3.9,6.0,120,dirty=True)]
+L.append(("level4",level("Level4",level4),
+    hint(4,[[-3.75,1.45],[2.3,1.85]],"The shelf stops at the backstop: the dirty shower beyond it falls into the drain.")))
 for k,v,h in L:
     open(f"{ROOT}/maps/{k}.json","w").write(json.dumps(v,indent=1)+"\n")
     open(f"{ROOT}/hints/{k}.json","w").write(json.dumps(h,indent=1)+"\n")
