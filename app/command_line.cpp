@@ -7,8 +7,9 @@
 namespace bathline {
 
 std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
-  CLI::App app{"bathline: draw one line, bring the water home.\n"
-               "Without a mode it opens the game window; without a display it runs headless."};
+  CLI::App app{
+      "bathline: draw one line, bring the water home.\n"
+      "Without a mode it opens the game window; without a display it runs headless."};
   app.set_version_flag("--version", std::string("bathline ") + BATHLINE_VERSION);
   app.add_option("--data-dir", out.dataDir, "Folder for the store, logs and recordings")->type_name("DIR");
   app.add_option("--assets", out.assets, "Assets folder (the one holding catalog.json)")->type_name("DIR");
@@ -17,9 +18,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   app.add_option("--lang", out.lang, "Interface language")->check(CLI::IsMember({"en", "cn"}));
   bool headless = false;
   app.add_flag("--headless", headless, "Run the game without a window, on the virtual clock");
-  app.add_option("--frames", out.frames, "End the mode after N frames")
-      ->check(CLI::Range(1, 10000000))
-      ->type_name("N");
+  app.add_option("--frames", out.frames, "End the mode after N frames")->check(CLI::Range(1, 10000000))->type_name("N");
   app.add_flag("--stats", out.stats, "Print frame-time percentiles per phase and render counters at exit");
 
   app.fallthrough();  // global options may also follow the mode
@@ -29,7 +28,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
 
   CLI::App* shot = app.add_subcommand("screenshot", "Render a scene headless into a PNG file");
   shot->add_option("--scene", out.scene,
-                  "Scene to render: showcase, loading, privacy, start, directory, level:N, victory, settings, pause, tips, unlock, recover, active");
+                   "Scene to render: showcase, loading, privacy, start, directory, level:N, victory, settings, pause, "
+                   "tips, unlock, recover, active");
   shot->add_option("--out", out.out, "PNG file to write")->required();
   shot->add_option("--width", out.width, "Width in pixels")->check(CLI::Range(16, 8192));
   shot->add_option("--height", out.height, "Height in pixels")->check(CLI::Range(16, 8192));
@@ -37,7 +37,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   icon->add_option("--out", out.out, "PNG file to write")->required();
   icon->add_option("--size", out.iconSize, "Side in pixels")->check(CLI::Range(16, 1024));
   CLI::App* draw = app.add_subcommand("draw", "Open the drawing sandbox in a window: draw a line, watch it fall");
-  CLI::App* stroke = app.add_subcommand("stroke", "Replay a stroke file headless in the drawing sandbox and print digests");
+  CLI::App* stroke =
+      app.add_subcommand("stroke", "Replay a stroke file headless in the drawing sandbox and print digests");
   stroke->add_option("file", out.stroke, "Stroke file (or a finger-path recording)")->required();
   stroke->add_option("--seconds", out.seconds, "Simulated seconds after the release")->check(CLI::Range(0.0f, 600.0f));
   stroke->add_option("--out", out.out, "Also draw the last frame into this PNG");
@@ -52,7 +53,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   play->add_option("--out-picture", out.picture, "Draw the final frame into this PNG");
   play->add_option("--picture-at", out.pictureAt, "Take the picture this many seconds after the release instead")
       ->check(CLI::Range(0.0f, 600.0f));
-  CLI::App* verify = app.add_subcommand("verify", "Check that every level (or the named ones) is solvable and needs its line");
+  CLI::App* verify =
+      app.add_subcommand("verify", "Check that every level (or the named ones) is solvable and needs its line");
   verify->add_option("levels", out.levels, "Levels to check (default: every level of the table)");
   verify->add_option("--seeds", out.seeds, "Seeds of the hint check")->check(CLI::Range(1, 100));
   verify->add_flag("--thorough", out.thorough, "Repeat every check on every seed");
@@ -70,7 +72,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
     std::cout << "bathline " << BATHLINE_VERSION << "\n";
     return 0;
   } catch (const CLI::ParseError& e) {
-    std::cerr << "bathline: " << e.what() << "\n" << "Run 'bathline --help' for the options.\n";
+    std::cerr << "bathline: " << e.what() << "\n"
+              << "Run 'bathline --help' for the options.\n";
     return 2;
   }
   if (smoke->parsed()) {

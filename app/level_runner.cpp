@@ -65,7 +65,8 @@ std::optional<cfg::Map> FindRow(const std::string& level, std::string& error) {
   for (const nlohmann::json& row : *rows) {
     if (!row.is_object()) continue;
     const bool byName = row.value("Prefab", std::string()) == level;
-    const bool byId = row.contains("Id") && row["Id"].is_number_integer() && std::to_string(row["Id"].get<int>()) == level;
+    const bool byId =
+        row.contains("Id") && row["Id"].is_number_integer() && std::to_string(row["Id"].get<int>()) == level;
     if (!byName && !byId) continue;
     try {
       return cfg::Map(row);
@@ -162,7 +163,8 @@ PlayReport PlayLevel(const std::string& level, const PlayOptions& options, const
     engine::GameObject* line = engine::Templates::InstantiateAddress(scene, "Line");
     engine::GameObject* map = line ? engine::Templates::InstantiateAddress(scene, "map/" + row->Prefab) : nullptr;
     if (!line || !map) {
-      report.error = row->Prefab + ": " + (line ? "the map template map/" + row->Prefab : std::string("the line template")) +
+      report.error = row->Prefab + ": " +
+                     (line ? "the map template map/" + row->Prefab : std::string("the line template")) +
                      " does not build (see the log)";
       engine::Scene::SetActive(previous);
       return report;
@@ -286,8 +288,9 @@ std::string PlayReport::Text() const {
     out += buf;
   }
   char buf[256];
-  std::snprintf(buf, sizeof(buf), "  drops emitted %d, alive %d, removed %d\n  simulated %.2f s, wall %.2f s\n  digest %s\n",
-                emitted, alive, removed, simulatedSeconds, wallSeconds, Hex(digest).c_str());
+  std::snprintf(buf, sizeof(buf),
+                "  drops emitted %d, alive %d, removed %d\n  simulated %.2f s, wall %.2f s\n  digest %s\n", emitted,
+                alive, removed, simulatedSeconds, wallSeconds, Hex(digest).c_str());
   return out + buf;
 }
 
@@ -298,7 +301,11 @@ std::string PlayReport::Json() const {
   j["stars"] = stars;
   nlohmann::json chars = nlohmann::json::array();
   for (const CharacterReport& c : characters)
-    chars.push_back({{"name", c.name}, {"water", c.water}, {"need", c.need}, {"bites", c.bites}, {"dead", c.dead},
+    chars.push_back({{"name", c.name},
+                     {"water", c.water},
+                     {"need", c.need},
+                     {"bites", c.bites},
+                     {"dead", c.dead},
                      {"cause", c.cause}});
   j["characters"] = chars;
   j["drops"] = {{"emitted", emitted}, {"alive", alive}, {"removed", removed}};

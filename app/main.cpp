@@ -30,8 +30,8 @@ engine::FrameStats g_stats;
 
 int RunSmoke(const bathline::CommandLine& cl) {
   engine::SmokeResult r = engine::RunSmokeScene(cl.FramesOr(300), cl.seed, cl.stats ? &g_stats : nullptr);
-  std::printf("smoke: %d frames, %d spawned, %d live objects, pose hash %016llx\n", r.frames, r.spawned,
-              r.liveObjects, static_cast<unsigned long long>(r.poseHash));
+  std::printf("smoke: %d frames, %d spawned, %d live objects, pose hash %016llx\n", r.frames, r.spawned, r.liveObjects,
+              static_cast<unsigned long long>(r.poseHash));
   return 0;
 }
 

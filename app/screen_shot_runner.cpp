@@ -128,8 +128,8 @@ class Shot {
 }  // namespace
 
 bool IsGameScreen(const std::string& scene) {
-  return scene == "loading" || scene == "start" || scene == "privacy" || scene == "directory" || scene == "victory" || LevelOf(scene) > 0 ||
-         PopUpOf(scene) != nullptr;
+  return scene == "loading" || scene == "start" || scene == "privacy" || scene == "directory" || scene == "victory" ||
+         LevelOf(scene) > 0 || PopUpOf(scene) != nullptr;
 }
 
 int WriteGameScreenPng(const std::string& scene, const std::string& out, const std::string& lang, int width,
@@ -159,7 +159,8 @@ int WriteGameScreenPng(const std::string& scene, const std::string& out, const s
           if (dic && dic->scrollView() && dic->scrollView()->allItems.size() > 1)
             dic->scrollView()->allItems.back()->PlayGame();
         }
-      } else if (scene != "start" && scene != "settings" && scene != "privacy" && scene != "recover" && scene != "active") {
+      } else if (scene != "start" && scene != "settings" && scene != "privacy" && scene != "recover" &&
+                 scene != "active") {
         // A level first: level:N, the victory and the in-level pop-ups.
         const int level = LevelOf(scene) > 0 ? LevelOf(scene) : 1;
         if (level > gm->AllMapNum()) {

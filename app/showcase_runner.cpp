@@ -39,8 +39,9 @@ int RunShowcaseWindow(const ShowcaseOptions& options) {
   engine::FrameStats live(90);
   engine::FrameStats* kept = options.stats;
   loop.SetStats(&live);
-  engine::Log::Info("Showcase window open (Escape quits, F11 toggles fullscreen, F2 the frame statistics, F3 the "
-                    "physics view)");
+  engine::Log::Info(
+      "Showcase window open (Escape quits, F11 toggles fullscreen, F2 the frame statistics, F3 the "
+      "physics view)");
   int64_t frames = 0;
   loop.RunWhile([&] {
     if (frames > 0) {

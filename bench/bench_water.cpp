@@ -100,7 +100,10 @@ class OursScene {
     std::vector<DropState> out;
     for (Water* w : scene_->FindObjectsOfType<Water>()) {
       const engine::Vector2 p = w->rb->position(), v = w->rb->velocity();
-      out.push_back({{p.x, p.y}, {v.x, v.y}, w->rb->body()->GetAngle(), w->rb->body()->GetAngularVelocity(),
+      out.push_back({{p.x, p.y},
+                     {v.x, v.y},
+                     w->rb->body()->GetAngle(),
+                     w->rb->body()->GetAngularVelocity(),
                      w->colliderCollision->halfThickness()});
     }
     return out;

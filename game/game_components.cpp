@@ -218,10 +218,14 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<WaterCamera>("WaterCamera")
       .Setter<engine::LayerMask>("waterLayer", [](WaterCamera& c, engine::LayerMask m) { c.waterLayer = m.bits; })
       .Field("sortingOrder", &WaterCamera::sortingOrder)
-      .Nested<int>("downsample", [](WaterCamera& c) -> auto& { return c.liquid.settings.downsample; })
-      .Nested<float>("threshold", [](WaterCamera& c) -> auto& { return c.liquid.settings.threshold; })
-      .Nested<float>("softness", [](WaterCamera& c) -> auto& { return c.liquid.settings.softness; })
-      .Nested<float>("opacity", [](WaterCamera& c) -> auto& { return c.liquid.settings.opacity; });
+      .Nested<int>(
+          "downsample", [](WaterCamera & c) -> auto& { return c.liquid.settings.downsample; })
+      .Nested<float>(
+          "threshold", [](WaterCamera & c) -> auto& { return c.liquid.settings.threshold; })
+      .Nested<float>(
+          "softness", [](WaterCamera & c) -> auto& { return c.liquid.settings.softness; })
+      .Nested<float>(
+          "opacity", [](WaterCamera & c) -> auto& { return c.liquid.settings.opacity; });
   ComponentRegistry::Register<BubblesShow>("BubblesShow");
 
   // Characters.
@@ -243,7 +247,8 @@ void RegisterGameComponents() {
       .Field("ikRotationWeight", &IKGround::ikRotationWeight);
 
   ComponentRegistry::Register<SkeletonGroundIK>("SkeletonGroundIK")
-      .Setter<engine::LayerMask>("groundLayer", [](SkeletonGroundIK& c, engine::LayerMask m) { c.groundLayer = m.bits; })
+      .Setter<engine::LayerMask>("groundLayer",
+                                 [](SkeletonGroundIK& c, engine::LayerMask m) { c.groundLayer = m.bits; })
       .Field("rayDistance", &SkeletonGroundIK::rayDistance)
       .Field("heightOffset", &SkeletonGroundIK::heightOffset)
       .Field("footRadius", &SkeletonGroundIK::footRadius)
@@ -307,7 +312,8 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<StartPanel>("StartPanel");
   ComponentRegistry::Register<LevelDicPanel>("LevelDicPanel");
   ComponentRegistry::Register<UnlockPanel>("UnlockPanel");
-  ComponentRegistry::Register<InfiniteScrollView>("InfiniteScrollView").Field("itemPrefab", &InfiniteScrollView::itemPrefab);
+  ComponentRegistry::Register<InfiniteScrollView>("InfiniteScrollView")
+      .Field("itemPrefab", &InfiniteScrollView::itemPrefab);
   ComponentRegistry::Register<InfiniteScrollItem>("InfiniteScrollItem");
   ComponentRegistry::Register<ActiveRecoverPanel>("ActiveRecoverPanel");
   ComponentRegistry::Register<ActivePanel>("ActivePanel");

@@ -15,7 +15,7 @@
 namespace engine {
 
 enum class AssetKind {
-  Text,  // raw bytes, not parsed (tables the game parses itself, configuration, sounds)
+  Text,   // raw bytes, not parsed (tables the game parses itself, configuration, sounds)
   Json,   // parsed at load; a file that is not valid JSON fails the load
   Sound,  // a sound recipe: parsed and rendered at load into a ready clip (AudioClipLibrary)
 };

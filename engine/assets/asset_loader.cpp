@@ -22,9 +22,7 @@ AssetLoader& AssetLoader::Instance() {
 
 AssetLoader::AssetLoader() : root_(DefaultRoot()) {}
 
-std::filesystem::path AssetLoader::DefaultRoot() {
-  return AssetRoot::Path();
-}
+std::filesystem::path AssetLoader::DefaultRoot() { return AssetRoot::Path(); }
 
 void AssetLoader::SetRoot(std::filesystem::path root) {
   root_ = std::move(root);
@@ -58,9 +56,7 @@ AssetHandle AssetLoader::LoadAsync(std::string_view address) {
   return Start(std::string(address), {std::string(address)}, {});
 }
 
-AssetHandle AssetLoader::LoadByLabelAsync(std::string_view label) {
-  return LoadByLabelsAsync({std::string(label)});
-}
+AssetHandle AssetLoader::LoadByLabelAsync(std::string_view label) { return LoadByLabelsAsync({std::string(label)}); }
 
 AssetHandle AssetLoader::LoadByLabelsAsync(const std::vector<std::string>& labels) {
   EnsureCatalog();

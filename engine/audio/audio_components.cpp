@@ -10,7 +10,8 @@
 
 namespace engine {
 
-bool FieldCodec<std::shared_ptr<AudioClip>>::Read(const nlohmann::json& j, std::shared_ptr<AudioClip>& out, FieldReader& r) {
+bool FieldCodec<std::shared_ptr<AudioClip>>::Read(const nlohmann::json& j, std::shared_ptr<AudioClip>& out,
+                                                  FieldReader& r) {
   if (j.is_null()) {
     out.reset();
     return true;
@@ -31,7 +32,8 @@ bool FieldCodec<std::shared_ptr<AudioClip>>::Read(const nlohmann::json& j, std::
 }
 
 void RegisterAudioComponents() {
-  EnumNames<AudioGroup>::Define({{"Music", AudioGroup::Music}, {"Effects", AudioGroup::Effects}, {"Voice", AudioGroup::Voice}});
+  EnumNames<AudioGroup>::Define(
+      {{"Music", AudioGroup::Music}, {"Effects", AudioGroup::Effects}, {"Voice", AudioGroup::Voice}});
   ComponentRegistry::Register<AudioSource>("AudioSource")
       .Property("clip", &AudioSource::SetClip)
       .Property("loop", &AudioSource::SetLoop)

@@ -68,8 +68,7 @@ void AudioSource::ApplyVolumes() {
   seenGroupRevision_ = AudioDevice::groupRevision();
   if (!AudioDevice::isOpen()) return;
   auto apply = [this](const Voice& v) {
-    if (Live(v))
-      Mix_Volume(v.channel, static_cast<int>(std::lround(effectiveVolume(v.volumeScale) * MIX_MAX_VOLUME)));
+    if (Live(v)) Mix_Volume(v.channel, static_cast<int>(std::lround(effectiveVolume(v.volumeScale) * MIX_MAX_VOLUME)));
   };
   apply(main_);
   for (const Voice& v : oneShots_) apply(v);

@@ -29,7 +29,9 @@ int TextDepth(std::string_view text, int limit) {
       continue;
     }
     switch (c) {
-      case '"': inString = true; break;
+      case '"':
+        inString = true;
+        break;
       case '[':
       case '{':
         if (++depth > limit) return limit + 1;
@@ -39,7 +41,8 @@ int TextDepth(std::string_view text, int limit) {
       case '}':
         if (depth > 0) --depth;
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return deepest;
@@ -148,7 +151,8 @@ std::string JsonReader::FirstError() const {
 
 std::vector<std::string> JsonReader::Errors() const {
   std::vector<std::string> out;
-  for (const Error& e : errors_) out.push_back(fmt::format("{}: {}: {}", file_, e.path.empty() ? "/" : e.path, e.message));
+  for (const Error& e : errors_)
+    out.push_back(fmt::format("{}: {}: {}", file_, e.path.empty() ? "/" : e.path, e.message));
   return out;
 }
 
@@ -193,9 +197,7 @@ bool JsonReader::Read(const nlohmann::json& j, float& out, double min, double ma
 
 bool JsonReader::ReadInteger(const nlohmann::json& j, int64_t& out, int64_t min, int64_t max) {
   if (!j.is_number()) return Expected("an integer", j);
-  auto range = [&](auto v) {
-    return Fail(fmt::format("{} is out of range ({} to {})", v, min, max));
-  };
+  auto range = [&](auto v) { return Fail(fmt::format("{} is out of range ({} to {})", v, min, max)); };
   if (j.is_number_float()) {
     const double d = j.get<double>();
     if (!std::isfinite(d) || std::trunc(d) != d) return Expected("an integer", j);
@@ -253,15 +255,23 @@ bool JsonReader::KnownKeys(const nlohmann::json& obj, std::initializer_list<std:
 
 std::string JsonReader::Describe(const nlohmann::json& value) {
   switch (value.type()) {
-    case nlohmann::json::value_t::null: return "null";
-    case nlohmann::json::value_t::object: return "an object";
-    case nlohmann::json::value_t::array: return "an array";
-    case nlohmann::json::value_t::string: return "a string";
-    case nlohmann::json::value_t::boolean: return "a boolean";
+    case nlohmann::json::value_t::null:
+      return "null";
+    case nlohmann::json::value_t::object:
+      return "an object";
+    case nlohmann::json::value_t::array:
+      return "an array";
+    case nlohmann::json::value_t::string:
+      return "a string";
+    case nlohmann::json::value_t::boolean:
+      return "a boolean";
     case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned: return "an integer";
-    case nlohmann::json::value_t::number_float: return "a number";
-    default: return "a value";
+    case nlohmann::json::value_t::number_unsigned:
+      return "an integer";
+    case nlohmann::json::value_t::number_float:
+      return "a number";
+    default:
+      return "a value";
   }
 }
 

@@ -99,8 +99,9 @@ class JsonReader {
             double max = std::numeric_limits<double>::max());
   /// Whole numbers (2 or 2.0) in [min, max] (default: the type's range).
   template <typename I>
-    requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
-  bool Read(const nlohmann::json& j, I& out, int64_t min = Lowest<I>(), int64_t max = Highest<I>()) {
+  requires(std::is_integral_v<I> && !std::is_same_v<I, bool>) bool Read(const nlohmann::json& j, I& out,
+                                                                        int64_t min = Lowest<I>(),
+                                                                        int64_t max = Highest<I>()) {
     int64_t v = 0;
     if (!ReadInteger(j, v, min, max)) return false;
     out = static_cast<I>(v);

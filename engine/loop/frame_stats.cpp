@@ -78,9 +78,15 @@ double MedianOf(const std::vector<FrameStats::Frame>& frames, F field) {
 }
 }  // namespace
 
-double FrameStats::MedianDrawCalls() const { return MedianOf(frames_, [](const Frame& f) { return f.drawCalls; }); }
-double FrameStats::MedianTriangles() const { return MedianOf(frames_, [](const Frame& f) { return f.triangles; }); }
-double FrameStats::MedianLayerHits() const { return MedianOf(frames_, [](const Frame& f) { return f.layerHits; }); }
+double FrameStats::MedianDrawCalls() const {
+  return MedianOf(frames_, [](const Frame& f) { return f.drawCalls; });
+}
+double FrameStats::MedianTriangles() const {
+  return MedianOf(frames_, [](const Frame& f) { return f.triangles; });
+}
+double FrameStats::MedianLayerHits() const {
+  return MedianOf(frames_, [](const Frame& f) { return f.layerHits; });
+}
 
 long FrameStats::TotalLayerHits() const {
   long n = 0;
@@ -103,9 +109,10 @@ std::string FrameStats::Report() const {
   };
   row("frame", FramePercentiles());
   for (int i = 0; i < kPhaseCount; ++i) row(kPhaseNames[static_cast<size_t>(i)], PhasePercentiles(Phase(i)));
-  out += fmt::format("draw calls {:.0f}, triangles {:.0f} per frame (median); cached layers {:.0f} per frame "
-                     "(median), {} hits and {} builds in all\n",
-                     MedianDrawCalls(), MedianTriangles(), MedianLayerHits(), TotalLayerHits(), TotalLayerBuilds());
+  out += fmt::format(
+      "draw calls {:.0f}, triangles {:.0f} per frame (median); cached layers {:.0f} per frame "
+      "(median), {} hits and {} builds in all\n",
+      MedianDrawCalls(), MedianTriangles(), MedianLayerHits(), TotalLayerHits(), TotalLayerBuilds());
   return out;
 }
 

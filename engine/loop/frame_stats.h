@@ -20,7 +20,7 @@ namespace engine {
 class FrameStats {
  public:
   enum Phase { kInput, kFixed, kUpdate, kLate, kRender, kPresent, kPhaseCount };
-  static constexpr std::array<const char*, kPhaseCount> kPhaseNames = {"input", "fixed", "update",
+  static constexpr std::array<const char*, kPhaseCount> kPhaseNames = {"input", "fixed",  "update",
                                                                        "late",  "render", "present"};
 
   struct Frame {

@@ -100,7 +100,8 @@ std::shared_ptr<HttpOperation> HttpClient::Send(HttpRequest request, Completion 
   if (t->request.connectTimeoutSeconds > 0.0)
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t->request.connectTimeoutSeconds * 1000.0));
   if (t->request.method == HttpRequest::Method::Post) {
-    const std::string type = t->request.contentType.empty() ? "application/x-www-form-urlencoded" : t->request.contentType;
+    const std::string type =
+        t->request.contentType.empty() ? "application/x-www-form-urlencoded" : t->request.contentType;
     t->headers = curl_slist_append(t->headers, ("Content-Type: " + type).c_str());
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
     curl_easy_setopt(e, CURLOPT_POST, 1L);
@@ -138,7 +139,7 @@ void HttpClient::Poll() {
       std::unique_ptr<Transfer> t = std::move(*it);
       transfers_.erase(it);
       if (code != CURLE_OK) {
-        t->startError = t->tooLarge ? fmt::format("response larger than {} bytes", kMaxBodyBytes)
+        t->startError = t->tooLarge         ? fmt::format("response larger than {} bytes", kMaxBodyBytes)
                         : t->errorBuffer[0] ? fmt::format("{}: {}", curl_easy_strerror(code), t->errorBuffer)
                                             : curl_easy_strerror(code);
         t->startError = t->startError.empty() ? "request failed" : t->startError;

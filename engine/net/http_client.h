@@ -22,16 +22,16 @@ struct HttpRequest {
   enum class Method { Get, Post };
   Method method = Method::Get;
   std::string url;
-  std::string body;         // POST only
-  std::string contentType;  // POST only; empty: application/x-www-form-urlencoded
+  std::string body;                    // POST only
+  std::string contentType;             // POST only; empty: application/x-www-form-urlencoded
   double timeoutSeconds = 0.0;         // whole request; 0: none
   double connectTimeoutSeconds = 0.0;  // 0: libcurl's default
 };
 
 struct HttpResponse {
-  long status = 0;     // HTTP status, 0 when no answer came
-  std::string body;    // the body as received (also on an error status)
-  std::string error;   // empty on success
+  long status = 0;    // HTTP status, 0 when no answer came
+  std::string body;   // the body as received (also on an error status)
+  std::string error;  // empty on success
   bool ok() const { return error.empty(); }
 };
 

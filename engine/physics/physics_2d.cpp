@@ -59,9 +59,12 @@ struct QueryShape {
     circles[0] = o.circles[0];
     circles[1] = o.circles[1];
     for (int i = 0; i < count; ++i) {
-      if (o.list[i] == &o.box) list[i] = &box;
-      else if (o.list[i] == &o.circles[0]) list[i] = &circles[0];
-      else list[i] = &circles[1];
+      if (o.list[i] == &o.box)
+        list[i] = &box;
+      else if (o.list[i] == &o.circles[0])
+        list[i] = &circles[0];
+      else
+        list[i] = &circles[1];
     }
   }
 };
@@ -109,7 +112,8 @@ int Physics2D::OverlapCircleNonAlloc(Vector2 center, float radius, std::vector<C
 Collider2D* Physics2D::OverlapBox(Vector2 center, Vector2 size, float angle, uint32_t layerMask, Trig t) {
   std::vector<Collider2D*> out;
   QueryShape q = QueryShape::Box(size);
-  if (PhysicsWorld* w = World()) w->OverlapShape(q.list, q.count, Pose(center, angle), w->MakeFilter(layerMask, t), out, true);
+  if (PhysicsWorld* w = World())
+    w->OverlapShape(q.list, q.count, Pose(center, angle), w->MakeFilter(layerMask, t), out, true);
   return First(out);
 }
 
@@ -117,7 +121,8 @@ std::vector<Collider2D*> Physics2D::OverlapBoxAll(Vector2 center, Vector2 size, 
                                                   Trig t) {
   std::vector<Collider2D*> out;
   QueryShape q = QueryShape::Box(size);
-  if (PhysicsWorld* w = World()) w->OverlapShape(q.list, q.count, Pose(center, angle), w->MakeFilter(layerMask, t), out, false);
+  if (PhysicsWorld* w = World())
+    w->OverlapShape(q.list, q.count, Pose(center, angle), w->MakeFilter(layerMask, t), out, false);
   return out;
 }
 
@@ -125,7 +130,8 @@ Collider2D* Physics2D::OverlapCapsule(Vector2 center, Vector2 size, CapsuleDirec
                                       uint32_t layerMask, Trig t) {
   std::vector<Collider2D*> out;
   QueryShape q = QueryShape::Capsule(size, direction);
-  if (PhysicsWorld* w = World()) w->OverlapShape(q.list, q.count, Pose(center, angle), w->MakeFilter(layerMask, t), out, true);
+  if (PhysicsWorld* w = World())
+    w->OverlapShape(q.list, q.count, Pose(center, angle), w->MakeFilter(layerMask, t), out, true);
   return First(out);
 }
 
@@ -133,7 +139,8 @@ std::vector<Collider2D*> Physics2D::OverlapCapsuleAll(Vector2 center, Vector2 si
                                                       float angle, uint32_t layerMask, Trig t) {
   std::vector<Collider2D*> out;
   QueryShape q = QueryShape::Capsule(size, direction);
-  if (PhysicsWorld* w = World()) w->OverlapShape(q.list, q.count, Pose(center, angle), w->MakeFilter(layerMask, t), out, false);
+  if (PhysicsWorld* w = World())
+    w->OverlapShape(q.list, q.count, Pose(center, angle), w->MakeFilter(layerMask, t), out, false);
   return out;
 }
 
@@ -150,8 +157,8 @@ std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 directio
   return out;
 }
 
-RaycastHit2D Physics2D::CircleCast(Vector2 origin, float radius, Vector2 direction, float distance,
-                                   uint32_t layerMask, Trig t) {
+RaycastHit2D Physics2D::CircleCast(Vector2 origin, float radius, Vector2 direction, float distance, uint32_t layerMask,
+                                   Trig t) {
   std::vector<RaycastHit2D> out;
   QueryShape q = QueryShape::Circle(radius);
   if (PhysicsWorld* w = World())
@@ -196,8 +203,8 @@ RaycastHit2D Physics2D::CapsuleCast(Vector2 origin, Vector2 size, CapsuleDirecti
 }
 
 std::vector<RaycastHit2D> Physics2D::CapsuleCastAll(Vector2 origin, Vector2 size, CapsuleDirection2D capsuleDirection,
-                                                    float angle, Vector2 direction, float distance,
-                                                    uint32_t layerMask, Trig t) {
+                                                    float angle, Vector2 direction, float distance, uint32_t layerMask,
+                                                    Trig t) {
   std::vector<RaycastHit2D> out;
   QueryShape q = QueryShape::Capsule(size, capsuleDirection);
   if (PhysicsWorld* w = World())

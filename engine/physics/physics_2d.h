@@ -49,7 +49,8 @@ class Physics2D {
   static Collider2D* OverlapCircle(Vector2 center, float radius, uint32_t layerMask = kDefaultRaycastLayers,
                                    Trig t = Trig::UseGlobal);
   static std::vector<Collider2D*> OverlapCircleAll(Vector2 center, float radius,
-                                                   uint32_t layerMask = kDefaultRaycastLayers, Trig t = Trig::UseGlobal);
+                                                   uint32_t layerMask = kDefaultRaycastLayers,
+                                                   Trig t = Trig::UseGlobal);
   /// Fills results (cleared first, capacity kept) and returns the count: no
   /// allocation once results has grown, for per-step use.
   static int OverlapCircleNonAlloc(Vector2 center, float radius, std::vector<Collider2D*>& results,

@@ -39,12 +39,12 @@ std::map<std::string, std::weak_ptr<PhysicsMaterial2D>>& ByAddress() {
 // Bounds of the numbers a template gives the physics (world units, seconds, degrees):
 // far beyond any level, and small enough that masses and inertias stay finite in
 // Box2D's single-precision arithmetic (a radius of 1e30 ended in an assertion).
-constexpr double kMaxSize = 1.0e4;       // radii, sizes, edge radii
+constexpr double kMaxSize = 1.0e4;        // radii, sizes, edge radii
 constexpr double kMaxCoordinate = 1.0e5;  // offsets, points, centres of mass
 constexpr double kMaxSpeed = 1.0e4;       // u/s
 constexpr double kMaxSpin = 1.0e6;        // degrees per second
 constexpr double kMaxMass = 1.0e6;
-constexpr double kMaxFactor = 1.0e3;      // gravity scale (either sign)
+constexpr double kMaxFactor = 1.0e3;  // gravity scale (either sign)
 
 template <typename T>
 void ColliderFields(ComponentTypeBuilder<T>& b) {
@@ -55,8 +55,8 @@ void ColliderFields(ComponentTypeBuilder<T>& b) {
 
 }  // namespace
 
-bool FieldCodec<std::shared_ptr<PhysicsMaterial2D>>::Read(const nlohmann::json& j, std::shared_ptr<PhysicsMaterial2D>& out,
-                                                          FieldReader& r) {
+bool FieldCodec<std::shared_ptr<PhysicsMaterial2D>>::Read(const nlohmann::json& j,
+                                                          std::shared_ptr<PhysicsMaterial2D>& out, FieldReader& r) {
   if (j.is_null()) {
     out.reset();
     return true;
@@ -100,8 +100,9 @@ bool FieldCodec<std::shared_ptr<PhysicsMaterial2D>>::Read(const nlohmann::json& 
 }
 
 void RegisterPhysicsComponents() {
-  EnumNames<RigidbodyType2D>::Define(
-      {{"Dynamic", RigidbodyType2D::Dynamic}, {"Kinematic", RigidbodyType2D::Kinematic}, {"Static", RigidbodyType2D::Static}});
+  EnumNames<RigidbodyType2D>::Define({{"Dynamic", RigidbodyType2D::Dynamic},
+                                      {"Kinematic", RigidbodyType2D::Kinematic},
+                                      {"Static", RigidbodyType2D::Static}});
   EnumNames<CollisionDetectionMode2D>::Define(
       {{"Discrete", CollisionDetectionMode2D::Discrete}, {"Continuous", CollisionDetectionMode2D::Continuous}});
   EnumNames<RigidbodyInterpolation2D>::Define(
@@ -138,7 +139,8 @@ void RegisterPhysicsComponents() {
   {
     auto b = ComponentRegistry::Register<CapsuleCollider2D>("CapsuleCollider2D");
     ColliderFields(b);
-    b.Property("size", &CapsuleCollider2D::SetSize, 0.0, kMaxSize).Property("direction", &CapsuleCollider2D::SetDirection);
+    b.Property("size", &CapsuleCollider2D::SetSize, 0.0, kMaxSize)
+        .Property("direction", &CapsuleCollider2D::SetDirection);
   }
   {
     auto b = ComponentRegistry::Register<EdgeCollider2D>("EdgeCollider2D");

@@ -115,8 +115,8 @@ bool PhysicsSettings::Load(const std::filesystem::path& physicsFile, float& fixe
         const int a = Layers::NameToLayer(nameA);
         const int b = Layers::NameToLayer(nameB);
         if (a < 0 || b < 0) {
-          physics.Fail(fmt::format("unknown layer \"{}\" (layers are named in tags_and_layers.json)",
-                                   a < 0 ? nameA : nameB));
+          physics.Fail(
+              fmt::format("unknown layer \"{}\" (layers are named in tags_and_layers.json)", a < 0 ? nameA : nameB));
           ok = false;
           continue;
         }

@@ -70,8 +70,7 @@ ArtAtlas::Entry ArtAtlas::Rasterise(int step, const Painter& paint) {
   e.page = pages_.back();
   e.texels = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
   const float px = 1.0f / ppu;
-  e.local = {minX - px, maxY + px - static_cast<float>(h) * px, static_cast<float>(w) * px,
-             static_cast<float>(h) * px};
+  e.local = {minX - px, maxY + px - static_cast<float>(h) * px, static_cast<float>(w) * px, static_cast<float>(h) * px};
   return e;
 }
 

@@ -68,8 +68,8 @@ class ArtAtlas {
   struct Entry {
     std::shared_ptr<AtlasPage> page;  // null: nothing visible, or not drawable as a quad
     bool quad = false;
-    Rect local;      // quad corners in local units
-    Rect texels;     // region on the page
+    Rect local;   // quad corners in local units
+    Rect texels;  // region on the page
   };
   struct Key {
     uint64_t id;

@@ -32,8 +32,8 @@ int BatchSubmitter::Submit(RenderDevice& device, std::span<const DrawBatch> batc
       if (b.texture != first.texture || b.blend != first.blend || (b.quads && device.software())) break;
       const int base = static_cast<int>(verts_.size());
       for (const DrawVertex& v : b.vertices) {
-        Vector2 p = b.space == DrawSpace::World ? toPixels.MultiplyPoint(v.position)
-                                                : Vector2{v.position.x, th - v.position.y};
+        Vector2 p =
+            b.space == DrawSpace::World ? toPixels.MultiplyPoint(v.position) : Vector2{v.position.x, th - v.position.y};
         SDL_Vertex sv;
         sv.position = {p.x - offset.x, p.y - offset.y};
         sv.color = {v.color.R8(), v.color.G8(), v.color.B8(), v.color.A8()};
@@ -103,8 +103,9 @@ int BatchSubmitter::CopyQuads(RenderDevice& device, const DrawBatch& batch, cons
     // hair of upright it is copied texel for texel, unfiltered and sharp.
     const bool turned = std::fabs(angle) > 0.5;
     if (!turned && std::fabs(w - static_cast<float>(src.w)) < 1.0f && std::fabs(h - static_cast<float>(src.h)) < 1.0f) {
-      dst = {std::round(centre.x - static_cast<float>(src.w) * 0.5f), std::round(centre.y - static_cast<float>(src.h) * 0.5f),
-             static_cast<float>(src.w), static_cast<float>(src.h)};
+      dst = {std::round(centre.x - static_cast<float>(src.w) * 0.5f),
+             std::round(centre.y - static_cast<float>(src.h) * 0.5f), static_cast<float>(src.w),
+             static_cast<float>(src.h)};
     }
     if (!turned && !mirrored) {
       SDL_RenderCopyF(sdl, tex, &src, &dst);

@@ -40,7 +40,8 @@ void DrawList::SetKey(int layer, int order) {
 }
 
 void DrawList::Sort() {
-  std::stable_sort(batches_.begin(), batches_.end(), [](const DrawBatch& a, const DrawBatch& b) { return a.key < b.key; });
+  std::stable_sort(batches_.begin(), batches_.end(),
+                   [](const DrawBatch& a, const DrawBatch& b) { return a.key < b.key; });
 }
 
 void DrawList::Clear() {

@@ -25,7 +25,7 @@ class Texture;
 struct DrawVertex {
   Vector2 position;  // world units or screen pixels, by the batch's space
   Color color = Color::White();
-  Vector2 uv;        // 0..1 over the texture, (0, 0) at its top-left
+  Vector2 uv;  // 0..1 over the texture, (0, 0) at its top-left
 };
 
 enum class DrawSpace { World, Screen };

@@ -57,8 +57,10 @@ bool FontAtlas::Coverage(char32_t cp, std::vector<uint8_t>& alpha, int& width, i
   alpha.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
   SDL_LockSurface(rgba);
   for (int y = 0; y < height; ++y) {
-    const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch);
-    for (int x = 0; x < width; ++x) alpha[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = row[x * 4 + 3];
+    const auto* row =
+        static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch);
+    for (int x = 0; x < width; ++x)
+      alpha[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = row[x * 4 + 3];
   }
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);

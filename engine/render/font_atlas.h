@@ -22,9 +22,9 @@ struct GlyphInfo {
   int page = -1;     // -1: nothing to draw (space, missing)
   int x = 0, y = 0;  // texel position of the cell in its page
   int width = 0, height = 0;
-  int offsetX = 0;   // cell left relative to the pen, pixels
-  int offsetY = 0;   // cell top relative to the line top, pixels (down)
-  int advance = 0;   // pen advance, pixels
+  int offsetX = 0;  // cell left relative to the pen, pixels
+  int offsetY = 0;  // cell top relative to the line top, pixels (down)
+  int advance = 0;  // pen advance, pixels
 };
 
 class FontAtlas {

@@ -30,13 +30,13 @@ class LiquidSurface {
     Color color;
   };
   struct Settings {
-    int downsample = 2;         // target pixels per field cell, 1..16
-    float threshold = 0.5f;     // density at the surface
-    float softness = 0.12f;     // half-width of the edge, in density
-    float rimWidth = 0.35f;     // density above the threshold over which the rim fades
-    float rimLighten = 0.45f;   // how far the rim goes towards white
-    float deepDarken = 0.22f;   // how much the deepest water darkens
-    float highlight = 0.55f;    // strength of the upper-left highlight
+    int downsample = 2;        // target pixels per field cell, 1..16
+    float threshold = 0.5f;    // density at the surface
+    float softness = 0.12f;    // half-width of the edge, in density
+    float rimWidth = 0.35f;    // density above the threshold over which the rim fades
+    float rimLighten = 0.45f;  // how far the rim goes towards white
+    float deepDarken = 0.22f;  // how much the deepest water darkens
+    float highlight = 0.55f;   // strength of the upper-left highlight
     float opacity = 0.9f;
   };
 

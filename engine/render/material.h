@@ -42,7 +42,9 @@ class Material {
   explicit Material(std::string shaderName) : shader(std::move(shaderName)) {}
 
   /// Named texture properties; "_MainTex" falls back to texture when unset.
-  void SetTexture(const std::string& property, std::shared_ptr<Texture2D> value) { textures_[property] = std::move(value); }
+  void SetTexture(const std::string& property, std::shared_ptr<Texture2D> value) {
+    textures_[property] = std::move(value);
+  }
   std::shared_ptr<Texture2D> GetTexture(const std::string& property) const;
   /// Named colour properties; an unset one reads as white.
   void SetColor(const std::string& property, Color value) { colors_[property] = value; }

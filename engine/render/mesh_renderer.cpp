@@ -19,7 +19,8 @@ void MeshRenderer::Draw(DrawList& out, const Camera& /*camera*/) {
   }
   for (size_t i = 0; i + 2 < mesh_.triangles.size(); i += 3) {
     int a = mesh_.triangles[i], c = mesh_.triangles[i + 1], d = mesh_.triangles[i + 2];
-    if (a < 0 || c < 0 || d < 0 || static_cast<size_t>(a) >= n || static_cast<size_t>(c) >= n || static_cast<size_t>(d) >= n)
+    if (a < 0 || c < 0 || d < 0 || static_cast<size_t>(a) >= n || static_cast<size_t>(c) >= n ||
+        static_cast<size_t>(d) >= n)
       continue;  // a bad index drops its triangle, not the mesh
     b.AddTriangle(base + a, base + c, base + d);
   }

@@ -113,7 +113,8 @@ bool FieldCodec<std::shared_ptr<Sprite>>::Read(const nlohmann::json& j, std::sha
 }
 
 void RegisterRenderComponents() {
-  EnumNames<CameraClearFlags>::Define({{"SolidColor", CameraClearFlags::SolidColor}, {"Nothing", CameraClearFlags::Nothing}});
+  EnumNames<CameraClearFlags>::Define(
+      {{"SolidColor", CameraClearFlags::SolidColor}, {"Nothing", CameraClearFlags::Nothing}});
   EnumNames<BlendMode>::Define({{"Alpha", BlendMode::Alpha}, {"Additive", BlendMode::Additive}});
   EnumNames<LineTextureMode>::Define({{"Stretch", LineTextureMode::Stretch}, {"Tile", LineTextureMode::Tile}});
   EnumNames<TextAlign>::Define({{"Left", TextAlign::Left}, {"Center", TextAlign::Center}, {"Right", TextAlign::Right}});
@@ -168,23 +169,34 @@ void RegisterRenderComponents() {
     RendererFields(b);
     b.Property("color", &MeshRenderer::SetColor)
         .Field("blend", &MeshRenderer::blend)
-        .Nested<std::vector<Vector2>>("vertices", [](MeshRenderer& m) -> auto& { return m.mesh().vertices; })
-        .Nested<std::vector<Vector2>>("uv", [](MeshRenderer& m) -> auto& { return m.mesh().uv; })
-        .Nested<std::vector<Color>>("colors", [](MeshRenderer& m) -> auto& { return m.mesh().colors; })
-        .Nested<std::vector<int>>("triangles", [](MeshRenderer& m) -> auto& { return m.mesh().triangles; });
+        .Nested<std::vector<Vector2>>(
+            "vertices", [](MeshRenderer & m) -> auto& { return m.mesh().vertices; })
+        .Nested<std::vector<Vector2>>(
+            "uv", [](MeshRenderer & m) -> auto& { return m.mesh().uv; })
+        .Nested<std::vector<Color>>(
+            "colors", [](MeshRenderer & m) -> auto& { return m.mesh().colors; })
+        .Nested<std::vector<int>>(
+            "triangles", [](MeshRenderer & m) -> auto& { return m.mesh().triangles; });
   }
   {
     auto b = ComponentRegistry::Register<TextMesh>("TextMesh");
     RendererFields(b);
     b.Field("text", &TextMesh::text)
         .Field("pivot", &TextMesh::pivot)
-        .Nested<float>("size", [](TextMesh& t) -> auto& { return t.style.size; })
-        .Nested<Color>("color", [](TextMesh& t) -> auto& { return t.style.color; })
-        .Nested<TextAlign>("align", [](TextMesh& t) -> auto& { return t.style.align; })
-        .Nested<float>("lineSpacing", [](TextMesh& t) -> auto& { return t.style.lineSpacing; })
-        .Nested<float>("maxWidth", [](TextMesh& t) -> auto& { return t.style.maxWidth; })
-        .Nested<float>("outlineWidth", [](TextMesh& t) -> auto& { return t.style.outlineWidth; })
-        .Nested<Color>("outlineColor", [](TextMesh& t) -> auto& { return t.style.outlineColor; });
+        .Nested<float>(
+            "size", [](TextMesh & t) -> auto& { return t.style.size; })
+        .Nested<Color>(
+            "color", [](TextMesh & t) -> auto& { return t.style.color; })
+        .Nested<TextAlign>(
+            "align", [](TextMesh & t) -> auto& { return t.style.align; })
+        .Nested<float>(
+            "lineSpacing", [](TextMesh & t) -> auto& { return t.style.lineSpacing; })
+        .Nested<float>(
+            "maxWidth", [](TextMesh & t) -> auto& { return t.style.maxWidth; })
+        .Nested<float>(
+            "outlineWidth", [](TextMesh & t) -> auto& { return t.style.outlineWidth; })
+        .Nested<Color>(
+            "outlineColor", [](TextMesh & t) -> auto& { return t.style.outlineColor; });
   }
 }
 

@@ -21,7 +21,8 @@ uint32_t NextId() {
 
 std::unique_ptr<RenderDevice> RenderDevice::CreateHeadless(int width, int height) {
   std::unique_ptr<RenderDevice> d(new RenderDevice());
-  d->surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_ARGB8888);
+  d->surface_ =
+      SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_ARGB8888);
   if (!d->surface_) {
     Log::Error("headless surface {}x{}: {}", width, height, SDL_GetError());
     return nullptr;

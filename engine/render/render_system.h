@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-
 #include "engine/math/matrix2d.h"
 #include "engine/render/art_atlas.h"
 #include "engine/render/batch_submitter.h"

@@ -20,7 +20,8 @@ std::shared_ptr<Sprite> Sprite::FromShape(VectorDrawing shape) {
 
 Rect Sprite::Bounds() const {
   if (!texture) return shape.Bounds();
-  Rect r = region.width > 0 ? region : Rect{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+  Rect r = region.width > 0 ? region
+                            : Rect{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
   float w = r.width / pixelsPerUnit, h = r.height / pixelsPerUnit;
   return {-pivot.x * w, -pivot.y * h, w, h};
 }

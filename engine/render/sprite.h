@@ -17,7 +17,7 @@ struct Sprite {
   Rect region;                       // texels, (0, 0) at the texture's top-left; empty: the whole texture
   Vector2 pivot{0.5f, 0.5f};         // 0..1 of the region, (0, 0) bottom-left
   float pixelsPerUnit = 100.0f;
-  VectorDrawing shape;                 // drawn when there is no texture
+  VectorDrawing shape;  // drawn when there is no texture
 
   static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture> texture, float pixelsPerUnit = 100.0f);
   static std::shared_ptr<Sprite> FromShape(VectorDrawing shape);

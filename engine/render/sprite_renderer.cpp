@@ -19,8 +19,8 @@ void SpriteRenderer::SetMaterial(std::shared_ptr<Material> material) {
 
 void SpriteRenderer::Draw(DrawList& out, const Camera& /*camera*/) {
   if (!sprite_ || color_.a <= 0.0f) return;
-  Matrix2D m = transform().localToWorldMatrix() *
-               Matrix2D{flipX_ ? -1.0f : 1.0f, 0.0f, 0.0f, flipY_ ? -1.0f : 1.0f, 0.0f, 0.0f};
+  Matrix2D m =
+      transform().localToWorldMatrix() * Matrix2D{flipX_ ? -1.0f : 1.0f, 0.0f, 0.0f, flipY_ ? -1.0f : 1.0f, 0.0f, 0.0f};
   if (painted_) {
     Rect b = sprite_->Bounds();
     DrawBatch& batch = out.Batch(painted_);
@@ -42,8 +42,9 @@ void SpriteRenderer::Draw(DrawList& out, const Camera& /*camera*/) {
     return;
   }
   const Texture& tex = *sprite_->texture;
-  Rect region = sprite_->region.width > 0 ? sprite_->region
-                                          : Rect{0, 0, static_cast<float>(tex.width()), static_cast<float>(tex.height())};
+  Rect region = sprite_->region.width > 0
+                    ? sprite_->region
+                    : Rect{0, 0, static_cast<float>(tex.width()), static_cast<float>(tex.height())};
   Rect b = sprite_->Bounds();
   float iw = 1.0f / static_cast<float>(tex.width()), ih = 1.0f / static_cast<float>(tex.height());
   Vector2 uv0{region.x * iw, region.y * ih}, uv1{(region.x + region.width) * iw, (region.y + region.height) * ih};

@@ -257,7 +257,8 @@ std::shared_ptr<Texture2D> TextRenderer::RenderToTexture(std::string_view text, 
         float da = d[3] / 255.0f;
         float oa = a + da * (1.0f - a);
         auto mix = [&](uint8_t dc, float sc) {
-          return static_cast<uint8_t>(oa > 0 ? std::clamp((sc * 255.0f * a + dc * da * (1.0f - a)) / oa, 0.0f, 255.0f) : 0);
+          return static_cast<uint8_t>(oa > 0 ? std::clamp((sc * 255.0f * a + dc * da * (1.0f - a)) / oa, 0.0f, 255.0f)
+                                             : 0);
         };
         d[0] = mix(d[0], q.color.r);
         d[1] = mix(d[1], q.color.g);

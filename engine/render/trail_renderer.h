@@ -12,7 +12,7 @@ namespace engine {
 
 class TrailRenderer : public Renderer {
  public:
-  float time = 1.0f;  // seconds a point lives
+  float time = 1.0f;               // seconds a point lives
   float minVertexDistance = 0.1f;  // world units
   float startWidth = 0.2f;
   float endWidth = 0.0f;

@@ -13,7 +13,8 @@ namespace engine {
 
 VectorDrawing::VectorDrawing() : id_(ArtAtlas::NewId()) {}
 
-VectorDrawing& VectorDrawing::Circle(Vector2 centre, float radius, const Paint& fill, float outlineWidth, Color outline) {
+VectorDrawing& VectorDrawing::Circle(Vector2 centre, float radius, const Paint& fill, float outlineWidth,
+                                     Color outline) {
   Element e;
   e.kind = Kind::Circle;
   e.centre = centre;
@@ -26,8 +27,8 @@ VectorDrawing& VectorDrawing::Circle(Vector2 centre, float radius, const Paint& 
   return *this;
 }
 
-VectorDrawing& VectorDrawing::Ellipse(Vector2 centre, Vector2 radii, const Paint& fill, float outlineWidth, Color outline,
-                                  float degrees) {
+VectorDrawing& VectorDrawing::Ellipse(Vector2 centre, Vector2 radii, const Paint& fill, float outlineWidth,
+                                      Color outline, float degrees) {
   Element e;
   e.kind = Kind::Ellipse;
   e.centre = centre;
@@ -41,7 +42,8 @@ VectorDrawing& VectorDrawing::Ellipse(Vector2 centre, Vector2 radii, const Paint
   return *this;
 }
 
-VectorDrawing& VectorDrawing::RoundedRect(Rect rect, float radius, const Paint& fill, float outlineWidth, Color outline) {
+VectorDrawing& VectorDrawing::RoundedRect(Rect rect, float radius, const Paint& fill, float outlineWidth,
+                                          Color outline) {
   Element e;
   e.kind = Kind::RoundedRect;
   e.rect = rect;
@@ -54,7 +56,8 @@ VectorDrawing& VectorDrawing::RoundedRect(Rect rect, float radius, const Paint& 
   return *this;
 }
 
-VectorDrawing& VectorDrawing::Polygon(std::vector<Vector2> points, const Paint& fill, float outlineWidth, Color outline) {
+VectorDrawing& VectorDrawing::Polygon(std::vector<Vector2> points, const Paint& fill, float outlineWidth,
+                                      Color outline) {
   Element e;
   e.kind = Kind::Polygon;
   e.points = std::move(points);
@@ -302,10 +305,11 @@ bool VectorDrawing::FromJson(const nlohmann::json& j, JsonReader& r, VectorDrawi
     float ow = 0.0f, radius = 0.0f, degrees = 0.0f, blur = 0.2f, width = 0.1f;
     Color oc = Color::Hex(0x5A3E36), color = Color::White();
     Vector2 centre{}, radii{0.5f, 0.5f};
-    if (!ReadPaint(r, s, fill) || !r.Optional(s, "outlineWidth", ow, 0.0, kLimit) || !OptionalColor(r, s, "outline", oc) ||
-        !OptionalVec(r, s, "center", centre) || !r.Optional(s, "degrees", degrees, -kLimit, kLimit) ||
-        !r.Optional(s, "blur", blur, 0.0, kLimit) || !r.Optional(s, "width", width, 0.0, kLimit) ||
-        !OptionalColor(r, s, "color", color) || !OptionalVec(r, s, "radii", radii))
+    if (!ReadPaint(r, s, fill) || !r.Optional(s, "outlineWidth", ow, 0.0, kLimit) ||
+        !OptionalColor(r, s, "outline", oc) || !OptionalVec(r, s, "center", centre) ||
+        !r.Optional(s, "degrees", degrees, -kLimit, kLimit) || !r.Optional(s, "blur", blur, 0.0, kLimit) ||
+        !r.Optional(s, "width", width, 0.0, kLimit) || !OptionalColor(r, s, "color", color) ||
+        !OptionalVec(r, s, "radii", radii))
       return false;
     if (s.contains("outline") && !s.contains("outlineWidth")) ow = 0.04f;
     radius = type == "circle" ? 0.5f : 0.0f;
@@ -330,8 +334,8 @@ bool VectorDrawing::FromJson(const nlohmann::json& j, JsonReader& r, VectorDrawi
       shape.SoftShadow(rect, radius, blur, fill.color0);
     } else {
       JsonReader::Scope scope(r, "type");
-      return r.Fail(fmt::format("unknown shape type \"{}\" (circle, ellipse, roundedRect, polygon, polyline, softShadow)",
-                                type));
+      return r.Fail(
+          fmt::format("unknown shape type \"{}\" (circle, ellipse, roundedRect, polygon, polyline, softShadow)", type));
     }
   }
   out = std::move(shape);

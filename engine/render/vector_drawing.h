@@ -25,29 +25,29 @@ class VectorDrawing {
   enum class Kind { Circle, Ellipse, RoundedRect, Polygon, Polyline, SoftShadow, SoftEllipse };
   struct Element {
     Kind kind = Kind::Circle;
-    Vector2 centre;                  // circle, ellipse, soft ellipse
-    Vector2 radii;                   // circle uses x
-    Rect rect;                       // rounded rect, soft shadow
-    float radius = 0.0f;             // corner radius
-    float degrees = 0.0f;            // ellipse turn
-    std::vector<Vector2> points;     // polygon, polyline
+    Vector2 centre;               // circle, ellipse, soft ellipse
+    Vector2 radii;                // circle uses x
+    Rect rect;                    // rounded rect, soft shadow
+    float radius = 0.0f;          // corner radius
+    float degrees = 0.0f;         // ellipse turn
+    std::vector<Vector2> points;  // polygon, polyline
     Paint fill;
     bool filled = true;
-    float outlineWidth = 0.0f;       // 0: no outline; polyline: its width
+    float outlineWidth = 0.0f;  // 0: no outline; polyline: its width
     Color outlineColor = Color::Hex(0x5A3E36);
-    float blur = 0.0f;               // soft shapes
+    float blur = 0.0f;  // soft shapes
   };
 
   VectorDrawing();
 
   VectorDrawing& Circle(Vector2 centre, float radius, const Paint& fill, float outlineWidth = 0.0f,
-                      Color outline = Color::Hex(0x5A3E36));
+                        Color outline = Color::Hex(0x5A3E36));
   VectorDrawing& Ellipse(Vector2 centre, Vector2 radii, const Paint& fill, float outlineWidth = 0.0f,
-                       Color outline = Color::Hex(0x5A3E36), float degrees = 0.0f);
+                         Color outline = Color::Hex(0x5A3E36), float degrees = 0.0f);
   VectorDrawing& RoundedRect(Rect rect, float radius, const Paint& fill, float outlineWidth = 0.0f,
-                           Color outline = Color::Hex(0x5A3E36));
+                             Color outline = Color::Hex(0x5A3E36));
   VectorDrawing& Polygon(std::vector<Vector2> points, const Paint& fill, float outlineWidth = 0.0f,
-                       Color outline = Color::Hex(0x5A3E36));
+                         Color outline = Color::Hex(0x5A3E36));
   VectorDrawing& Polyline(std::vector<Vector2> points, float width, Color color);
   VectorDrawing& SoftShadow(Rect rect, float radius, float blur, Color color);
   VectorDrawing& SoftEllipse(Vector2 centre, Vector2 radii, float blur, Color color);

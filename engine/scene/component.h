@@ -127,30 +127,48 @@ class Component : public Object {
   const ComponentKind* kind_ = nullptr;  // interned: one per type name and concrete type
 };
 
-
 /// Which per-frame steps T overrides, found at compile time: a member pointer taken
 /// through T has the base's type exactly when T does not declare its own.
 template <typename T>
 constexpr uint32_t CallbackMaskOf() {
   uint32_t mask = 0;
-  if constexpr (!requires { { &T::Update } -> std::same_as<void (Component::*)()>; }) mask |= Component::kCallbackUpdate;
-  if constexpr (!requires { { &T::FixedUpdate } -> std::same_as<void (Component::*)()>; })
+  if constexpr (!requires {
+                  { &T::Update } -> std::same_as<void (Component::*)()>;
+                })
+    mask |= Component::kCallbackUpdate;
+  if constexpr (!requires {
+                  { &T::FixedUpdate } -> std::same_as<void (Component::*)()>;
+                })
     mask |= Component::kCallbackFixedUpdate;
-  if constexpr (!requires { { &T::LateUpdate } -> std::same_as<void (Component::*)()>; })
+  if constexpr (!requires {
+                  { &T::LateUpdate } -> std::same_as<void (Component::*)()>;
+                })
     mask |= Component::kCallbackLateUpdate;
   using CollisionStep = void (Component::*)(const Collision2D&);
   using TriggerStep = void (Component::*)(Collider2D&);
-  if constexpr (!requires { { &T::OnCollisionEnter2D } -> std::same_as<CollisionStep>; })
+  if constexpr (!requires {
+                  { &T::OnCollisionEnter2D } -> std::same_as<CollisionStep>;
+                })
     mask |= Component::kCallbackCollisionEnter;
-  if constexpr (!requires { { &T::OnCollisionStay2D } -> std::same_as<CollisionStep>; })
+  if constexpr (!requires {
+                  { &T::OnCollisionStay2D } -> std::same_as<CollisionStep>;
+                })
     mask |= Component::kCallbackCollisionStay;
-  if constexpr (!requires { { &T::OnCollisionExit2D } -> std::same_as<CollisionStep>; })
+  if constexpr (!requires {
+                  { &T::OnCollisionExit2D } -> std::same_as<CollisionStep>;
+                })
     mask |= Component::kCallbackCollisionExit;
-  if constexpr (!requires { { &T::OnTriggerEnter2D } -> std::same_as<TriggerStep>; })
+  if constexpr (!requires {
+                  { &T::OnTriggerEnter2D } -> std::same_as<TriggerStep>;
+                })
     mask |= Component::kCallbackTriggerEnter;
-  if constexpr (!requires { { &T::OnTriggerStay2D } -> std::same_as<TriggerStep>; })
+  if constexpr (!requires {
+                  { &T::OnTriggerStay2D } -> std::same_as<TriggerStep>;
+                })
     mask |= Component::kCallbackTriggerStay;
-  if constexpr (!requires { { &T::OnTriggerExit2D } -> std::same_as<TriggerStep>; })
+  if constexpr (!requires {
+                  { &T::OnTriggerExit2D } -> std::same_as<TriggerStep>;
+                })
     mask |= Component::kCallbackTriggerExit;
   return mask;
 }

@@ -13,7 +13,7 @@ template <typename T>
 class Ref {
  public:
   Ref() = default;
-  Ref(std::nullptr_t) {}  // NOLINT: a null Ref reads naturally
+  Ref(std::nullptr_t) {}           // NOLINT: a null Ref reads naturally
   Ref(T* target) : ptr_(target) {  // NOLINT: taking a Ref of a live object is the common case
     if (target) token_ = static_cast<const Object*>(target)->LifeTokenPtr();
   }
@@ -27,7 +27,10 @@ class Ref {
   explicit operator bool() const { return Get() != nullptr; }
   bool operator==(const Ref& o) const { return Get() == o.Get(); }
   bool operator==(const T* p) const { return Get() == p; }
-  void Reset() { ptr_ = nullptr; token_.reset(); }
+  void Reset() {
+    ptr_ = nullptr;
+    token_.reset();
+  }
 
  private:
   template <typename U>

@@ -75,9 +75,8 @@ void RoutineScheduler::StopAll() {
 }
 
 size_t RoutineScheduler::activeCount() const {
-  return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) {
-    return !e.finished && !e.handle.promise().done;
-  }));
+  return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(),
+                                           [](const Entry& e) { return !e.finished && !e.handle.promise().done; }));
 }
 
 bool RoutineScheduler::Ready(const Entry& e, RoutineWait::Kind phase) const {
@@ -92,15 +91,20 @@ bool RoutineScheduler::Ready(const Entry& e, RoutineWait::Kind phase) const {
   // Time waits allow 10 µs of float drift: frame deltas are floats summed into a
   // double clock, and a wait of exactly five frames must end on the fifth.
   switch (w.kind) {
-    case RoutineWait::Kind::NextFrame: return Time::frameCount() >= w.notBeforeFrame;
+    case RoutineWait::Kind::NextFrame:
+      return Time::frameCount() >= w.notBeforeFrame;
     case RoutineWait::Kind::ScaledSeconds:
       return Time::frameCount() >= w.notBeforeFrame && Time::time() + 1e-5 >= w.until;
     case RoutineWait::Kind::RealSeconds:
       return Time::frameCount() >= w.notBeforeFrame && Time::realtimeSinceStartup() + 1e-5 >= w.until;
-    case RoutineWait::Kind::Predicate: return Time::frameCount() >= w.notBeforeFrame && w.predicate && w.predicate();
-    case RoutineWait::Kind::FixedStep: return fixedSteps_ >= w.afterFixedStep;
-    case RoutineWait::Kind::EndOfFrame: return Time::frameCount() >= w.notBeforeFrame;
-    default: return false;
+    case RoutineWait::Kind::Predicate:
+      return Time::frameCount() >= w.notBeforeFrame && w.predicate && w.predicate();
+    case RoutineWait::Kind::FixedStep:
+      return fixedSteps_ >= w.afterFixedStep;
+    case RoutineWait::Kind::EndOfFrame:
+      return Time::frameCount() >= w.notBeforeFrame;
+    default:
+      return false;
   }
 }
 

@@ -52,7 +52,7 @@ void* SlabAllocator::Allocate(std::size_t size) {
   }
   const std::size_t blockBytes = (ClassIndex(size) + 1) * kGranularity;
   if (c.bump == nullptr || c.bump + blockBytes > c.bumpEnd) {
-    void* slab = ::operator new(kSlabBytes, std::align_val_t{64});
+    void* slab = ::operator new (kSlabBytes, std::align_val_t{64});
     s.owned.push_back(slab);
     c.bump = static_cast<char*>(slab);
     c.bumpEnd = c.bump + kSlabBytes;

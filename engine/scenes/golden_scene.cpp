@@ -74,7 +74,6 @@ class Orbit : public Component {
   }
 };
 
-
 }  // namespace
 
 bool RenderGoldenScene(Image& out, int width, int height, const std::function<void(Scene&)>& beforeRender) {

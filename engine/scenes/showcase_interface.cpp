@@ -93,13 +93,15 @@ void AddButton(Scene& scene, Transform* parent, const char* label, Vector2 pos, 
 /// graphic), and a knob that slides to the side of the value.
 void AddSwitch(Scene& scene, Transform* parent, const char* label, float y, bool on) {
   AddLabel(scene, parent, label, {-330, y}, {300, 80}, 44, kTextBrown, 0.0f, Text::Anchor::MiddleLeft);
-  UIImage* track = AddImage(scene, "Switch", parent, {-90, y}, {150, 76}, Color::Hex(0xD9DEE3),
-                            UIImage::Shape::RoundedRect, 38, 4);
+  UIImage* track =
+      AddImage(scene, "Switch", parent, {-90, y}, {150, 76}, Color::Hex(0xD9DEE3), UIImage::Shape::RoundedRect, 38, 4);
   track->style.shade = 0.1f;
-  UIImage* onTrack = AddImage(scene, "On", &track->transform(), {0, 0}, {150, 76}, kGreen, UIImage::Shape::RoundedRect, 38, 4);
+  UIImage* onTrack =
+      AddImage(scene, "On", &track->transform(), {0, 0}, {150, 76}, kGreen, UIImage::Shape::RoundedRect, 38, 4);
   onTrack->style.shade = 0.12f;
   onTrack->raycastTarget = false;
-  UIImage* knob = AddImage(scene, "Knob", &track->transform(), {0, 0}, {60, 60}, Color::White(), UIImage::Shape::Ellipse, 0, 4);
+  UIImage* knob =
+      AddImage(scene, "Knob", &track->transform(), {0, 0}, {60, 60}, Color::White(), UIImage::Shape::Ellipse, 0, 4);
   knob->raycastTarget = false;
   auto* toggle = track->gameObject().AddComponent<Toggle>();
   toggle->pressOffset = 0.0f;
@@ -113,7 +115,8 @@ void AddSwitch(Scene& scene, Transform* parent, const char* label, float y, bool
 
 /// A clipped list of level rows in a scroll view.
 ScrollRect* AddLevelList(Scene& scene, Transform* parent, Vector2 pos, Vector2 size) {
-  UIImage* view = AddImage(scene, "Levels", parent, pos, size, Color::Hex(0xE6F5FA), UIImage::Shape::RoundedRect, 30, 4);
+  UIImage* view =
+      AddImage(scene, "Levels", parent, pos, size, Color::Hex(0xE6F5FA), UIImage::Shape::RoundedRect, 30, 4);
   view->style.outlineColor = Color::Hex(0x9CCFE3);
   view->gameObject().AddComponent<RectMask2D>();
   auto* scroll = view->gameObject().AddComponent<ScrollRect>();
@@ -158,8 +161,8 @@ void AddShowcaseInterface(Scene& scene) {
                            UIImage::Shape::RoundedRect, 50);
   card->style.shadowSoftness = 30;
   card->raycastTarget = false;
-  UIImage* ribbon = AddImage(scene, "Ribbon", &card->transform(), {0, 212}, {440, 84}, kBlue, UIImage::Shape::RoundedRect,
-                             42, 4);
+  UIImage* ribbon =
+      AddImage(scene, "Ribbon", &card->transform(), {0, 212}, {440, 84}, kBlue, UIImage::Shape::RoundedRect, 42, 4);
   ribbon->style.depth = 8;
   ribbon->style.shade = 0.12f;
   AddLabel(scene, &ribbon->transform(), "Widgets 控件", {0, 2}, {420, 80}, 46, Color::White(), 4);
@@ -168,20 +171,25 @@ void AddShowcaseInterface(Scene& scene) {
   AddSwitch(scene, c, "Sound 音效", 100, true);
   AddSwitch(scene, c, "Music 音乐", 0, false);
 
-  UIImage* ringBack = AddImage(scene, "Ring", c, {70, 50}, {150, 150}, Color::Hex(0xE6F5FA), UIImage::Shape::Ellipse, 0, 4);
+  UIImage* ringBack =
+      AddImage(scene, "Ring", c, {70, 50}, {150, 150}, Color::Hex(0xE6F5FA), UIImage::Shape::Ellipse, 0, 4);
   ringBack->raycastTarget = false;
-  UIImage* ring = AddImage(scene, "Countdown", &ringBack->transform(), {0, 0}, {150, 150}, kOrange, UIImage::Shape::Ellipse, 0, 4);
+  UIImage* ring =
+      AddImage(scene, "Countdown", &ringBack->transform(), {0, 0}, {150, 150}, kOrange, UIImage::Shape::Ellipse, 0, 4);
   ring->type = UIImage::Type::Filled;
   ring->fillMethod = UIImage::FillMethod::Radial360;
   ring->fillOrigin = UIImage::Origin::Top;
   ring->raycastTarget = false;
-  UIImage* ringFace = AddImage(scene, "Face", &ringBack->transform(), {0, 0}, {96, 96}, Color::White(), UIImage::Shape::Ellipse, 0, 4);
+  UIImage* ringFace =
+      AddImage(scene, "Face", &ringBack->transform(), {0, 0}, {96, 96}, Color::White(), UIImage::Shape::Ellipse, 0, 4);
   ringFace->raycastTarget = false;
   Text* ringLabel = AddLabel(scene, &ringFace->transform(), "5", {0, 2}, {96, 96}, 50, kTextBrown);
 
-  UIImage* barBack = AddImage(scene, "Bar", c, {-170, -120}, {600, 64}, Color::Hex(0xE6F5FA), UIImage::Shape::RoundedRect, 32, 4);
+  UIImage* barBack =
+      AddImage(scene, "Bar", c, {-170, -120}, {600, 64}, Color::Hex(0xE6F5FA), UIImage::Shape::RoundedRect, 32, 4);
   barBack->raycastTarget = false;
-  UIImage* bar = AddImage(scene, "Fill", &barBack->transform(), {0, 0}, {600, 64}, kGreen, UIImage::Shape::RoundedRect, 32, 4);
+  UIImage* bar =
+      AddImage(scene, "Fill", &barBack->transform(), {0, 0}, {600, 64}, kGreen, UIImage::Shape::RoundedRect, 32, 4);
   bar->style.shade = 0.15f;
   bar->type = UIImage::Type::Filled;
   bar->fillMethod = UIImage::FillMethod::Horizontal;
@@ -198,8 +206,8 @@ void AddShowcaseInterface(Scene& scene) {
   motion->list = list;
 
   // The button bar.
-  UIImage* barPanel = AddImage(scene, "Buttons", &root->transform(), {0, -810}, {1020, 230}, Color::White().WithAlpha(0.92f),
-                               UIImage::Shape::RoundedRect, 60);
+  UIImage* barPanel = AddImage(scene, "Buttons", &root->transform(), {0, -810}, {1020, 230},
+                               Color::White().WithAlpha(0.92f), UIImage::Shape::RoundedRect, 60);
   barPanel->style.shadowSoftness = 30;
   barPanel->raycastTarget = false;
   AddButton(scene, &barPanel->transform(), "开始 Play", {-330, 0}, kGreen);

@@ -50,8 +50,10 @@ class TileWall : public Renderer {
   float tile = 1.08f;
   void Draw(DrawList& out, const Camera& camera) override {
     Rect view = camera.WorldBounds();
-    int x0 = static_cast<int>(std::floor(view.x / tile)), x1 = static_cast<int>(std::ceil((view.x + view.width) / tile));
-    int y0 = static_cast<int>(std::floor(view.y / tile)), y1 = static_cast<int>(std::ceil((view.y + view.height) / tile));
+    int x0 = static_cast<int>(std::floor(view.x / tile)),
+        x1 = static_cast<int>(std::ceil((view.x + view.width) / tile));
+    int y0 = static_cast<int>(std::floor(view.y / tile)),
+        y1 = static_cast<int>(std::ceil((view.y + view.height) / tile));
     DrawBatch& b = out.Batch();
     for (int y = y0; y < y1; ++y) {
       for (int x = x0; x < x1; ++x) {
@@ -69,7 +71,8 @@ class TileWall : public Renderer {
     }
     const Matrix2D id;
     for (float d : {-6.0f, -1.5f, 4.5f}) {
-      std::vector<Vector2> band = {{d - 3, view.y}, {d - 1.8f, view.y}, {d + 8, view.y + view.height}, {d + 6.8f, view.y + view.height}};
+      std::vector<Vector2> band = {
+          {d - 3, view.y}, {d - 1.8f, view.y}, {d + 8, view.y + view.height}, {d + 6.8f, view.y + view.height}};
       VectorArt::FillPolygon(out, id, band, Color::White().WithAlpha(0.1f));
     }
   }
@@ -84,14 +87,16 @@ class WaterPool : public Renderer {
     std::vector<Vector2> surface;
     for (int i = 0; i <= 48; ++i) {
       float x = area.x + area.width * static_cast<float>(i) / 48.0f;
-      surface.push_back({x, area.y + area.height + 0.08f * std::sin(x * 1.7f + t * 2.0f) + 0.05f * std::sin(x * 3.1f - t * 3.0f)});
+      surface.push_back(
+          {x, area.y + area.height + 0.08f * std::sin(x * 1.7f + t * 2.0f) + 0.05f * std::sin(x * 3.1f - t * 3.0f)});
     }
     std::vector<Vector2> body = surface;
     body.push_back({area.x + area.width, area.y});
     body.push_back({area.x, area.y});
     const float top = area.y + area.height;
-    VectorArt::FillPolygon(out, Matrix2D(), body,
-                           Paint::Linear({0, top}, {0, area.y}, Color::Hex(0x3FB8F5, 0.9f), Color::Hex(0x2295D6, 0.95f)));
+    VectorArt::FillPolygon(
+        out, Matrix2D(), body,
+        Paint::Linear({0, top}, {0, area.y}, Color::Hex(0x3FB8F5, 0.9f), Color::Hex(0x2295D6, 0.95f)));
     StrokeStyle rim;
     rim.width = 0.12f;
     VectorArt::Polyline(out, Matrix2D(), surface, rim, Color::Hex(0xA6E6FF));
@@ -113,8 +118,9 @@ class LavaPool : public Renderer {
     const Matrix2D id;
     VectorArt::SoftShadow(out, id, {area.x - 0.3f, area.y - 0.2f, area.width + 0.6f, area.height + 0.9f}, 0.5f, 0.9f,
                           Color::Hex(0xFF7A2F, 0.45f));
-    VectorArt::FillRoundedRect(out, id, area, 0.3f,
-                               Paint::Linear({0, area.y + area.height}, {0, area.y}, Color::Hex(0xFFC53D), Color::Hex(0xFF5A1F)));
+    VectorArt::FillRoundedRect(
+        out, id, area, 0.3f,
+        Paint::Linear({0, area.y + area.height}, {0, area.y}, Color::Hex(0xFFC53D), Color::Hex(0xFF5A1F)));
     // The bubbles in a batch of their own: the glow and the body under them hold
     // still and stay in a cached layer.
     out.NextSequence();
@@ -135,7 +141,8 @@ class KitSampler : public Renderer {
     const Matrix2D m = transform().localToWorldMatrix();
     VectorArt::SoftShadow(out, m, {-4.9f, -0.75f, 9.8f, 1.6f}, 0.4f, 0.3f, Color(0.1f, 0.2f, 0.3f, 0.25f));
     VectorArt::FillRoundedRect(out, m, {-4.9f, -0.7f, 9.8f, 1.5f}, 0.35f, Color::White());
-    VectorArt::FillCircle(out, m, {-4.1f, 0.05f}, 0.45f, Paint::Radial({-4.25f, 0.2f}, 0.6f, Color::Hex(0x9BE27D), Color::Hex(0x5CCB5F)));
+    VectorArt::FillCircle(out, m, {-4.1f, 0.05f}, 0.45f,
+                          Paint::Radial({-4.25f, 0.2f}, 0.6f, Color::Hex(0x9BE27D), Color::Hex(0x5CCB5F)));
     VectorArt::StrokeCircle(out, m, {-4.1f, 0.05f}, 0.45f, 0.04f, kInk);
     VectorArt::FillEllipse(out, m, {-2.85f, 0.05f}, {0.55f, 0.32f}, Color::Hex(0xFFB23F), 20.0f);
     VectorArt::StrokeEllipse(out, m, {-2.85f, 0.05f}, {0.55f, 0.32f}, 0.04f, kInk, 20.0f);
@@ -143,10 +150,12 @@ class KitSampler : public Renderer {
                                Paint::Linear({0, 0.5f}, {0, -0.4f}, Color::Hex(0x7DC0FA), Color::Hex(0x4FA9F7)));
     VectorArt::StrokeRoundedRect(out, m, {-2.05f, -0.4f, 1.0f, 0.9f}, 0.2f, 0.04f, kInk);
     std::vector<Vector2> star;
-    for (int i = 0; i < 10; ++i) star.push_back(Vector2::Rotate({0, i % 2 ? 0.22f : 0.5f}, 36.0f * static_cast<float>(i)) + Vector2{-0.3f, 0.02f});
+    for (int i = 0; i < 10; ++i)
+      star.push_back(Vector2::Rotate({0, i % 2 ? 0.22f : 0.5f}, 36.0f * static_cast<float>(i)) + Vector2{-0.3f, 0.02f});
     VectorArt::FillPolygon(out, m, star, Color::Hex(0xFFC53D));
     VectorArt::StrokePolygon(out, m, star, 0.04f, kInk);
-    std::vector<Vector2> hook = {{0.4f, -0.45f}, {1.3f, -0.45f}, {1.3f, 0.5f}, {1.0f, 0.5f}, {1.0f, -0.15f}, {0.7f, -0.15f}, {0.7f, 0.3f}, {0.4f, 0.3f}};
+    std::vector<Vector2> hook = {{0.4f, -0.45f}, {1.3f, -0.45f}, {1.3f, 0.5f}, {1.0f, 0.5f},
+                                 {1.0f, -0.15f}, {0.7f, -0.15f}, {0.7f, 0.3f}, {0.4f, 0.3f}};
     VectorArt::FillPolygon(out, m, hook, Color::Hex(0xF25F5C));
     VectorArt::StrokePolygon(out, m, hook, 0.04f, kInk);
     StrokeStyle wave;
@@ -278,7 +287,8 @@ class FaceMotion : public Component {
 
 std::pair<int, int> lastCaptureCounts;  // triangles, draw calls of the last capture's last frame
 
-GameObject* AddShape(Scene& scene, const char* name, VectorDrawing shape, Vector3 at, float scale = 1.0f, int order = 0) {
+GameObject* AddShape(Scene& scene, const char* name, VectorDrawing shape, Vector3 at, float scale = 1.0f,
+                     int order = 0) {
   GameObject* go = scene.CreateGameObject(name);
   go->transform().SetPosition(at);
   go->transform().SetLocalScale({scale, scale, 1.0f});
@@ -287,7 +297,6 @@ GameObject* AddShape(Scene& scene, const char* name, VectorDrawing shape, Vector
   sr->SetSortingOrder(order);
   return go;
 }
-
 
 }  // namespace
 

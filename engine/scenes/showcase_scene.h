@@ -22,8 +22,7 @@ void BuildShowcaseScene(Scene& scene);
 /// Builds the showcase in a fresh scene, runs `frames` frames on the virtual clock
 /// (trails and animations move), renders it headless at width x height pixels and
 /// writes a PNG. False (logged) when it cannot render or write.
-bool RenderShowcasePng(const std::string& path, int width, int height, int frames = 45,
-                       FrameStats* stats = nullptr);
+bool RenderShowcasePng(const std::string& path, int width, int height, int frames = 45, FrameStats* stats = nullptr);
 
 /// Builds the showcase in a fresh scene and runs `frames` frames on the virtual
 /// clock, each drawn into a width x height software target (the headless capture);

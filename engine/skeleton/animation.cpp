@@ -15,8 +15,7 @@ float CubicBezier(float p1, float p2, float s) {
 
 /// Index of the last key at or before `time` (0 when time precedes every key).
 size_t KeyAt(const std::vector<Keyframe>& keys, float time) {
-  auto it = std::upper_bound(keys.begin(), keys.end(), time,
-                             [](float t, const Keyframe& k) { return t < k.time; });
+  auto it = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
   return it == keys.begin() ? 0 : static_cast<size_t>(it - keys.begin()) - 1;
 }
 
@@ -36,16 +35,22 @@ float Sample(const std::vector<Keyframe>& keys, float time, int c) {
 float Curve::Apply(float t) const {
   t = Mathf::Clamp01(t);
   switch (type) {
-    case Type::Linear: return t;
-    case Type::Stepped: return t >= 1.0f ? 1.0f : 0.0f;
-    case Type::Bezier: break;
+    case Type::Linear:
+      return t;
+    case Type::Stepped:
+      return t >= 1.0f ? 1.0f : 0.0f;
+    case Type::Bezier:
+      break;
   }
   // Find s with x(s) = t by bisection (x is monotonic for control x in [0, 1]).
   float lo = 0.0f, hi = 1.0f, s = t;
   for (int i = 0; i < 24; ++i) {
     float x = CubicBezier(cx1, cx2, s);
     if (std::fabs(x - t) < 1e-5f) break;
-    if (x < t) lo = s; else hi = s;
+    if (x < t)
+      lo = s;
+    else
+      hi = s;
     s = 0.5f * (lo + hi);
   }
   return CubicBezier(cy1, cy2, s);
@@ -103,7 +108,9 @@ void Animation::ResetKeyedToSetup(Skeleton& skeleton) const {
   auto& slots = skeleton.slots();
   for (const Timeline& tl : timelines) {
     switch (tl.type) {
-      case Timeline::Type::Rotate: bones[tl.target].rotation = bones[tl.target].data().rotation; break;
+      case Timeline::Type::Rotate:
+        bones[tl.target].rotation = bones[tl.target].data().rotation;
+        break;
       case Timeline::Type::Translate:
         bones[tl.target].x = bones[tl.target].data().x;
         bones[tl.target].y = bones[tl.target].data().y;
@@ -112,7 +119,9 @@ void Animation::ResetKeyedToSetup(Skeleton& skeleton) const {
         bones[tl.target].scaleX = bones[tl.target].data().scaleX;
         bones[tl.target].scaleY = bones[tl.target].data().scaleY;
         break;
-      case Timeline::Type::Color: slots[tl.target].color = slots[tl.target].data().color; break;
+      case Timeline::Type::Color:
+        slots[tl.target].color = slots[tl.target].data().color;
+        break;
       case Timeline::Type::Attachment: {
         Slot& s = slots[tl.target];
         if (s.attachmentName() != s.data().attachment) skeleton.SetAttachment(s, s.data().attachment);

@@ -40,7 +40,7 @@ struct Keyframe {
 struct Timeline {
   enum class Type { Rotate, Translate, Scale, Color, Attachment };
   Type type = Type::Rotate;
-  int target = -1;  // bone index (rotate, translate, scale) or slot index (colour, attachment)
+  int target = -1;             // bone index (rotate, translate, scale) or slot index (colour, attachment)
   std::vector<Keyframe> keys;  // sorted by time, at least one
 
   bool IsBoneTimeline() const { return type == Type::Rotate || type == Type::Translate || type == Type::Scale; }

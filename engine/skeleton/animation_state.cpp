@@ -243,10 +243,22 @@ void AnimationState::Drain() {
   for (size_t i = 0; i < queue_.size(); ++i) {
     auto [note, entry] = queue_[i];
     switch (note) {
-      case Note::Start: entry->start.Invoke(*entry); start.Invoke(*entry); break;
-      case Note::Interrupt: entry->interrupt.Invoke(*entry); interrupt.Invoke(*entry); break;
-      case Note::End: entry->end.Invoke(*entry); end.Invoke(*entry); break;
-      case Note::Complete: entry->complete.Invoke(*entry); complete.Invoke(*entry); break;
+      case Note::Start:
+        entry->start.Invoke(*entry);
+        start.Invoke(*entry);
+        break;
+      case Note::Interrupt:
+        entry->interrupt.Invoke(*entry);
+        interrupt.Invoke(*entry);
+        break;
+      case Note::End:
+        entry->end.Invoke(*entry);
+        end.Invoke(*entry);
+        break;
+      case Note::Complete:
+        entry->complete.Invoke(*entry);
+        complete.Invoke(*entry);
+        break;
     }
   }
   queue_.clear();

@@ -22,7 +22,10 @@ class Bone {
 
   void SetToSetupPose();
   Vector2 localPosition() const { return {x, y}; }
-  void SetLocalPosition(Vector2 p) { x = p.x; y = p.y; }
+  void SetLocalPosition(Vector2 p) {
+    x = p.x;
+    y = p.y;
+  }
 
   /// Rotation used for the last world transform: the local rotation, or the IK
   /// solution when a constraint moved this bone (degrees).

@@ -38,7 +38,7 @@ struct IkConstraintData {
   std::string name;
   /// One bone (aims its tip at the target) or two (parent then child: a limb).
   std::vector<int> bones;
-  int target = -1;  // bone whose world position the chain reaches for
+  int target = -1;   // bone whose world position the chain reaches for
   float mix = 1.0f;  // 0 = animated pose only, 1 = fully solved
   /// +1 bends the joint counter-clockwise of the root-to-target line, -1 clockwise.
   int bendDirection = 1;

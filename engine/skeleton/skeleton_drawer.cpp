@@ -11,10 +11,12 @@ namespace {
 
 Paint FillPaint(const VectorShape& s, Color tint) {
   switch (s.gradient) {
-    case VectorShape::Gradient::None: return Paint(s.fill * tint);
-    case VectorShape::Gradient::Linear: return Paint::Linear(s.gradientFrom, s.gradientTo, s.fill * tint, s.fill2 * tint);
+    case VectorShape::Gradient::None:
+      return Paint(s.fill * tint);
+    case VectorShape::Gradient::Linear:
+      return Paint::Linear(s.gradientFrom, s.gradientTo, s.fill * tint, s.fill2 * tint);
     case VectorShape::Gradient::Radial: {
-      Vector2 radii = s.kind == VectorShape::Kind::Circle ? Vector2{s.size.x, s.size.x}
+      Vector2 radii = s.kind == VectorShape::Kind::Circle        ? Vector2{s.size.x, s.size.x}
                       : s.kind == VectorShape::Kind::RoundedRect ? s.size * 0.5f
                                                                  : s.size;
       if (s.kind == VectorShape::Kind::Polygon || s.kind == VectorShape::Kind::Polyline) {
@@ -47,7 +49,8 @@ void DrawShape(const VectorShape& s, const Matrix2D& m, Color tint, DrawList& ou
     case VectorShape::Kind::Ellipse:
       if (under) VectorArt::FillEllipse(out, m, s.center, s.size + Vector2{w, w}, outline, s.rotation);
       VectorArt::FillEllipse(out, m, s.center, s.size, paint, s.rotation);
-      if (ring) VectorArt::StrokeEllipse(out, m, s.center, s.size + Vector2{0.5f * w, 0.5f * w}, w, outline, s.rotation);
+      if (ring)
+        VectorArt::StrokeEllipse(out, m, s.center, s.size + Vector2{0.5f * w, 0.5f * w}, w, outline, s.rotation);
       break;
     case VectorShape::Kind::RoundedRect: {
       // The rectangle is centred on its own frame so that it can turn about its centre;

@@ -77,8 +77,7 @@ std::vector<Vector2> ParsePoints(const Json& j, const std::string& path, size_t 
   auto it = j.find("points");
   if (it == j.end() || !it->is_array()) Fail(path, "missing \"points\"");
   std::vector<Vector2> out;
-  for (size_t i = 0; i < it->size(); ++i)
-    out.push_back(ParsePoint((*it)[i], path + "/points/" + std::to_string(i)));
+  for (size_t i = 0; i < it->size(); ++i) out.push_back(ParsePoint((*it)[i], path + "/points/" + std::to_string(i)));
   if (out.size() < minimum) Fail(path + "/points", "needs at least " + std::to_string(minimum) + " points");
   return out;
 }

@@ -63,9 +63,9 @@ class ComponentTypeBuilder {
   template <typename V, typename C>
   ComponentTypeBuilder& Field(std::string name, V C::*member) {
     static_assert(std::is_base_of_v<C, T>, "the field must be a member of the component or of a base");
-    static_assert(requires { FieldCodec<V>::Kind(); }, "this field type has no FieldCodec");
-    Add({std::move(name), FieldCodec<V>::Kind(),
-         [member](Component& c, const nlohmann::json& j, FieldReader& r) {
+    static_assert(
+        requires { FieldCodec<V>::Kind(); }, "this field type has no FieldCodec");
+    Add({std::move(name), FieldCodec<V>::Kind(), [member](Component& c, const nlohmann::json& j, FieldReader& r) {
            return FieldCodec<V>::Read(j, static_cast<T&>(c).*member, r);
          }});
     return *this;
@@ -74,7 +74,8 @@ class ComponentTypeBuilder {
   /// A field with its own reader (a setter, a value kept in another shape).
   ComponentTypeBuilder& Custom(std::string name, std::string kind,
                                std::function<bool(T&, const nlohmann::json&, FieldReader&)> read) {
-    Add({std::move(name), std::move(kind), [read = std::move(read)](Component& c, const nlohmann::json& j, FieldReader& r) {
+    Add({std::move(name), std::move(kind),
+         [read = std::move(read)](Component& c, const nlohmann::json& j, FieldReader& r) {
            return read(static_cast<T&>(c), j, r);
          }});
     return *this;
@@ -98,19 +99,21 @@ class ComponentTypeBuilder {
   ComponentTypeBuilder& Property(std::string name, void (C::*set)(Arg), double min, double max) {
     static_assert(std::is_base_of_v<C, T>, "the setter must be a member of the component or of a base");
     using V = std::remove_cvref_t<Arg>;
-    return Custom(std::move(name), FieldCodec<V>::Kind(), [set, min, max](T& c, const nlohmann::json& j, FieldReader& r) {
-      V value{};
-      if (!FieldCodec<V>::Read(j, value, r) || !detail::CheckRange(value, min, max, r)) return false;
-      (c.*set)(std::move(value));
-      return true;
-    });
+    return Custom(std::move(name), FieldCodec<V>::Kind(),
+                  [set, min, max](T& c, const nlohmann::json& j, FieldReader& r) {
+                    V value{};
+                    if (!FieldCodec<V>::Read(j, value, r) || !detail::CheckRange(value, min, max, r)) return false;
+                    (c.*set)(std::move(value));
+                    return true;
+                  });
   }
 
   /// A field written through any callable set(T&, V), for values kept in another shape.
   ///   .Setter<LayerMask>("cullingMask", [](Camera& c, LayerMask m) { c.SetCullingMask(m.bits); })
   template <typename V, typename Set>
   ComponentTypeBuilder& Setter(std::string name, Set set) {
-    static_assert(requires { FieldCodec<V>::Kind(); }, "this field type has no FieldCodec");
+    static_assert(
+        requires { FieldCodec<V>::Kind(); }, "this field type has no FieldCodec");
     return Custom(std::move(name), FieldCodec<V>::Kind(), [set](T& c, const nlohmann::json& j, FieldReader& r) {
       V value{};
       if (!FieldCodec<V>::Read(j, value, r)) return false;
@@ -123,10 +126,10 @@ class ComponentTypeBuilder {
   ///   .Nested<float>("size", [](TextMesh& t) -> auto& { return t.style.size; })
   template <typename V, typename Get>
   ComponentTypeBuilder& Nested(std::string name, Get get) {
-    static_assert(requires { FieldCodec<V>::Kind(); }, "this field type has no FieldCodec");
-    return Custom(std::move(name), FieldCodec<V>::Kind(), [get](T& c, const nlohmann::json& j, FieldReader& r) {
-      return FieldCodec<V>::Read(j, get(c), r);
-    });
+    static_assert(
+        requires { FieldCodec<V>::Kind(); }, "this field type has no FieldCodec");
+    return Custom(std::move(name), FieldCodec<V>::Kind(),
+                  [get](T& c, const nlohmann::json& j, FieldReader& r) { return FieldCodec<V>::Read(j, get(c), r); });
   }
 
   /// Takes over the fields registered for a base class B of T (registered before).

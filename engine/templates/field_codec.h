@@ -258,10 +258,8 @@ inline bool CheckRange(double v, double min, double max, FieldReader& r) {
   return r.Fail(fmt::format("{} is out of range ({} to {})", v, min, max));
 }
 template <typename V>
-  requires std::is_arithmetic_v<V>
-bool CheckRange(V v, double min, double max, FieldReader& r) {
-  return CheckRange(static_cast<double>(v), min, max, r);
-}
+requires std::is_arithmetic_v<V>
+bool CheckRange(V v, double min, double max, FieldReader& r) { return CheckRange(static_cast<double>(v), min, max, r); }
 inline bool CheckRange(Vector2 v, double min, double max, FieldReader& r) {
   return CheckRange(v.x, min, max, r) && CheckRange(v.y, min, max, r);
 }

@@ -14,7 +14,8 @@ bool FieldReader::LoadJsonAsset(const std::string& address, std::string_view wha
   if (asset->kind != AssetKind::Json) {
     auto copy = std::make_shared<Asset>(*asset);
     JsonReader parser(asset->file, /*logErrors=*/false);
-    if (!parser.Parse(copy->text, copy->json)) return Fail(fmt::format("{} '{}': {}", what, address, parser.FirstError()));
+    if (!parser.Parse(copy->text, copy->json))
+      return Fail(fmt::format("{} '{}': {}", what, address, parser.FirstError()));
     asset = std::move(copy);
   }
   out = std::move(asset);

@@ -125,8 +125,8 @@ GameObject* TemplateInstantiator::BuildNested(const json& node, Transform* paren
   const std::string outerPath = path();
   const Frame& outer = stack_.back();
   stack_.push_back({address, asset->file,
-                    fmt::format(" (in template '{}' at {}: {}){}", address, outer.file, outerPath.empty() ? "/" : outerPath,
-                                outer.context),
+                    fmt::format(" (in template '{}' at {}: {}){}", address, outer.file,
+                                outerPath.empty() ? "/" : outerPath, outer.context),
                     nullptr});
   SetPath("");
   GameObject* go = BuildNode(asset->json, parent);
@@ -295,9 +295,10 @@ bool TemplateInstantiator::ApplyOverrides(const json& node, GameObject& nestedRo
       if (IsComment(key) || key == "object" || key == "type" || key == "index" || key == "fields" || key == "enabled")
         continue;
       Scope scope(*this, key);
-      return Fail(fmt::format("unknown key '{}' (an override takes \"object\", \"type\", \"index\", \"enabled\" "
-                              "and \"fields\")",
-                              key));
+      return Fail(
+          fmt::format("unknown key '{}' (an override takes \"object\", \"type\", \"index\", \"enabled\" "
+                      "and \"fields\")",
+                      key));
     }
     GameObject* target = &nestedRoot;
     if (auto object = item.find("object"); object != item.end()) {

@@ -35,7 +35,7 @@ GameObject* Templates::Instantiate(Scene& scene, const AssetHandle& handle, Tran
   const Asset* asset = handle.asset();
   if (!asset) {
     return Refuse(fmt::format("Template '{}' cannot be instantiated: its load {}", handle.address(),
-                              !handle.IsValid() ? "was released"
+                              !handle.IsValid()  ? "was released"
                               : !handle.IsDone() ? "has not completed"
                                                  : "failed: " + handle.error()));
   }

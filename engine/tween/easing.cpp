@@ -56,10 +56,18 @@ float Easing::Evaluate(Ease ease, float t, float overshoot) {
 
 bool Easing::TryParse(std::string_view name, Ease& out) {
   static constexpr std::array<std::pair<std::string_view, Ease>, 13> kNames{{
-      {"Linear", Ease::Linear},       {"InSine", Ease::InSine},       {"OutSine", Ease::OutSine},
-      {"InOutSine", Ease::InOutSine}, {"InQuad", Ease::InQuad},       {"OutQuad", Ease::OutQuad},
-      {"InOutQuad", Ease::InOutQuad}, {"InCubic", Ease::InCubic},     {"OutCubic", Ease::OutCubic},
-      {"InOutCubic", Ease::InOutCubic}, {"InBack", Ease::InBack},     {"OutBack", Ease::OutBack},
+      {"Linear", Ease::Linear},
+      {"InSine", Ease::InSine},
+      {"OutSine", Ease::OutSine},
+      {"InOutSine", Ease::InOutSine},
+      {"InQuad", Ease::InQuad},
+      {"OutQuad", Ease::OutQuad},
+      {"InOutQuad", Ease::InOutQuad},
+      {"InCubic", Ease::InCubic},
+      {"OutCubic", Ease::OutCubic},
+      {"InOutCubic", Ease::InOutCubic},
+      {"InBack", Ease::InBack},
+      {"OutBack", Ease::OutBack},
       {"InOutBack", Ease::InOutBack},
   }};
   for (const auto& [n, e] : kNames) {

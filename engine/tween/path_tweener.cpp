@@ -7,7 +7,9 @@ namespace engine {
 
 PathTweener::PathTweener(std::function<Vector3()> getter, std::function<void(Vector3)> setter,
                          std::vector<Vector3> points, float duration, int resolution)
-    : getter_(std::move(getter)), setter_(std::move(setter)), points_(std::move(points)),
+    : getter_(std::move(getter)),
+      setter_(std::move(setter)),
+      points_(std::move(points)),
       resolution_(std::max(1, resolution)) {
   duration_ = duration;
   ease_ = Ease::Linear;

@@ -38,7 +38,7 @@ class PathTweener final : public TweenCore {
   std::vector<Vector3> points_;
   int resolution_;
   std::vector<Vector3> wayPoints_;
-  std::vector<Vector3> samples_;        // spline samples, resolution per segment
+  std::vector<Vector3> samples_;         // spline samples, resolution per segment
   std::vector<float> cumulativeLength_;  // arc length at each sample
   float totalLength_ = 0.0f;
 };

@@ -47,8 +47,10 @@ Tween& Tween::SetRelative(bool relative) {
 Tween& Tween::SetTarget(const Object* target) {
   if (!core_) return *this;
   const void* owner = nullptr;
-  if (auto* t = dynamic_cast<const Transform*>(target)) owner = &t->gameObject();
-  else if (auto* c = dynamic_cast<const Component*>(target)) owner = &c->gameObject();
+  if (auto* t = dynamic_cast<const Transform*>(target))
+    owner = &t->gameObject();
+  else if (auto* c = dynamic_cast<const Component*>(target))
+    owner = &c->gameObject();
   core_->SetTarget(target, owner);
   return *this;
 }

@@ -101,8 +101,7 @@ int TweenSystem::Play(const Object* target) {
 bool TweenSystem::IsTweening(const Object* target) const {
   for (const auto* list : {&tweens_, &pending_}) {
     for (const auto& c : *list) {
-      if (!c->killed() && !c->sequenced_ && !c->complete() && c->MatchesTarget(target) && c->TargetAlive())
-        return true;
+      if (!c->killed() && !c->sequenced_ && !c->complete() && c->MatchesTarget(target) && c->TargetAlive()) return true;
     }
   }
   return false;

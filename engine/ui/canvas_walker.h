@@ -18,8 +18,8 @@ class Transform;
 class CanvasWalker {
  public:
   struct Node {
-    UIDrawContext ctx;          // matrix, tint, clip, press offset for this widget
-    float groupAlpha = 1.0f;    // product of the CanvasGroups above
+    UIDrawContext ctx;           // matrix, tint, clip, press offset for this widget
+    float groupAlpha = 1.0f;     // product of the CanvasGroups above
     bool blocksRaycasts = true;  // no group above stops the pointer
   };
   using Visitor = std::function<void(const Graphic&, const Node&)>;

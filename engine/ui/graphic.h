@@ -23,12 +23,12 @@ class Texture;
 /// What the canvas hands a widget when it draws.
 struct UIDrawContext {
   DrawList* list = nullptr;
-  Matrix2D localToScreen{};   // widget local units -> screen pixels
+  Matrix2D localToScreen{};     // widget local units -> screen pixels
   Color tint = Color::White();  // group alpha and selectable tints, multiplied
   bool clipped = false;
-  Rect clip{};                // screen pixels, when clipped
+  Rect clip{};                 // screen pixels, when clipped
   float pixelsPerUnit = 1.0f;  // screen pixels per local unit (about)
-  float pressOffset = 0.0f;   // canvas units the pressed button above pushed this down
+  float pressOffset = 0.0f;    // canvas units the pressed button above pushed this down
 };
 
 class Graphic : public Component, public IFadeTarget {

@@ -22,7 +22,15 @@ class GridLayoutGroup : public Component, public ILayoutElement, public ILayoutC
   enum class Axis { Horizontal = 0, Vertical = 1 };
   enum class Constraint { Flexible = 0, FixedColumnCount = 1, FixedRowCount = 2 };
   enum class Alignment {
-    UpperLeft = 0, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
+    UpperLeft = 0,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
   };
   struct Padding {
     float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;

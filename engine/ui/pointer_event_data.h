@@ -11,10 +11,10 @@ namespace engine {
 class GameObject;
 
 struct PointerEventData {
-  Vector2 position;       // now, screen pixels
-  Vector2 delta;          // since the previous event, screen pixels
-  Vector2 pressPosition;  // where the press began
-  Vector2 scrollDelta;    // wheel steps (x, y), scroll events only
+  Vector2 position;                 // now, screen pixels
+  Vector2 delta;                    // since the previous event, screen pixels
+  Vector2 pressPosition;            // where the press began
+  Vector2 scrollDelta;              // wheel steps (x, y), scroll events only
   Ref<GameObject> pointerEnter;     // topmost hit object now
   Ref<GameObject> pointerPress;     // object that took the press (down/up/click)
   Ref<GameObject> pointerDrag;      // object that takes drags

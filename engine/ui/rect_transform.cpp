@@ -119,8 +119,10 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     span = {(anchorMax_.x - anchorMin_.x) * ps.x, (anchorMax_.y - anchorMin_.y) * ps.y};
   }
   Vector2 sd = sizeDelta_;
-  if (axis == Axis::Horizontal) sd.x = size - span.x;
-  else sd.y = size - span.y;
+  if (axis == Axis::Horizontal)
+    sd.x = size - span.x;
+  else
+    sd.y = size - span.y;
   SetSizeDelta(sd);
 }
 
@@ -175,7 +177,8 @@ bool RectTransform::ContainsWorldPoint(Vector2 world) const {
 
 std::optional<Vector2> RectTransform::ScreenPoint(Vector2 fraction) const {
   Canvas* canvas = nullptr;
-  for (const Transform* t = &transform(); t && !canvas; t = t->parent()) canvas = t->gameObject().GetComponent<Canvas>();
+  for (const Transform* t = &transform(); t && !canvas; t = t->parent())
+    canvas = t->gameObject().GetComponent<Canvas>();
   if (!canvas) return std::nullopt;
   canvas->rootCanvas()->UpdateLayout();
   const Rect r = rect();

@@ -12,7 +12,7 @@ bool NamedColor(std::string_view name, Color& out) {
     const char* name;
     uint32_t rgb;
   };
-  static const Named kNames[] = {{"red", 0xFF0000},   {"green", 0x008000}, {"blue", 0x0000FF}, {"white", 0xFFFFFF},
+  static const Named kNames[] = {{"red", 0xFF0000},   {"green", 0x008000},  {"blue", 0x0000FF},  {"white", 0xFFFFFF},
                                  {"black", 0x000000}, {"yellow", 0xFFFF00}, {"orange", 0xFFA500}};
   for (const Named& n : kNames) {
     if (name == n.name) {

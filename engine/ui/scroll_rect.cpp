@@ -86,14 +86,18 @@ Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
   if (horizontal) {
     float maxOffset = viewBounds_.Max().x - max.x;
     float minOffset = viewBounds_.Min().x - min.x;
-    if (minOffset < -0.001f) offset.x = minOffset;
-    else if (maxOffset > 0.001f) offset.x = maxOffset;
+    if (minOffset < -0.001f)
+      offset.x = minOffset;
+    else if (maxOffset > 0.001f)
+      offset.x = maxOffset;
   }
   if (vertical) {
     float maxOffset = viewBounds_.Max().y - max.y;
     float minOffset = viewBounds_.Min().y - min.y;
-    if (maxOffset > 0.001f) offset.y = maxOffset;
-    else if (minOffset < -0.001f) offset.y = minOffset;
+    if (maxOffset > 0.001f)
+      offset.y = maxOffset;
+    else if (minOffset < -0.001f)
+      offset.y = minOffset;
   }
   return offset;
 }

@@ -70,8 +70,14 @@ class ScrollRect : public Component,
   void OnDisable() override;
 
   /// Content bounds and view bounds in viewport space (as of the last update).
-  Rect contentBounds() { UpdateBounds(); return contentBounds_; }
-  Rect viewBounds() { UpdateBounds(); return viewBounds_; }
+  Rect contentBounds() {
+    UpdateBounds();
+    return contentBounds_;
+  }
+  Rect viewBounds() {
+    UpdateBounds();
+    return viewBounds_;
+  }
 
  private:
   bool PointerToViewport(Vector2 screen, Vector2& local) const;

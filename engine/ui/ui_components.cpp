@@ -36,12 +36,13 @@ void SelectableFields(ComponentTypeBuilder<T>& b) {
 }
 
 void DefineEnumNames() {
-  EnumNames<Canvas::RenderMode>::Define(
-      {{"ScreenSpaceOverlay", Canvas::RenderMode::ScreenSpaceOverlay}, {"ScreenSpaceCamera", Canvas::RenderMode::ScreenSpaceCamera}});
+  EnumNames<Canvas::RenderMode>::Define({{"ScreenSpaceOverlay", Canvas::RenderMode::ScreenSpaceOverlay},
+                                         {"ScreenSpaceCamera", Canvas::RenderMode::ScreenSpaceCamera}});
   EnumNames<CanvasScaler::ScaleMode>::Define({{"ConstantPixelSize", CanvasScaler::ScaleMode::ConstantPixelSize},
                                               {"ScaleWithScreenSize", CanvasScaler::ScaleMode::ScaleWithScreenSize}});
-  EnumNames<CanvasScaler::ScreenMatchMode>::Define({{"MatchWidthOrHeight", CanvasScaler::ScreenMatchMode::MatchWidthOrHeight},
-                                                    {"Expand", CanvasScaler::ScreenMatchMode::Expand}});
+  EnumNames<CanvasScaler::ScreenMatchMode>::Define(
+      {{"MatchWidthOrHeight", CanvasScaler::ScreenMatchMode::MatchWidthOrHeight},
+       {"Expand", CanvasScaler::ScreenMatchMode::Expand}});
   EnumNames<UIImage::Shape>::Define({{"Rectangle", UIImage::Shape::Rectangle},
                                      {"RoundedRect", UIImage::Shape::RoundedRect},
                                      {"Ellipse", UIImage::Shape::Ellipse},
@@ -99,10 +100,18 @@ void RegisterUiComponents() {
                                            {"Rotate", TweenAnimation::Kind::Rotate},
                                            {"Fade", TweenAnimation::Kind::Fade},
                                            {"AnchorPos", TweenAnimation::Kind::AnchorPos}});
-  EnumNames<Ease>::Define({{"Linear", Ease::Linear},       {"InSine", Ease::InSine},       {"OutSine", Ease::OutSine},
-                           {"InOutSine", Ease::InOutSine}, {"InQuad", Ease::InQuad},       {"OutQuad", Ease::OutQuad},
-                           {"InOutQuad", Ease::InOutQuad}, {"InCubic", Ease::InCubic},     {"OutCubic", Ease::OutCubic},
-                           {"InOutCubic", Ease::InOutCubic}, {"InBack", Ease::InBack},     {"OutBack", Ease::OutBack},
+  EnumNames<Ease>::Define({{"Linear", Ease::Linear},
+                           {"InSine", Ease::InSine},
+                           {"OutSine", Ease::OutSine},
+                           {"InOutSine", Ease::InOutSine},
+                           {"InQuad", Ease::InQuad},
+                           {"OutQuad", Ease::OutQuad},
+                           {"InOutQuad", Ease::InOutQuad},
+                           {"InCubic", Ease::InCubic},
+                           {"OutCubic", Ease::OutCubic},
+                           {"InOutCubic", Ease::InOutCubic},
+                           {"InBack", Ease::InBack},
+                           {"OutBack", Ease::OutBack},
                            {"InOutBack", Ease::InOutBack}});
   EnumNames<LoopType>::Define(
       {{"Restart", LoopType::Restart}, {"Yoyo", LoopType::Yoyo}, {"Incremental", LoopType::Incremental}});
@@ -158,17 +167,28 @@ void RegisterUiComponents() {
   {
     auto b = ComponentRegistry::Register<UIImage>("Image");
     GraphicFields(b);
-    b.Nested<UIImage::Shape>("shape", [](UIImage& i) -> auto& { return i.style.shape; });
-    b.Nested<float>("cornerRadius", [](UIImage& i) -> auto& { return i.style.cornerRadius; });
-    b.Nested<float>("outlineWidth", [](UIImage& i) -> auto& { return i.style.outlineWidth; });
-    b.Nested<Color>("outlineColor", [](UIImage& i) -> auto& { return i.style.outlineColor; });
-    b.Nested<Vector2>("shadowOffset", [](UIImage& i) -> auto& { return i.style.shadowOffset; });
-    b.Nested<float>("shadowSoftness", [](UIImage& i) -> auto& { return i.style.shadowSoftness; });
-    b.Nested<Color>("shadowColor", [](UIImage& i) -> auto& { return i.style.shadowColor; });
-    b.Nested<float>("depth", [](UIImage& i) -> auto& { return i.style.depth; });
-    b.Nested<Color>("depthColor", [](UIImage& i) -> auto& { return i.style.depthColor; });
-    b.Nested<float>("shade", [](UIImage& i) -> auto& { return i.style.shade; });
-    b.Nested<std::vector<Vector2>>("points", [](UIImage& i) -> auto& { return i.style.points; });
+    b.Nested<UIImage::Shape>(
+        "shape", [](UIImage & i) -> auto& { return i.style.shape; });
+    b.Nested<float>(
+        "cornerRadius", [](UIImage & i) -> auto& { return i.style.cornerRadius; });
+    b.Nested<float>(
+        "outlineWidth", [](UIImage & i) -> auto& { return i.style.outlineWidth; });
+    b.Nested<Color>(
+        "outlineColor", [](UIImage & i) -> auto& { return i.style.outlineColor; });
+    b.Nested<Vector2>(
+        "shadowOffset", [](UIImage & i) -> auto& { return i.style.shadowOffset; });
+    b.Nested<float>(
+        "shadowSoftness", [](UIImage & i) -> auto& { return i.style.shadowSoftness; });
+    b.Nested<Color>(
+        "shadowColor", [](UIImage & i) -> auto& { return i.style.shadowColor; });
+    b.Nested<float>(
+        "depth", [](UIImage & i) -> auto& { return i.style.depth; });
+    b.Nested<Color>(
+        "depthColor", [](UIImage & i) -> auto& { return i.style.depthColor; });
+    b.Nested<float>(
+        "shade", [](UIImage & i) -> auto& { return i.style.shade; });
+    b.Nested<std::vector<Vector2>>(
+        "points", [](UIImage & i) -> auto& { return i.style.points; });
     b.Field("type", &UIImage::type)
         .Field("fillMethod", &UIImage::fillMethod)
         .Field("fillOrigin", &UIImage::fillOrigin)

@@ -27,16 +27,16 @@ class UIImage : public Graphic {
 
   struct Style {
     Shape shape = Shape::Rectangle;
-    float cornerRadius = 0.0f;             // canvas units, RoundedRect
-    float outlineWidth = 0.0f;             // canvas units, drawn inside the edge
+    float cornerRadius = 0.0f;  // canvas units, RoundedRect
+    float outlineWidth = 0.0f;  // canvas units, drawn inside the edge
     Color outlineColor = Color::Hex(0x5A3E36);
-    Vector2 shadowOffset{0.0f, -10.0f};     // canvas units
-    float shadowSoftness = 0.0f;           // canvas units; 0 = no shadow
+    Vector2 shadowOffset{0.0f, -10.0f};  // canvas units
+    float shadowSoftness = 0.0f;         // canvas units; 0 = no shadow
     Color shadowColor{0.0f, 0.0f, 0.0f, 0.22f};
-    float depth = 0.0f;                    // canvas units of darker edge below; 0 = none
-    Color depthColor = Color::Clear();     // clear: the colour darkened
-    float shade = 0.0f;                    // 0..1, top lighter and bottom darker by it
-    std::vector<Vector2> points;           // Polygon, fractions of the rectangle, CCW
+    float depth = 0.0f;                 // canvas units of darker edge below; 0 = none
+    Color depthColor = Color::Clear();  // clear: the colour darkened
+    float shade = 0.0f;                 // 0..1, top lighter and bottom darker by it
+    std::vector<Vector2> points;        // Polygon, fractions of the rectangle, CCW
   };
 
   Style style;

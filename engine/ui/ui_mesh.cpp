@@ -31,7 +31,8 @@ void ClipPolygon(std::vector<DrawVertex>& poly, const HalfPlane& plane, std::vec
 float UIMesh::Area() const {
   float area = 0.0f;
   for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-    Vector2 a = vertices[indices[i]].position, b = vertices[indices[i + 1]].position, c = vertices[indices[i + 2]].position;
+    Vector2 a = vertices[indices[i]].position, b = vertices[indices[i + 1]].position,
+            c = vertices[indices[i + 2]].position;
     area += std::fabs(Vector2::Cross(b - a, c - a)) * 0.5f;
   }
   return area;

@@ -35,7 +35,8 @@ void BubblesShow::InitData() {
     if (texts) {
       const std::string text = texts->GetText("Bubbles/" + child->gameObject().name());
       if (!text.empty()) {
-        for (engine::TextMesh* mesh : child->gameObject().GetComponentsInChildren<engine::TextMesh>(true)) mesh->text = text;
+        for (engine::TextMesh* mesh : child->gameObject().GetComponentsInChildren<engine::TextMesh>(true))
+          mesh->text = text;
       }
     }
   }

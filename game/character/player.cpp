@@ -106,10 +106,14 @@ void Player::OnTriggerEnter2D(engine::Collider2D& other) {
     _waterIncreaseWarningTriggered = false;
     if (WaterNeedTotal <= static_cast<float>(waterNum)) isBathFinished = true;
     const double need = WaterNeedTotal;
-    if (waterNum >= need * 0.6) candidate = S::Bathing3;
-    else if (waterNum >= need * 0.2) candidate = S::Bathing2;
-    else if (waterNum > 0) candidate = S::Bathing1;
-    else candidate = S::None;
+    if (waterNum >= need * 0.6)
+      candidate = S::Bathing3;
+    else if (waterNum >= need * 0.2)
+      candidate = S::Bathing2;
+    else if (waterNum > 0)
+      candidate = S::Bathing1;
+    else
+      candidate = S::None;
   }
   if (candidate == _currentBathStatue && AnimationPriorityOf(candidate) < AnimationPriorityOf(currentState)) return;
   _currentBathStatue = candidate;
@@ -183,10 +187,17 @@ void Player::HandleMosquitoCollision(int32_t _bit, CollisionDirection direction)
   engine::Log::Info(CollisionDirectionName(chosen));
   HandleCollisionDirection(chosen);
   switch (_bit) {
-    case 1: PlayAnimation(S::MosquitoBite); break;
-    case 2: PlayAnimation(S::MosquitoBite2); break;
-    case 3: PlayAnimation(S::MosquitoBite3); break;
-    default: break;
+    case 1:
+      PlayAnimation(S::MosquitoBite);
+      break;
+    case 2:
+      PlayAnimation(S::MosquitoBite2);
+      break;
+    case 3:
+      PlayAnimation(S::MosquitoBite3);
+      break;
+    default:
+      break;
   }
 }
 
@@ -298,8 +309,10 @@ void Player::Update() {
     Die();
   }
 
-  if (_isAutoWalking) AdvanceAutoWalk();
-  else UpdateMovement();
+  if (_isAutoWalking)
+    AdvanceAutoWalk();
+  else
+    UpdateMovement();
 
   if (_currenWaterNum != 0 || _isPlayingOnceAnimation) {
     if (IsBathingNow()) MonitorWaterIncrease();
@@ -333,9 +346,12 @@ void Player::UpdateMovement() {
       transform().SetLocalScale(scale);
     }
     const float slope = CalculateSlopeAngle();
-    if (slope >= steepSlopeThreshold) PlayAnimation(S::Slid45);
-    else if (slope >= mediumSlopeThreshold) PlayAnimation(S::Slid35);
-    else PlayAnimation(WalkState());
+    if (slope >= steepSlopeThreshold)
+      PlayAnimation(S::Slid45);
+    else if (slope >= mediumSlopeThreshold)
+      PlayAnimation(S::Slid35);
+    else
+      PlayAnimation(WalkState());
   } else if (currentState >= S::Walk && currentState <= S::WalkWithWater) {
     const S choice = (_currentBathStatue == S::None || _currenWaterNum <= 0) ? S::Idle : _currentBathStatue;
     ReturnToIdleState();
@@ -521,8 +537,7 @@ engine::Routine Player::CheckRoutine() {
 void Player::showBubbles() {
   engine::Transform* root = _bubblesRoot.Get();
   if (!root) return;
-  if (BubblesShow* bubbles = _bubblesShow.Get())
-    bubbles->showItem(static_cast<int>(transform().localScale().x), -1);
+  if (BubblesShow* bubbles = _bubblesShow.Get()) bubbles->showItem(static_cast<int>(transform().localScale().x), -1);
   if (engine::Transform* parent = root->parent()) {
     Vector3 s = transform().localScale();
     parent->SetLocalScale(s);

@@ -14,6 +14,8 @@ item::item(const nlohmann::json& element)
 
 std::shared_ptr<item> item::Deserializeitem(const nlohmann::json& element) { return std::make_shared<item>(element); }
 
-std::string item::ToString() const { return fmt::format("{{ id:{},name:{},desc:{},count:{},}}", Id, Name, Desc, Count); }
+std::string item::ToString() const {
+  return fmt::format("{{ id:{},name:{},desc:{},count:{},}}", Id, Name, Desc, Count);
+}
 
 }  // namespace cfg::demo

@@ -52,8 +52,8 @@ class KeyedTable {
       try {
         record = deserialize(element);
       } catch (const SerializationException& e) {
-        throw SerializationException(
-            fmt::format("{}: /{}{}", file, i, e.path().empty() ? "" : "/" + e.path()), e.reason());
+        throw SerializationException(fmt::format("{}: /{}{}", file, i, e.path().empty() ? "" : "/" + e.path()),
+                                     e.reason());
       }
       const Key key = keyOf(*record);
       if (!_dataMap.emplace(key, record).second)

@@ -13,6 +13,8 @@ Map::Map(const nlohmann::json& element)
 
 std::shared_ptr<Map> Map::DeserializeMap(const nlohmann::json& element) { return std::make_shared<Map>(element); }
 
-std::string Map::ToString() const { return fmt::format("{{ Id:{},Prefab:{},HintLineData:{},}}", Id, Prefab, HintLineData); }
+std::string Map::ToString() const {
+  return fmt::format("{{ Id:{},Prefab:{},HintLineData:{},}}", Id, Prefab, HintLineData);
+}
 
 }  // namespace cfg

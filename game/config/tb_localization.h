@@ -11,7 +11,8 @@ namespace cfg {
 class TbLocalization : public KeyedTable<Localization, std::string> {
  public:
   TbLocalization(const nlohmann::json& array, const std::string& file)
-      : KeyedTable(array, file, &Localization::DeserializeLocalization, [](const Localization& r) { return r.BtnKey; }) {}
+      : KeyedTable(array, file, &Localization::DeserializeLocalization,
+                   [](const Localization& r) { return r.BtnKey; }) {}
 };
 
 }  // namespace cfg

@@ -100,8 +100,10 @@ void Enemy::Update() {
   engine::Transform* target = targetPlayer.Get();
   if (!target) return;
   const float d = Vector3::Distance(transform().position(), target->position());
-  if (d < ChasingArea && _currentStatue == EnemyStatue::patroling) _currentStatue = EnemyStatue::Chasing;
-  else if (d >= ChasingArea && _currentStatue == EnemyStatue::Chasing) _currentStatue = EnemyStatue::patroling;
+  if (d < ChasingArea && _currentStatue == EnemyStatue::patroling)
+    _currentStatue = EnemyStatue::Chasing;
+  else if (d >= ChasingArea && _currentStatue == EnemyStatue::Chasing)
+    _currentStatue = EnemyStatue::patroling;
   if (_currentStatue == EnemyStatue::Chasing && enemyType == EnemyType::Simple) SimpleChasing();
 }
 
@@ -199,9 +201,12 @@ engine::Routine Enemy::BackUp(engine::Ref<engine::Transform> other, bool otherIs
     const float dt = engine::Time::deltaTime();
     elapsed += dt;
     if (std::fabs(targetAngle - currentAngle) < 15.0f) {
-      if (otherIsPlayer) targetAngle = engine::Random::Range(-playerSwerveLimit, playerSwerveLimit);
-      else if (clockwise) targetAngle = engine::Random::Range(kMinSwerve, kMaxSwerve);
-      else targetAngle = engine::Random::Range(-kMaxSwerve, -kMinSwerve);
+      if (otherIsPlayer)
+        targetAngle = engine::Random::Range(-playerSwerveLimit, playerSwerveLimit);
+      else if (clockwise)
+        targetAngle = engine::Random::Range(kMinSwerve, kMaxSwerve);
+      else
+        targetAngle = engine::Random::Range(-kMaxSwerve, -kMinSwerve);
     }
     currentAngle += (targetAngle - currentAngle) * engine::Mathf::Clamp(dt * kSmoothing, 0.0f, 1.0f);
     const Vector2 dir = Rotate(base, currentAngle);

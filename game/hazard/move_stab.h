@@ -9,7 +9,7 @@
 
 class MoveStab : public PatrolMover {
  public:
-  static constexpr float kForceSpreadTime = 0.3f;  // seconds
+  static constexpr float kForceSpreadTime = 0.3f;   // seconds
   static constexpr float kForceCutoffSpeed = 8.0f;  // units per second: no push while this fast
 
   /// Vertical distance from the centre beyond which it stops.

@@ -26,10 +26,13 @@ void PatrolMover::Start() {
   CalculatePositions();
   const Vector3 p = transform().position();
   if (stopAfterFirstArrival) {
-    if (Vector3::Distance(p, _leftPosition) <= arrivalThreshold) _currentTarget = _rightPosition;
-    else if (Vector3::Distance(p, _rightPosition) <= arrivalThreshold) _currentTarget = _leftPosition;
-    else _currentTarget = Vector3::Distance(p, _leftPosition) >= Vector3::Distance(p, _rightPosition) ? _leftPosition
-                                                                                                      : _rightPosition;
+    if (Vector3::Distance(p, _leftPosition) <= arrivalThreshold)
+      _currentTarget = _rightPosition;
+    else if (Vector3::Distance(p, _rightPosition) <= arrivalThreshold)
+      _currentTarget = _leftPosition;
+    else
+      _currentTarget =
+          Vector3::Distance(p, _leftPosition) >= Vector3::Distance(p, _rightPosition) ? _leftPosition : _rightPosition;
     hasArrivedTarget = false;
   } else {
     _currentTarget =
@@ -94,15 +97,15 @@ bool PatrolMover::isInArea() const {
 
 void PatrolMover::UpdateTargetAfterPush() {
   const Vector3 p = transform().position();
-  _currentTarget = Vector3::Distance(p, _leftPosition) < Vector3::Distance(p, _rightPosition) ? _leftPosition
-                                                                                               : _rightPosition;
+  _currentTarget =
+      Vector3::Distance(p, _leftPosition) < Vector3::Distance(p, _rightPosition) ? _leftPosition : _rightPosition;
 }
 
 bool PatrolMover::SweepBlocked(Vector2 size, float distance) const {
   const Vector3 p = transform().position();
   const Vector2 dir = _currentTarget.x > p.x ? Vector2::Right() : Vector2::Left();
-  for (const engine::RaycastHit2D& hit : engine::Physics2D::BoxCastAll({p.x, p.y}, size, 0.0f, dir, distance,
-                                                                      obstacleLayer)) {
+  for (const engine::RaycastHit2D& hit :
+       engine::Physics2D::BoxCastAll({p.x, p.y}, size, 0.0f, dir, distance, obstacleLayer)) {
     if (hit.collider && &hit.collider->gameObject() != &gameObject() &&
         !hit.collider->gameObject().transform().IsChildOf(&transform()))
       return true;

@@ -84,8 +84,9 @@ void HintLineRenderer2D::RenderHintLines() {
             CreateBezierSegment(s, s + Lift(piece.bezierControlPoint), {}, e, false, piece.type, globalDashOffset);
         break;
       case SegmentType::Bezier3:
-        globalDashOffset = CreateBezierSegment(s, s + Lift(piece.bezierControlPoint1), e + Lift(piece.bezierControlPoint2),
-                                               e, false, piece.type, globalDashOffset);
+        globalDashOffset =
+            CreateBezierSegment(s, s + Lift(piece.bezierControlPoint1), e + Lift(piece.bezierControlPoint2), e, false,
+                                piece.type, globalDashOffset);
         break;
       default:
         break;
@@ -122,9 +123,8 @@ float HintLineRenderer2D::CreateDashedLine(engine::Vector3 start, engine::Vector
   return std::fmod(length + dashOffset, period);
 }
 
-float HintLineRenderer2D::CreateBezierSegment(engine::Vector3 start, engine::Vector3 control1,
-                                              engine::Vector3 control2, engine::Vector3 end, bool,
-                                              SegmentType curveType, float dashOffset) {
+float HintLineRenderer2D::CreateBezierSegment(engine::Vector3 start, engine::Vector3 control1, engine::Vector3 control2,
+                                              engine::Vector3 end, bool, SegmentType curveType, float dashOffset) {
   const int samples = std::max(resolution, 2);
   std::vector<engine::Vector3> points;
   points.reserve(static_cast<size_t>(samples));

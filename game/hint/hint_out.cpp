@@ -75,7 +75,8 @@ engine::Routine HintOut::Guide() {
     GameManager* gm = GameManager::Instance();
     const cfg::Map* row = tables && gm ? tables->FindMap(gm->MapId()) : nullptr;
     if (row) {
-      engine::AssetHandle hint = engine::AssetLoader::Instance().LoadAsync(HintLineData2D::AddressOf(row->HintLineData));
+      engine::AssetHandle hint =
+          engine::AssetLoader::Instance().LoadAsync(HintLineData2D::AddressOf(row->HintLineData));
       co_await hint;
       if (hint.IsValid() && hint.asset()) hintLineData = HintLineData2D::FromAsset(*hint.asset());
       hint.Release();

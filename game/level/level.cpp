@@ -42,8 +42,7 @@ int32_t Level::RateStars(int32_t water, int32_t bites, float need) {
   return 1;
 }
 
-void Level::InitLevel(std::vector<Player*> players_, std::vector<WaterSpawner*> waterSpawners_,
-                      int32_t currentLevel_) {
+void Level::InitLevel(std::vector<Player*> players_, std::vector<WaterSpawner*> waterSpawners_, int32_t currentLevel_) {
   players.assign(players_.begin(), players_.end());
   waterSpawners.assign(waterSpawners_.begin(), waterSpawners_.end());
   currentLevel = currentLevel_;
@@ -184,7 +183,8 @@ engine::Routine Level::Capture(std::function<void()> then) {
   go->transform().SetPosition({captureOffset.x, y, -10.0f});
 
   engine::Image picture;
-  const bool rendered = engine::RenderSystem::Of(scene()).RenderCameraToImage(*cam, kCaptureWidth, kCaptureHeight, picture);
+  const bool rendered =
+      engine::RenderSystem::Of(scene()).RenderCameraToImage(*cam, kCaptureWidth, kCaptureHeight, picture);
   // Only one picture is held: the previous one goes at once.
   _capturedTexture.reset();
   if (rendered) {

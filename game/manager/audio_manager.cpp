@@ -106,8 +106,10 @@ void AudioManager::PlayBGM(const std::string& clipName, float fadeDuration) {
   bgm->SetVolume(bgmVolume);
   if (bgm->clip() == clip && bgm->isPlaying()) return;
   // An empty channel counts as holding another clip: the first track fades in too.
-  if (bgm->clip() != clip) StartFade(clip, fadeDuration);
-  else bgm->UnPause();
+  if (bgm->clip() != clip)
+    StartFade(clip, fadeDuration);
+  else
+    bgm->UnPause();
 }
 
 void AudioManager::PlayBGMForce(const std::string& clipName, float fadeDuration) {

@@ -49,7 +49,8 @@ class EventCenter : public Singleton<EventCenter> {
   template <typename C>
   void Subscribe(CustomEventType eventType, C* owner, void (C::*method)(float)) {
     static_assert(std::is_base_of_v<engine::Object, C>, "the owner must be an engine object");
-    Add(eventType, [owner, method](float v) { (owner->*method)(v); }, static_cast<engine::Object*>(owner),
+    Add(
+        eventType, [owner, method](float v) { (owner->*method)(v); }, static_cast<engine::Object*>(owner),
         KeyOf(owner, method));
   }
   /// Removes one subscription of owner->method; silently nothing when there is none.
@@ -77,9 +78,7 @@ class EventCenter : public Singleton<EventCenter> {
     const void* owner = nullptr;
     std::type_index ownerType = typeid(void);
     std::array<unsigned char, 2 * sizeof(void*)> method{};
-    bool operator==(const Key& o) const {
-      return owner == o.owner && ownerType == o.ownerType && method == o.method;
-    }
+    bool operator==(const Key& o) const { return owner == o.owner && ownerType == o.ownerType && method == o.method; }
   };
   struct Subscription {
     Handler call;

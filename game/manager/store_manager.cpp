@@ -42,7 +42,9 @@ bool StoreManager::HasIntKey(int32_t index) const {
   return Store().HasKey(Key(index, LevelUnlock));
 }
 
-bool StoreManager::GetLevelUnlockStatue(int32_t levelID) const { return Store().GetInt(Key(levelID, LevelUnlock), 0) == 1; }
+bool StoreManager::GetLevelUnlockStatue(int32_t levelID) const {
+  return Store().GetInt(Key(levelID, LevelUnlock), 0) == 1;
+}
 
 int32_t StoreManager::GetLevelStatue(int32_t index) const { return Store().GetInt(Key(index, LevelUnlock), 0); }
 

@@ -7,8 +7,7 @@
 
 void TimerManager::Init() { engine::Log::Info("TimerManager initialized"); }
 
-TimerManager::TimerHandle TimerManager::CreateTimer(float duration, std::function<void()> callback,
-                                                    int32_t loopCount) {
+TimerManager::TimerHandle TimerManager::CreateTimer(float duration, std::function<void()> callback, int32_t loopCount) {
   auto timer = std::make_shared<Timer>();
   timer->duration = duration;
   timer->callback = std::move(callback);

@@ -22,9 +22,12 @@ struct LayerRoot {
 
 // Created in this order; System sorts below PopUp so pop-ups draw over system panels.
 constexpr LayerRoot kLayerRoots[] = {
-    {"BackgroundLayer", UILayer::Background, 0}, {"NormalLayer", UILayer::Normal, 10},
-    {"SystemLayer", UILayer::System, 20},         {"PopUpLayer", UILayer::PopUp, 30},
-    {"AdCanvas", UILayer::Ad, 35},                {"LoadingLayer", UILayer::Loading, 40},
+    {"BackgroundLayer", UILayer::Background, 0},
+    {"NormalLayer", UILayer::Normal, 10},
+    {"SystemLayer", UILayer::System, 20},
+    {"PopUpLayer", UILayer::PopUp, 30},
+    {"AdCanvas", UILayer::Ad, 35},
+    {"LoadingLayer", UILayer::Loading, 40},
 };
 
 }  // namespace
@@ -70,12 +73,24 @@ void UIManager::InitUIRoot() {
     roots.push_back(go);
     engine::Ref<engine::Transform> ref(&go->transform());
     switch (def.layer) {
-      case UILayer::Background: BackgroundLayer = ref; break;
-      case UILayer::Normal: NormalLayer = ref; break;
-      case UILayer::PopUp: PopUpLayer = ref; break;
-      case UILayer::System: SystemLayer = ref; break;
-      case UILayer::Ad: AdCompomentLayer = ref; break;
-      case UILayer::Loading: LoadingLayer = ref; break;
+      case UILayer::Background:
+        BackgroundLayer = ref;
+        break;
+      case UILayer::Normal:
+        NormalLayer = ref;
+        break;
+      case UILayer::PopUp:
+        PopUpLayer = ref;
+        break;
+      case UILayer::System:
+        SystemLayer = ref;
+        break;
+      case UILayer::Ad:
+        AdCompomentLayer = ref;
+        break;
+      case UILayer::Loading:
+        LoadingLayer = ref;
+        break;
     }
   }
   for (size_t i = 0; i < roots.size(); ++i) {
@@ -96,12 +111,18 @@ void UIManager::InitUIRoot() {
 
 engine::Transform* UIManager::LayerParent(UILayer layer) {
   switch (layer) {
-    case UILayer::Background: return BackgroundLayer.Get();
-    case UILayer::Normal: return NormalLayer.Get();
-    case UILayer::PopUp: return PopUpLayer.Get();
-    case UILayer::System: return SystemLayer.Get();
-    case UILayer::Loading: return LoadingLayer.Get();
-    case UILayer::Ad: break;  // no canvas takes Ad panels: they hang under the manager itself
+    case UILayer::Background:
+      return BackgroundLayer.Get();
+    case UILayer::Normal:
+      return NormalLayer.Get();
+    case UILayer::PopUp:
+      return PopUpLayer.Get();
+    case UILayer::System:
+      return SystemLayer.Get();
+    case UILayer::Loading:
+      return LoadingLayer.Get();
+    case UILayer::Ad:
+      break;  // no canvas takes Ad panels: they hang under the manager itself
   }
   return &transform();
 }
@@ -115,8 +136,8 @@ void UIManager::ShowUIAsync(const std::string& uiName, UILayer layer, std::any p
   engine::AssetHandle handle = engine::AssetLoader::Instance().LoadAsync(Address(uiName));
   _assetHandles[uiName] = handle;
   engine::Ref<UIManager> self(this);
-  handle.Completed([self, uiName, layer, param = std::move(param), action = std::move(action)](
-                       const engine::AssetHandle& h) mutable {
+  handle.Completed([self, uiName, layer, param = std::move(param),
+                    action = std::move(action)](const engine::AssetHandle& h) mutable {
     if (!self) return;
     if (!h.Succeeded()) {
       engine::Log::Error("UI加载失败: {}, Error: {}", uiName, h.error());

@@ -32,8 +32,7 @@ class UIManager : public Singleton<UIManager> {
   static constexpr const char* kTemplateSuffix = ".prefab";
 
   // Layer roots (NormalLayer is read by the level session to find its panel).
-  engine::Ref<engine::Transform> BackgroundLayer, NormalLayer, PopUpLayer, SystemLayer, LoadingLayer,
-      AdCompomentLayer;
+  engine::Ref<engine::Transform> BackgroundLayer, NormalLayer, PopUpLayer, SystemLayer, LoadingLayer, AdCompomentLayer;
 
   /// Base initialisation, then the interface camera, then the layer roots.
   void Init() override;

@@ -45,7 +45,8 @@ void IrregularMask::Start() {
     std::mt19937 rng(std::random_device{}());
     std::uniform_real_distribution<float> uniform(0.0f, 1.0f);
     for (int y = 0; y < 64; ++y)
-      for (int x = 0; x < 64; ++x) maskTexture->SetPixel(x, y, uniform(rng) > 0.8f ? Color{0, 0, 0, 0} : Color::White());
+      for (int x = 0; x < 64; ++x)
+        maskTexture->SetPixel(x, y, uniform(rng) > 0.8f ? Color{0, 0, 0, 0} : Color::White());
   }
   maskTexture->SetSmooth(false);
   _customMaterial->SetTexture(MaskTexId, maskTexture);

@@ -59,7 +59,9 @@ std::vector<Vector2> ShapeMaskGenerator::Sample(const std::vector<ShapePoint>& s
   return out;
 }
 
-std::vector<Vector2> ShapeMaskGenerator::GenerateDiscretePoints() const { return Sample(customShapePoints, bezierSegments); }
+std::vector<Vector2> ShapeMaskGenerator::GenerateDiscretePoints() const {
+  return Sample(customShapePoints, bezierSegments);
+}
 
 std::vector<Vector2> ShapeMaskGenerator::GenerateDiscretePointsCollider(const Rect& bounds) const {
   std::vector<Vector2> points = Sample(customShapePoints, bezierSegments);
@@ -79,8 +81,8 @@ bool ShapeMaskGenerator::SpriteBounds(Rect& out) const {
   const Rect local = renderer->sprite()->Bounds();
   const engine::Matrix2D m = transform().localToWorldMatrix();
   Vector2 mn{INFINITY, INFINITY}, mx{-INFINITY, -INFINITY};
-  for (Vector2 corner : {local.Min(), local.Max(), Vector2{local.x, local.y + local.height},
-                         Vector2{local.x + local.width, local.y}}) {
+  for (Vector2 corner :
+       {local.Min(), local.Max(), Vector2{local.x, local.y + local.height}, Vector2{local.x + local.width, local.y}}) {
     const Vector2 w = m.MultiplyPoint(corner);
     mn = {std::min(mn.x, w.x), std::min(mn.y, w.y)};
     mx = {std::max(mx.x, w.x), std::max(mx.y, w.y)};
@@ -135,11 +137,13 @@ void ShapeMaskGenerator::FillPolygon(const std::vector<Vector2>& points, std::ve
     xs.clear();
     for (size_t i = 0; i < n; ++i) {
       const Vector2 a = points[i], b = points[(i + 1) % n];
-      if ((fy >= a.y && fy < b.y) || (fy < a.y && fy >= b.y)) xs.push_back(a.x + (fy - a.y) * (b.x - a.x) / (b.y - a.y));
+      if ((fy >= a.y && fy < b.y) || (fy < a.y && fy >= b.y))
+        xs.push_back(a.x + (fy - a.y) * (b.x - a.x) / (b.y - a.y));
     }
     std::sort(xs.begin(), xs.end());
     for (size_t k = 0; k + 1 < xs.size(); k += 2) {
-      const int x0 = std::clamp(static_cast<int>(xs[k]), 0, w - 1), x1 = std::clamp(static_cast<int>(xs[k + 1]), 0, w - 1);
+      const int x0 = std::clamp(static_cast<int>(xs[k]), 0, w - 1),
+                x1 = std::clamp(static_cast<int>(xs[k + 1]), 0, w - 1);
       for (int x = x0; x <= x1; ++x) {
         const long long index = static_cast<long long>(x) + static_cast<long long>(y) * w;
         if (index >= 0 && index < static_cast<long long>(pixels.size())) pixels[static_cast<size_t>(index)] = maskColor;
@@ -187,7 +191,8 @@ void ShapeMaskGenerator::ApplyMaskToMaterial() {
 
 void ShapeMaskGenerator::ClearExistingColliders() {
   engine::Scene& scene = gameObject().scene();
-  for (engine::PolygonCollider2D* polygon : gameObject().GetComponents<engine::PolygonCollider2D>()) scene.DestroyImmediate(polygon);
+  for (engine::PolygonCollider2D* polygon : gameObject().GetComponents<engine::PolygonCollider2D>())
+    scene.DestroyImmediate(polygon);
   // The engine has no composite collider: the polygons are all there is to merge.
   if (useCompositeCollider)
     if (auto* body = GetComponent<engine::RigidBody2D>()) scene.DestroyImmediate(body);
@@ -215,7 +220,8 @@ void ShapeMaskGenerator::GenerateEageCollider(const std::vector<Vector2>& points
   _edge = edge;
 }
 
-std::vector<Vector2> ShapeMaskGenerator::GenerateConcaveHull(const std::vector<Vector2>& discretePoints, float radius) const {
+std::vector<Vector2> ShapeMaskGenerator::GenerateConcaveHull(const std::vector<Vector2>& discretePoints,
+                                                             float radius) const {
   if (discretePoints.size() < 3) {
     engine::Log::Warning("凹包算法需要至少3个点");
     return {};
@@ -242,7 +248,8 @@ std::vector<Vector2> ShapeMaskGenerator::RemoveDuplicatePoints(const std::vector
 }
 
 std::vector<Vector2> ShapeMaskGenerator::BallPivotingAlgorithm(const std::vector<Vector2>& convexHull,
-                                                               const std::vector<Vector2>& allPoints, float ballRadius) {
+                                                               const std::vector<Vector2>& allPoints,
+                                                               float ballRadius) {
   std::vector<Vector2> hull = convexHull;
   std::vector<Vector2> candidates;
   for (Vector2 p : allPoints) {
@@ -267,7 +274,8 @@ std::vector<Vector2> ShapeMaskGenerator::BallPivotingAlgorithm(const std::vector
   return hull;
 }
 
-std::vector<Vector2> ShapeMaskGenerator::FindPossibleCandidates(Vector2 a, Vector2 b, const std::vector<Vector2>& candidatePoints,
+std::vector<Vector2> ShapeMaskGenerator::FindPossibleCandidates(Vector2 a, Vector2 b,
+                                                                const std::vector<Vector2>& candidatePoints,
                                                                 float ballRadius) {
   std::vector<Vector2> out;
   const float length = Vector2::Distance(a, b);
@@ -326,7 +334,7 @@ float ShapeMaskGenerator::PointToLineDistance(Vector2 point, Vector2 lineStart, 
 }
 
 engine::PolygonCollider2D* ShapeMaskGenerator::CreateColliderFromHull(engine::GameObject& target,
-                                                                     const std::vector<Vector2>& hull) const {
+                                                                      const std::vector<Vector2>& hull) const {
   if (hull.size() < 3) return nullptr;
   if (auto* old = target.GetComponent<engine::PolygonCollider2D>()) target.scene().DestroyImmediate(old);
   const engine::Matrix2D toLocal = target.transform().worldToLocalMatrix();

@@ -51,8 +51,10 @@ class ShapeMaskGenerator : public engine::Component {
   void ApplyMaskToMaterial();
   void GenerateCollider();
   void ClearExistingColliders();
-  std::vector<engine::Vector2> GenerateConcaveHull(const std::vector<engine::Vector2>& discretePoints, float radius) const;
-  engine::PolygonCollider2D* CreateColliderFromHull(engine::GameObject& target, const std::vector<engine::Vector2>& hull) const;
+  std::vector<engine::Vector2> GenerateConcaveHull(const std::vector<engine::Vector2>& discretePoints,
+                                                   float radius) const;
+  engine::PolygonCollider2D* CreateColliderFromHull(engine::GameObject& target,
+                                                    const std::vector<engine::Vector2>& hull) const;
   void VisualizeHull(const std::vector<engine::Vector2>& hull) const;
 
   // The steps, open for tests. Pixels are row-major from the bottom row (y up, as the
@@ -63,15 +65,18 @@ class ShapeMaskGenerator : public engine::Component {
   std::vector<engine::Vector2> GenerateDiscretePointsCollider(const engine::Rect& bounds) const;
   void FillPolygon(const std::vector<engine::Vector2>& points, std::vector<engine::Color>& pixels) const;
   void FeatherEdges(std::vector<engine::Color>& pixels) const;
-  static std::vector<engine::Vector2> RemoveDuplicatePoints(const std::vector<engine::Vector2>& points, float tolerance);
+  static std::vector<engine::Vector2> RemoveDuplicatePoints(const std::vector<engine::Vector2>& points,
+                                                            float tolerance);
   static std::vector<engine::Vector2> BallPivotingAlgorithm(const std::vector<engine::Vector2>& convexHull,
-                                                            const std::vector<engine::Vector2>& allPoints, float ballRadius);
+                                                            const std::vector<engine::Vector2>& allPoints,
+                                                            float ballRadius);
   static std::vector<engine::Vector2> FindPossibleCandidates(engine::Vector2 a, engine::Vector2 b,
                                                              const std::vector<engine::Vector2>& candidatePoints,
                                                              float ballRadius);
   static engine::Vector2 SelectBestCandidate(engine::Vector2 a, engine::Vector2 b,
                                              const std::vector<engine::Vector2>& candidates);
-  static bool WillCauseSelfIntersection(const std::vector<engine::Vector2>& hull, int edgeIndex, engine::Vector2 newPoint);
+  static bool WillCauseSelfIntersection(const std::vector<engine::Vector2>& hull, int edgeIndex,
+                                        engine::Vector2 newPoint);
   static bool DoLinesIntersect(engine::Vector2 a, engine::Vector2 b, engine::Vector2 c, engine::Vector2 d);
   static float PointToLineDistance(engine::Vector2 point, engine::Vector2 lineStart, engine::Vector2 lineEnd);
 

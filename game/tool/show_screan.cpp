@@ -9,7 +9,9 @@ bool ShowScrean::CameraFrame(std::array<engine::Vector3, 4>& corners) const {
   if (!camera) return false;
   const float halfHeight = camera->orthographicSize(), halfWidth = halfHeight * 0.5625f;
   const engine::Vector3 at = camera->transform().position() + engine::Vector3{0.0f, 0.0f, 10.0f};
-  corners = {engine::Vector3{at.x - halfWidth, at.y - halfHeight, at.z}, engine::Vector3{at.x - halfWidth, at.y + halfHeight, at.z},
-             engine::Vector3{at.x + halfWidth, at.y + halfHeight, at.z}, engine::Vector3{at.x + halfWidth, at.y - halfHeight, at.z}};
+  corners = {engine::Vector3{at.x - halfWidth, at.y - halfHeight, at.z},
+             engine::Vector3{at.x - halfWidth, at.y + halfHeight, at.z},
+             engine::Vector3{at.x + halfWidth, at.y + halfHeight, at.z},
+             engine::Vector3{at.x + halfWidth, at.y - halfHeight, at.z}};
   return true;
 }

@@ -27,12 +27,14 @@ void ActivePanel::OnCreate() {
   if (_vipText) _vipText->gameObject().SetActive(true);
   _sliderBar = ui_find::Get<engine::UIImage>(root, "Progress/Fill");
   engine::Ref<ActivePanel> self(this);
-  if (_UpGradeLevelBtn) _UpGradeLevelBtn->onClick.AddListener([self] {
-    if (self) self->OnUpGradeLevelBtnButtonDown();
-  });
-  if (_giveUpBtn) _giveUpBtn->onClick.AddListener([self] {
-    if (self) self->Close();
-  });
+  if (_UpGradeLevelBtn)
+    _UpGradeLevelBtn->onClick.AddListener([self] {
+      if (self) self->OnUpGradeLevelBtnButtonDown();
+    });
+  if (_giveUpBtn)
+    _giveUpBtn->onClick.AddListener([self] {
+      if (self) self->Close();
+    });
   initVipLevel();
 }
 

@@ -107,7 +107,8 @@ void ActiveRecoverAnim::GenerateStamina(int num) {
   EnsurePool();
   for (int i = 0; i < num; ++i)
     if (StaminaObj* icon = Take()) Launch(icon, i);
-  if (EventCenter* ec = EventCenter::Instance()) ec->TriggerEvent(CustomEventType::StartStaminaAnim, static_cast<float>(num));
+  if (EventCenter* ec = EventCenter::Instance())
+    ec->TriggerEvent(CustomEventType::StartStaminaAnim, static_cast<float>(num));
 }
 
 void ActiveRecoverAnim::ShowStaminaRecovery(int staminaAmount, int staminaPerIcon) {
@@ -130,7 +131,8 @@ void ActiveRecoverAnim::OnStaminaAnimComplete(StaminaObj* icon) {
   }
   if (EventCenter* ec = EventCenter::Instance()) {
     EnergyManager* energy = EnergyManager::Instance();
-    ec->TriggerEvent(CustomEventType::OnStaminaRecovered, energy ? static_cast<float>(energy->GetCurrentStamina()) : 0.0f);
+    ec->TriggerEvent(CustomEventType::OnStaminaRecovered,
+                     energy ? static_cast<float>(energy->GetCurrentStamina()) : 0.0f);
   }
   if (UIManager* ui = UIManager::Instance()) ui->ClosePanel(UIName().empty() ? "ActiveRecoverAnim" : UIName());
 }

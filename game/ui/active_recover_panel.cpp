@@ -12,12 +12,14 @@ void ActiveRecoverPanel::OnCreate() {
   _ADBtn = ui_find::Get<engine::Button>(transform(), "AD");
   _backBtn = ui_find::Get<engine::Button>(transform(), "Back");
   engine::Ref<ActiveRecoverPanel> self(this);
-  if (_ADBtn) _ADBtn->onClick.AddListener([self] {
-    if (self) self->OnADBtnButtonDown();
-  });
-  if (_backBtn) _backBtn->onClick.AddListener([self] {
-    if (self) self->Close();
-  });
+  if (_ADBtn)
+    _ADBtn->onClick.AddListener([self] {
+      if (self) self->OnADBtnButtonDown();
+    });
+  if (_backBtn)
+    _backBtn->onClick.AddListener([self] {
+      if (self) self->Close();
+    });
 }
 
 void ActiveRecoverPanel::OnInitAction(std::function<void()> action) {

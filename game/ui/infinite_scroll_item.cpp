@@ -23,7 +23,8 @@ engine::GameObject* Child(engine::Transform& root, const char* path) {
 void InfiniteScrollItem::FindParts() {
   engine::Transform& root = transform();
   if (!levelName_Text)
-    if (engine::GameObject* go = Child(root, "Num")) levelName_Text = engine::Ref<engine::Text>(go->GetComponent<engine::Text>());
+    if (engine::GameObject* go = Child(root, "Num"))
+      levelName_Text = engine::Ref<engine::Text>(go->GetComponent<engine::Text>());
   if (!levelStar1) levelStar1 = engine::Ref<engine::GameObject>(Child(root, "Stars/On/levelStar1"));
   if (!levelStar2) levelStar2 = engine::Ref<engine::GameObject>(Child(root, "Stars/On/levelStar2"));
   if (!levelStar3) levelStar3 = engine::Ref<engine::GameObject>(Child(root, "Stars/On/levelStar3"));
@@ -70,7 +71,8 @@ void InfiniteScrollItem::PlayGame() {
     // The ad tier 3 plays without energy, as the start screen does.
     const bool unlimited = energy && energy->GetCurrentVipLevel() == 3;
     if (unlimited || (energy && energy->GetCurrentStamina() >= kPlayCost)) {
-      if (EventCenter* ec = EventCenter::Instance()) ec->TriggerEvent(CustomEventType::SelectLevel, static_cast<float>(_index));
+      if (EventCenter* ec = EventCenter::Instance())
+        ec->TriggerEvent(CustomEventType::SelectLevel, static_cast<float>(_index));
       return;
     }
     engine::Ref<InfiniteScrollItem> self(this);
@@ -96,5 +98,6 @@ void InfiniteScrollItem::AddStaminaCallBack() {
     engine::Log::Info("level item already closed: the level is not started");
     return;
   }
-  if (EventCenter* ec = EventCenter::Instance()) ec->TriggerEvent(CustomEventType::SelectLevel, static_cast<float>(_index));
+  if (EventCenter* ec = EventCenter::Instance())
+    ec->TriggerEvent(CustomEventType::SelectLevel, static_cast<float>(_index));
 }

@@ -47,9 +47,18 @@ void LevelPanel::OnCreate() {
   }
 
   engine::Ref<LevelPanel> self(this);
-  if (_return) _return->onClick.AddListener([self] { if (self) self->OnPuase(); });
-  if (_reGame) _reGame->onClick.AddListener([self] { if (self) self->OnReGame(); });
-  if (_hintBtn) _hintBtn->onClick.AddListener([self] { if (self) self->OnTips(); });
+  if (_return)
+    _return->onClick.AddListener([self] {
+      if (self) self->OnPuase();
+    });
+  if (_reGame)
+    _reGame->onClick.AddListener([self] {
+      if (self) self->OnReGame();
+    });
+  if (_hintBtn)
+    _hintBtn->onClick.AddListener([self] {
+      if (self) self->OnTips();
+    });
 
   if (EventCenter* ec = EventCenter::Instance()) {
     ec->Subscribe(CustomEventType::Die, this, &LevelPanel::DieHandel);

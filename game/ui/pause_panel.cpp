@@ -17,10 +17,22 @@ void PausePanel::OnCreate() {
   _musicBtn = ui_find::Get<engine::Toggle>(root, "Music_cn");
   SyncMusic();
   engine::Ref<PausePanel> self(this);
-  if (_ResumeBtn) _ResumeBtn->onClick.AddListener([self] { if (self) self->OnReturnGameBtnDown(); });
-  if (_backMenuBtn) _backMenuBtn->onClick.AddListener([self] { if (self) self->OnBackMenuBtnDown(); });
-  if (_backLevelDicBtn) _backLevelDicBtn->onClick.AddListener([self] { if (self) self->OnBackLevelDicBtnDown(); });
-  if (_musicBtn) _musicBtn->onValueChanged.AddListener([self](bool on) { if (self) self->OnmusicBtnValueChange(on); });
+  if (_ResumeBtn)
+    _ResumeBtn->onClick.AddListener([self] {
+      if (self) self->OnReturnGameBtnDown();
+    });
+  if (_backMenuBtn)
+    _backMenuBtn->onClick.AddListener([self] {
+      if (self) self->OnBackMenuBtnDown();
+    });
+  if (_backLevelDicBtn)
+    _backLevelDicBtn->onClick.AddListener([self] {
+      if (self) self->OnBackLevelDicBtnDown();
+    });
+  if (_musicBtn)
+    _musicBtn->onValueChanged.AddListener([self](bool on) {
+      if (self) self->OnmusicBtnValueChange(on);
+    });
 }
 
 void PausePanel::OnShow() {

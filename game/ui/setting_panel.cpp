@@ -11,10 +11,22 @@ void SettingPanel::OnCreate() {
   UIBase::OnCreate();
   initData();
   engine::Ref<SettingPanel> self(this);
-  if (_musicToggle) _musicToggle->onValueChanged.AddListener([self](bool on) { if (self) self->OnMusicToggleValueChanged(on); });
-  if (_handleToggle) _handleToggle->onValueChanged.AddListener([self](bool on) { if (self) self->OnHandleToggleValueChanged(on); });
-  if (_backBtn) _backBtn->onClick.AddListener([self] { if (self) self->OnBackButtonDown(); });
-  if (_languageBtn) _languageBtn->onClick.AddListener([self] { if (self) self->OnLanguageButtonDown(); });
+  if (_musicToggle)
+    _musicToggle->onValueChanged.AddListener([self](bool on) {
+      if (self) self->OnMusicToggleValueChanged(on);
+    });
+  if (_handleToggle)
+    _handleToggle->onValueChanged.AddListener([self](bool on) {
+      if (self) self->OnHandleToggleValueChanged(on);
+    });
+  if (_backBtn)
+    _backBtn->onClick.AddListener([self] {
+      if (self) self->OnBackButtonDown();
+    });
+  if (_languageBtn)
+    _languageBtn->onClick.AddListener([self] {
+      if (self) self->OnLanguageButtonDown();
+    });
 }
 
 void SettingPanel::OnShow() {

@@ -48,7 +48,8 @@ void StartPanel::OnCreate() {
   if (_staminaConsumeAnimateRoot) _markerHome = _staminaConsumeAnimateRoot->anchoredPosition();
   if (engine::Transform* t = root.Find("PrivacyRoot")) privacyWidgetRoot = engine::Ref<engine::Transform>(t);
   if (engine::Transform* t = root.Find("SideBarRoot")) sideBarRoot = engine::Ref<engine::Transform>(t);
-  if (_startBtn) mainButtonBreathAnim = engine::Ref<ButtonBreathMove>(_startBtn->gameObject().GetComponent<ButtonBreathMove>());
+  if (_startBtn)
+    mainButtonBreathAnim = engine::Ref<ButtonBreathMove>(_startBtn->gameObject().GetComponent<ButtonBreathMove>());
   if (EventCenter* ec = EventCenter::Instance()) {
     ec->Subscribe(CustomEventType::UseStamina, this, &StartPanel::OnStaminaUse);
     ec->Subscribe(CustomEventType::UpdateEnergy, this, &StartPanel::OnUpdteTime);
@@ -227,7 +228,8 @@ engine::Routine StartPanel::MoveMarker() {
     co_await engine::NextFrame();
     t += engine::Time::deltaTime();
     const float k = std::min(t / 0.5f, 1.0f);
-    if (_staminaConsumeAnimateRoot) _staminaConsumeAnimateRoot->SetAnchoredPosition(from + engine::Vector2{0.0f, -200.0f * k});
+    if (_staminaConsumeAnimateRoot)
+      _staminaConsumeAnimateRoot->SetAnchoredPosition(from + engine::Vector2{0.0f, -200.0f * k});
   }
   if (_staminaConsumeAnimateRoot) {
     _staminaConsumeAnimateRoot->gameObject().SetActive(false);

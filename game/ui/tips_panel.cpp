@@ -29,7 +29,10 @@ void TipsPanel::OnCreate() {
   _resume = ui_find::Get<engine::Button>(transform(), "Sure");
   if (engine::GameObject* body = ui_find::Object(transform(), "bg/Body")) body->SetActive(true);
   engine::Ref<TipsPanel> self(this);
-  if (_resume) _resume->onClick.AddListener([self] { if (self) self->ResumeGame(); });
+  if (_resume)
+    _resume->onClick.AddListener([self] {
+      if (self) self->ResumeGame();
+    });
 }
 
 void TipsPanel::LoadLevel(int32_t level) { StartRoutine(LoadHint(level)); }
@@ -42,8 +45,8 @@ engine::Routine TipsPanel::LoadHint(int32_t level) {
     co_return;
   }
   if (_hint.IsValid()) _hint.Release();
-  _hint = engine::AssetLoader::Instance().LoadAsync(std::string(HINT_LINE_DATA_PATH) + "/" + row->HintLineData +
-                                                    ".asset");
+  _hint =
+      engine::AssetLoader::Instance().LoadAsync(std::string(HINT_LINE_DATA_PATH) + "/" + row->HintLineData + ".asset");
   engine::AssetHandle hint = _hint;
   co_await hint;
   std::optional<HintLineData2D> data;
@@ -60,7 +63,8 @@ engine::Routine TipsPanel::LoadHint(int32_t level) {
 HintLineRenderer2D* TipsPanel::Renderer() {
   // The renderer set on the panel, else the first one in the scene, else one made at
   // the scene's root (the dashes are drawn in world space, over the level).
-  if (!hintLineRenderer) hintLineRenderer = engine::Ref<HintLineRenderer2D>(scene().FindObjectOfType<HintLineRenderer2D>(true));
+  if (!hintLineRenderer)
+    hintLineRenderer = engine::Ref<HintLineRenderer2D>(scene().FindObjectOfType<HintLineRenderer2D>(true));
   if (!hintLineRenderer) {
     engine::GameObject* go = scene().CreateGameObject("HintLineRenderer2D");
     hintLineRenderer = engine::Ref<HintLineRenderer2D>(go->AddComponent<HintLineRenderer2D>());

@@ -15,12 +15,14 @@ void UnlockPanel::OnCreate() {
 
 void UnlockPanel::Start() {
   engine::Ref<UnlockPanel> self(this);
-  if (_resume) _resume->onClick.AddListener([self] {
-    if (self) self->Close();
-  });
-  if (_ADToUnlock) _ADToUnlock->onClick.AddListener([self] {
-    if (self) self->ADToUnlock();
-  });
+  if (_resume)
+    _resume->onClick.AddListener([self] {
+      if (self) self->Close();
+    });
+  if (_ADToUnlock)
+    _ADToUnlock->onClick.AddListener([self] {
+      if (self) self->ADToUnlock();
+    });
 }
 
 void UnlockPanel::Close() {

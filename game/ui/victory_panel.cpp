@@ -38,10 +38,22 @@ void VictoryPanel::OnCreate() {
   _bg = ui_find::Object(root, "Bg");
   if (_AdPlayIcon) _AdPlayIcon->SetActive(false);
   engine::Ref<VictoryPanel> self(this);
-  if (_nextBtn) _nextBtn->onClick.AddListener([self] { if (self) self->OnNextBtnClick(); });
-  if (_activeBtn) _activeBtn->onClick.AddListener([self] { if (self) self->OnActiveBtnClick(); });
-  if (_shareBtn) _shareBtn->onClick.AddListener([self] { if (self) self->OnShareBtnClick(); });
-  if (_backBtn) _backBtn->onClick.AddListener([self] { if (self) self->OnBackBtnClick(); });
+  if (_nextBtn)
+    _nextBtn->onClick.AddListener([self] {
+      if (self) self->OnNextBtnClick();
+    });
+  if (_activeBtn)
+    _activeBtn->onClick.AddListener([self] {
+      if (self) self->OnActiveBtnClick();
+    });
+  if (_shareBtn)
+    _shareBtn->onClick.AddListener([self] {
+      if (self) self->OnShareBtnClick();
+    });
+  if (_backBtn)
+    _backBtn->onClick.AddListener([self] {
+      if (self) self->OnBackBtnClick();
+    });
 }
 
 void VictoryPanel::disShowPanal() {
@@ -80,12 +92,16 @@ engine::Routine VictoryPanel::ShowAnimation(int32_t stars) {
     _skeletonAnim_Titles->skeleton()->SetSkin(std::to_string(stars));
     _skeletonAnim_Titles->skeleton()->SetToSetupPose();
   }
-  if (_skeletonAnim_CaiDai && _skeletonAnim_CaiDai->state()) _skeletonAnim_CaiDai->state()->SetAnimation(0, "caidai", false);
-  if (_skeletonAnim_Light && _skeletonAnim_Light->state()) _skeletonAnim_Light->state()->SetAnimation(0, "win_hou", false);
-  if (_skeletonAnim_Titles && _skeletonAnim_Titles->state()) _skeletonAnim_Titles->state()->SetAnimation(0, "win_qian", false);
+  if (_skeletonAnim_CaiDai && _skeletonAnim_CaiDai->state())
+    _skeletonAnim_CaiDai->state()->SetAnimation(0, "caidai", false);
+  if (_skeletonAnim_Light && _skeletonAnim_Light->state())
+    _skeletonAnim_Light->state()->SetAnimation(0, "win_hou", false);
+  if (_skeletonAnim_Titles && _skeletonAnim_Titles->state())
+    _skeletonAnim_Titles->state()->SetAnimation(0, "win_qian", false);
   showPanal();
   co_await engine::WaitForSeconds(1.33f);
-  if (_skeletonAnim_Light && _skeletonAnim_Light->state()) _skeletonAnim_Light->state()->SetAnimation(0, "win_hou2", true);
+  if (_skeletonAnim_Light && _skeletonAnim_Light->state())
+    _skeletonAnim_Light->state()->SetAnimation(0, "win_hou2", true);
   co_await engine::WaitForSeconds(1.0f);
   _showRunning = false;
 }

@@ -35,10 +35,22 @@ void VictoryPanel1::OnCreate() {
   _displayImage = ui_find::Get<engine::RawImage>(root, "Bg/BG/gridMask/RawImage");
   if (engine::GameObject* light = ui_find::Object(root, "Light")) _backLight = &light->transform();
   engine::Ref<VictoryPanel1> self(this);
-  if (_nextBtn) _nextBtn->onClick.AddListener([self] { if (self) self->OnNextBtnClick(); });
-  if (_activeBtn) _activeBtn->onClick.AddListener([self] { if (self) self->OnActiveBtnClick(); });
-  if (_shareBtn) _shareBtn->onClick.AddListener([self] { if (self) self->OnShareBtnClick(); });
-  if (_backBtn) _backBtn->onClick.AddListener([self] { if (self) self->OnBackBtnClick(); });
+  if (_nextBtn)
+    _nextBtn->onClick.AddListener([self] {
+      if (self) self->OnNextBtnClick();
+    });
+  if (_activeBtn)
+    _activeBtn->onClick.AddListener([self] {
+      if (self) self->OnActiveBtnClick();
+    });
+  if (_shareBtn)
+    _shareBtn->onClick.AddListener([self] {
+      if (self) self->OnShareBtnClick();
+    });
+  if (_backBtn)
+    _backBtn->onClick.AddListener([self] {
+      if (self) self->OnBackBtnClick();
+    });
 }
 
 void VictoryPanel1::OnShow() {

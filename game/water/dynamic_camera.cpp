@@ -17,7 +17,8 @@ void DynamicCamera::Start() {
   if (engine::Camera* main = engine::Camera::main(); main && w > 0 && h > 0) {
     const float half = FitHalfHeight(w, h);
     main->SetOrthographicSize(half);
-    engine::Log::Info("屏幕适配 - 设计尺寸: {}x{}, 屏幕尺寸: {}x{}, 正交大小: {}", designWidth, designHeight, w, h, half);
+    engine::Log::Info("屏幕适配 - 设计尺寸: {}x{}, 屏幕尺寸: {}x{}, 正交大小: {}", designWidth, designHeight, w, h,
+                      half);
   }
   if (WaterCamera* water = gameObject().GetComponentInChildren<WaterCamera>(true)) water->initWaterCamera();
 }

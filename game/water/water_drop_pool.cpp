@@ -6,7 +6,11 @@
 
 WaterDropPool::WaterDropPool(engine::Scene& scene, engine::TemplateRef dropTemplate, engine::Transform* parent,
                              size_t initialCapacity, size_t maxSize, std::function<void(engine::GameObject&)> onCreate)
-    : scene_(&scene), template_(std::move(dropTemplate)), parent_(parent), maxSize_(maxSize), onCreate_(std::move(onCreate)) {
+    : scene_(&scene),
+      template_(std::move(dropTemplate)),
+      parent_(parent),
+      maxSize_(maxSize),
+      onCreate_(std::move(onCreate)) {
   free_.reserve(initialCapacity);
 }
 

@@ -31,11 +31,12 @@ void WaterSpawner::Start() {
   // the level counts the source as done since it emitted all of its budget.
   if (maxDrops <= 0) return;
   engine::Ref<WaterSpawner> self(this);
-  pool_ = std::make_unique<WaterDropPool>(
-      scene(), waterDropTemplate, poolTransform.Get(), static_cast<size_t>(maxDrops / 2),
-      static_cast<size_t>(maxDrops) * 2, [self](engine::GameObject& drop) {
-        if (Water* water = drop.GetComponent<Water>()) water->Initialize(self.Get());
-      });
+  pool_ = std::make_unique<WaterDropPool>(scene(), waterDropTemplate, poolTransform.Get(),
+                                          static_cast<size_t>(maxDrops / 2), static_cast<size_t>(maxDrops) * 2,
+                                          [self](engine::GameObject& drop) {
+                                            if (Water* water = drop.GetComponent<Water>())
+                                              water->Initialize(self.Get());
+                                          });
   if (engine::Transform* point = FindSpawnPoint()) spawnPosition = point;
   if (EventCenter* ec = EventCenter::Instance()) {
     ec->Subscribe(CustomEventType::CurveBarrierGenerated, this, &WaterSpawner::StartWater);

@@ -57,7 +57,8 @@ bool ZorvAdManager::checkInsertAdTime() {
 void ZorvAdManager::showBannerAd(int location) {
   if (!ZorvUtils::openAd) return;
   Log("展示Banner广告 #location=" + std::to_string(location));
-  if (ZorvUtils::checkCommonIsInit() && checkShowAdTime() && adAgent) adAgent->showBannerAd(ZorvAdParame(location, false));
+  if (ZorvUtils::checkCommonIsInit() && checkShowAdTime() && adAgent)
+    adAgent->showBannerAd(ZorvAdParame(location, false));
 }
 
 void ZorvAdManager::showIntersititialAd(int location) {
@@ -69,7 +70,8 @@ void ZorvAdManager::showIntersititialAd(int location) {
   if (delay > 0.0f) {
     Log("延迟：" + Num(delay) + "秒，展示插屏广告 #location=" + std::to_string(location));
     ZorvTimer::SetTimeout(delay, [parame] {
-      if (ZorvUtils::adManager && ZorvUtils::adManager->adAgent) ZorvUtils::adManager->adAgent->showIntersititialAd(parame);
+      if (ZorvUtils::adManager && ZorvUtils::adManager->adAgent)
+        ZorvUtils::adManager->adAgent->showIntersititialAd(parame);
     });
   } else if (adAgent) {
     adAgent->showIntersititialAd(parame);
@@ -121,7 +123,8 @@ void ZorvAdManager::rewardVideoAdCallBack(const std::string& result) {
     ZorvUtils::showLog("rewardVideoAdCallBack: malformed result, ignored: " + result, ZorvLogType::Error);
     return;
   }
-  const std::string msg = j.contains("msg") ? (j["msg"].is_string() ? j["msg"].get<std::string>() : j["msg"].dump()) : "";
+  const std::string msg =
+      j.contains("msg") ? (j["msg"].is_string() ? j["msg"].get<std::string>() : j["msg"].dump()) : "";
   Log("rewardVideoAdCallBack #code=" + std::to_string(code) + " #msg=" + msg);
   if (!rewardVideoCallBackObj) return;
   // Cleared before the handler runs, so a handler that asks for another video keeps it.

@@ -13,10 +13,14 @@ struct EventLevelInfo {
   nlohmann::ordered_json toJsonData() const {
     nlohmann::ordered_json j;
     j["level_id"] = levelID;
-    if (levelStatus == "start") j["status"] = 1;
-    else if (levelStatus == "complete") j["status"] = 2;
-    else if (levelStatus == "fail") j["status"] = 3;
-    else if (levelStatus == "skip") j["status"] = 4;
+    if (levelStatus == "start")
+      j["status"] = 1;
+    else if (levelStatus == "complete")
+      j["status"] = 2;
+    else if (levelStatus == "fail")
+      j["status"] = 3;
+    else if (levelStatus == "skip")
+      j["status"] = 4;
     j["time"] = time;
     return j;
   }

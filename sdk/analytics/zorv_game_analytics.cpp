@@ -134,7 +134,8 @@ void ZorvGameAnalytics::login(CallBack callBackFunc) {
     return;
   }
   Log("登录开始 >>param:" + data.dump());
-  connect(Url(LOGIN_URL), data, [callBackFunc](bool ok, const std::string& text) { FinishLogin(callBackFunc, ok, text); });
+  connect(Url(LOGIN_URL), data,
+          [callBackFunc](bool ok, const std::string& text) { FinishLogin(callBackFunc, ok, text); });
 }
 
 void ZorvGameAnalytics::FinishLogin(const CallBack& callBackFunc, bool ok, const std::string& text) {
@@ -148,8 +149,8 @@ void ZorvGameAnalytics::FinishLogin(const CallBack& callBackFunc, bool ok, const
       Err("登录返回数据格式错误，使用本地配置: " + text);
     } else if (*code == 0) {
       Log("登录成功 >>result:" + text);
-      const ordered_json* uid = j.contains("data") && j["data"].is_object() && j["data"].contains("uid")
-                                    ? &j["data"]["uid"] : nullptr;
+      const ordered_json* uid =
+          j.contains("data") && j["data"].is_object() && j["data"].contains("uid") ? &j["data"]["uid"] : nullptr;
       if (uid && uid->is_number_integer()) {
         Log("#uid=" + uid->dump());
         ZORVLocalStorage::setLongItem(ZorvConstant::ST_KEY_UID, uid->get<int64_t>());
@@ -192,7 +193,8 @@ void ZorvGameAnalytics::EventAdWithObj(TavoAdType adType, TavoAdStatus adStatus,
 
 void ZorvGameAnalytics::startEventAdTask() {
   if (eventAdTimer != -1) return;  // one sender for the run
-  eventAdTimer = ZorvTimer::SetInterval(kAdQueuePeriodSeconds, [] { processEventAdQueue(); }, -1);
+  eventAdTimer = ZorvTimer::SetInterval(
+      kAdQueuePeriodSeconds, [] { processEventAdQueue(); }, -1);
 }
 
 void ZorvGameAnalytics::processEventAdQueue() {
@@ -212,7 +214,8 @@ void ZorvGameAnalytics::processEventAdQueue() {
     }
     const auto code = ResponseCode(ordered_json::parse(text, nullptr, false));
     if (code && *code == 0) {
-      eventAdList.erase(eventAdList.begin(), eventAdList.begin() + static_cast<std::ptrdiff_t>(std::min(n, eventAdList.size())));
+      eventAdList.erase(eventAdList.begin(),
+                        eventAdList.begin() + static_cast<std::ptrdiff_t>(std::min(n, eventAdList.size())));
       Log("上报广告事件队列成功!");
     } else {
       Err("上报广告事件队列失败！");
@@ -233,8 +236,10 @@ void ZorvGameAnalytics::ReportLevel(const std::string& status, int level, const 
   ordered_json data = info.toJsonData();
   getStaticParame(data);
   connect(Url(EVENT_LEVEL_URL), data, [](bool ok, const std::string& text) {
-    if (ok) Log("上报关卡事件成功:" + text);
-    else Err("上报关卡事件失败:" + text);
+    if (ok)
+      Log("上报关卡事件成功:" + text);
+    else
+      Err("上报关卡事件失败:" + text);
   });
 }
 
@@ -290,8 +295,10 @@ void ZorvGameAnalytics::showGameOverAd(const std::string& levelStatus, int level
 void ZorvGameAnalytics::PostEvent(ordered_json data) {
   getStaticParame(data);
   connect(Url(EVENT_URL), data, [](bool ok, const std::string& text) {
-    if (ok) Log("上报自定义事件成功:" + text);
-    else Err("上报自定义事件失败:" + text);
+    if (ok)
+      Log("上报自定义事件成功:" + text);
+    else
+      Err("上报自定义事件失败:" + text);
   });
 }
 

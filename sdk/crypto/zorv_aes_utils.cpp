@@ -54,9 +54,9 @@ std::string ZorvAESUtils::DecryptKey() { return ZorvSettings::aesPassword; }
 Bytes ZorvAESUtils::DeriveKey(const std::string& password, const Bytes& salt) {
   Bytes t(password.begin(), password.end());
   t.insert(t.end(), salt.begin(), salt.end());
-  t = Sha1(t);                              // T1
+  t = Sha1(t);                                // T1
   for (int i = 2; i <= 99; ++i) t = Sha1(t);  // T99
-  Bytes key = Sha1(t);                      // T100: the PBKDF1 result
+  Bytes key = Sha1(t);                        // T100: the PBKDF1 result
   Bytes prefixed{'1'};
   prefixed.insert(prefixed.end(), t.begin(), t.end());
   const Bytes extra = Sha1(prefixed);

@@ -65,6 +65,7 @@ void ZorvHttpRequest::Run(Kind kind, const std::string& url, std::map<std::strin
     return;
   }
   if (kind == Kind::Get) ZorvUtils::showLog("GetRequest #url=" + url, ZorvLogType::Info);
-  engine::HttpClient::Instance().Send(MakeRequest(kind, url, form),
-                                      [kind, url, callBack](const engine::HttpResponse& r) { Finish(kind, url, r, callBack); });
+  engine::HttpClient::Instance().Send(
+      MakeRequest(kind, url, form),
+      [kind, url, callBack](const engine::HttpResponse& r) { Finish(kind, url, r, callBack); });
 }

@@ -4,7 +4,7 @@
 #include "sdk/platform/zorv_constant.h"
 
 engine::NativeValue AndroidJavaClassHelper::CallStaticValue(const std::string& methodName,
-                                                             const std::vector<engine::NativeValue>& args) {
+                                                            const std::vector<engine::NativeValue>& args) {
   try {
     if (!_instance) _instance = engine::NativeClass::Open(ZorvConstant::JniClassName);
     return _instance->CallStatic(methodName, args);

@@ -27,6 +27,7 @@ class AndroidJavaClassHelper {
   static void CallSystemVibrator(long long milliseconds);
 
  private:
-  static engine::NativeValue CallStaticValue(const std::string& methodName, const std::vector<engine::NativeValue>& args);
+  static engine::NativeValue CallStaticValue(const std::string& methodName,
+                                             const std::vector<engine::NativeValue>& args);
   static inline std::optional<engine::NativeClass> _instance;
 };

@@ -60,9 +60,7 @@ void ZorvTimer::ResetState() {
   _inited = false;
 }
 
-void ZorvTimer::Start() {
-  scene().DontDestroyOnLoad(&gameObject());
-}
+void ZorvTimer::Start() { scene().DontDestroyOnLoad(&gameObject()); }
 
 void ZorvTimer::Update() {
   if (paused_) return;

@@ -82,9 +82,9 @@ const ordered_json* Lookup(const std::string& key) {
 }
 
 int64_t StartEpochMs() {
-  static const int64_t start = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::system_clock::now().time_since_epoch())
-                                   .count();
+  static const int64_t start =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   return start;
 }
 
@@ -187,8 +187,8 @@ std::optional<ordered_json> ZorvUtils::loadConfig() {
     root.erase("settings");
     return root;
   }
-  const bool hasAppId = root.is_object() && root.contains("other") && root["other"].is_object() &&
-                        root["other"].contains("tavo_app_id");
+  const bool hasAppId =
+      root.is_object() && root.contains("other") && root["other"].is_object() && root["other"].contains("tavo_app_id");
   if (!hasAppId) {
     engine::Log::Error("tavo_app_id 未配置！组件不执行初始化！");
     return std::nullopt;
@@ -538,7 +538,8 @@ void ZorvUtils::sendPostRequest(const std::string& url, std::map<std::string, st
 
 void ZorvUtils::SendWebRequestByJs(const std::string& /*url*/, const std::string& /*jsonData*/,
                                    std::function<void(bool, const std::string&)> callBack) {
-  if (!jsCallbackDict) jsCallbackDict = std::make_unique<std::map<std::string, std::function<void(bool, const std::string&)>>>();
+  if (!jsCallbackDict)
+    jsCallbackDict = std::make_unique<std::map<std::string, std::function<void(bool, const std::string&)>>>();
   const std::string raw = agenerteUUID();
   const std::string id = "ZorvHttpRequestCb_" + raw.substr(0, 8) + "-" + raw.substr(8, 4) + "-" + raw.substr(12, 4) +
                          "-" + raw.substr(16, 4) + "-" + raw.substr(20);

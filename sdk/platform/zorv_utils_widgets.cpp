@@ -222,10 +222,14 @@ void ZorvUtils::PlaceDailyWidget(engine::GameObject* widget, const ZorvAdParame*
   if (parent)
     if (auto* prt = parent->gameObject().GetComponent<engine::RectTransform>()) ps = prt->size();
   float y = 0.0f, x = 0.0f;
-  if (p.top != -1.0f) y = ps.y / 2.0f - hh - p.top;
-  else if (p.bottom != -1.0f) y = -(ps.y / 2.0f - hh - p.bottom);
-  if (p.left != -1.0f) x = p.left + (hw - ps.x / 2.0f);
-  else if (p.right != -1.0f) x = ps.x / 2.0f - hw - p.right;
+  if (p.top != -1.0f)
+    y = ps.y / 2.0f - hh - p.top;
+  else if (p.bottom != -1.0f)
+    y = -(ps.y / 2.0f - hh - p.bottom);
+  if (p.left != -1.0f)
+    x = p.left + (hw - ps.x / 2.0f);
+  else if (p.right != -1.0f)
+    x = ps.x / 2.0f - hw - p.right;
   widget->transform().SetLocalPosition({x, y, 0.0f});
 }
 
@@ -256,8 +260,10 @@ void ZorvUtils::showSidebarWidget(const ZorvAdParame* parame, Action callback) {
   DestroyRef(sideBarWidget);
   if (!widget) return;
   sideBarWidget = widget;
-  if (parame) PlaceDailyWidget(widget, parame);
-  else PlaceDailyWidget(widget, nullptr);
+  if (parame)
+    PlaceDailyWidget(widget, parame);
+  else
+    PlaceDailyWidget(widget, nullptr);
 }
 
 void ZorvUtils::hideSidebarWidget() { DestroyRef(sideBarWidget); }
@@ -278,13 +284,17 @@ void ZorvUtils::showSidebarPanel() {
 }
 
 void ZorvUtils::checkCanSidebar(const std::function<void(bool)>& callback) {
-  if (zorvTool) zorvTool->checkCanSidebar(callback);
-  else if (callback) callback(false);
+  if (zorvTool)
+    zorvTool->checkCanSidebar(callback);
+  else if (callback)
+    callback(false);
 }
 
 void ZorvUtils::claimSidebar(const std::function<void(bool)>& callback) {
-  if (zorvTool) zorvTool->claimSidebar(callback);
-  else if (callback) callback(false);
+  if (zorvTool)
+    zorvTool->claimSidebar(callback);
+  else if (callback)
+    callback(false);
 }
 
 // ---- shortcut ----------------------------------------------------------------------------

@@ -11,7 +11,9 @@ engine::KeyValueStore& Store() { return engine::KeyValueStore::Default(); }
 
 // The store's writes are durable when they return; Flush then only folds its log.
 void ZORVLocalStorage::setIntItem(const std::string& key, int value) { Store().SetInt(key, value); }
-int ZORVLocalStorage::getIntItem(const std::string& key, int default_value) { return Store().GetInt(key, default_value); }
+int ZORVLocalStorage::getIntItem(const std::string& key, int default_value) {
+  return Store().GetInt(key, default_value);
+}
 void ZORVLocalStorage::setFloatItem(const std::string& key, float value) { Store().SetFloat(key, value); }
 float ZORVLocalStorage::getFloatItem(const std::string& key, float default_value) {
   return Store().GetFloat(key, default_value);
@@ -33,7 +35,9 @@ int64_t ZORVLocalStorage::getLongItem(const std::string& key, int64_t default_va
   return value;
 }
 
-void ZORVLocalStorage::setStringItem(const std::string& key, const std::string& value) { Store().SetString(key, value); }
+void ZORVLocalStorage::setStringItem(const std::string& key, const std::string& value) {
+  Store().SetString(key, value);
+}
 std::string ZORVLocalStorage::getStringItem(const std::string& key, const std::string& default_value) {
   return Store().GetString(key, default_value);
 }

@@ -63,7 +63,8 @@ void PrivacyPanel::Start() {
     const auto company = ZorvUtils::getConfigJsonArryValue("company");
     ZorvUtils::showLog("company: " + company.dump());
     auto text = [&](const char* key, std::string& out) {
-      if (company.is_object() && company.contains(key) && company[key].is_string()) out = company[key].get<std::string>();
+      if (company.is_object() && company.contains(key) && company[key].is_string())
+        out = company[key].get<std::string>();
     };
     text("subject", subject);
     text("contact", contact);
@@ -178,7 +179,8 @@ void PrivacyPanel::OnImage(int index, const std::string& bytes, bool fromCache) 
 void PrivacyPanel::FinishPages() {
   if (finished_) return;
   finished_ = true;
-  if (engine::GameObject* loading = contentPanel ? Child(*contentPanel, "LoadingText") : nullptr) scene().Destroy(loading);
+  if (engine::GameObject* loading = contentPanel ? Child(*contentPanel, "LoadingText") : nullptr)
+    scene().Destroy(loading);
   for (engine::Transform* c : content->transform().children()) c->gameObject().SetActive(true);
   if (subjectView) {
     subjectView->transform().SetParent(&content->transform(), false);

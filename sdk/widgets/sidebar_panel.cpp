@@ -24,10 +24,13 @@ void SidebarPanel::Awake() {
   label_name = Find(gameObject(), "panel/label_name");
   WidgetButtons::Wire(gameObject(), [this](const std::string& n) { OnBtnClick(n); });
   const std::string icon = ZorvUtils::getConfigStrValue("game_icon_url", "");
-  if (icon.empty()) ZorvUtils::showLog("侧边栏弹窗 没有配置game_icon_url");
-  else WidgetIconLoader::Load(icon, spr_icon);
+  if (icon.empty())
+    ZorvUtils::showLog("侧边栏弹窗 没有配置game_icon_url");
+  else
+    WidgetIconLoader::Load(icon, spr_icon);
   const std::string name = ZorvUtils::getConfigStrValue("game_name", "");
-  if (name.empty()) ZorvUtils::showLog("侧边栏弹窗 没有配置game_name");
+  if (name.empty())
+    ZorvUtils::showLog("侧边栏弹窗 没有配置game_name");
   else if (label_name)
     if (auto* t = label_name->GetComponent<engine::Text>()) t->SetText(name);
   if (panel) panel->SetActive(false);

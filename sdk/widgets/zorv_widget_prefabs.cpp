@@ -157,8 +157,8 @@ GameObject* ZorvWidgetPrefabs::PrivacyPanelTree(Scene& s) {
 
   GameObject* check = Node(s, "CheckPanel", root, {900, 560});
   Fill(check, Color::White(), 24.0f);
-  Label(s, "Desc", check, "需要同意隐私协议才能继续游戏。\nThe game needs your consent to go on.", 36.0f,
-        {800, 220}, {0, 100});
+  Label(s, "Desc", check, "需要同意隐私协议才能继续游戏。\nThe game needs your consent to go on.", 36.0f, {800, 220},
+        {0, 100});
   Btn(s, "BtnOK", check, "同意 Agree", {340, 110}, {190, -160});
   Btn(s, "BtnCancel", check, "退出 Quit", {340, 110}, {-190, -160}, kGrey);
   check->SetActive(false);

@@ -58,7 +58,8 @@ class SdkFixture : public engine::testing::EngineTest {
     engine::Scene::SetActive(scene_.get());
     loop_ = std::make_unique<engine::FrameLoop>(*scene_);
     // Layer time follows the virtual clock: 1 ms per ms of engine real time.
-    ZorvUtils::SetClock([] { return kEpochMs + static_cast<int64_t>(engine::Time::realtimeSinceStartup() * 1000.0 + 0.5); });
+    ZorvUtils::SetClock(
+        [] { return kEpochMs + static_cast<int64_t>(engine::Time::realtimeSinceStartup() * 1000.0 + 0.5); });
   }
   void TearDown() override {
     loop_.reset();

@@ -15,10 +15,14 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string opt = argv[i], value = argv[i + 1];
     if (opt == "--mode") {
-      if (value == "slow") server.SetMode(ZorvServerStandIn::Mode::Slow);
-      else if (value == "500") server.SetMode(ZorvServerStandIn::Mode::Error500);
-      else if (value == "malformed") server.SetMode(ZorvServerStandIn::Mode::Malformed);
-      else if (value == "silent") server.SetMode(ZorvServerStandIn::Mode::Silent);
+      if (value == "slow")
+        server.SetMode(ZorvServerStandIn::Mode::Slow);
+      else if (value == "500")
+        server.SetMode(ZorvServerStandIn::Mode::Error500);
+      else if (value == "malformed")
+        server.SetMode(ZorvServerStandIn::Mode::Malformed);
+      else if (value == "silent")
+        server.SetMode(ZorvServerStandIn::Mode::Silent);
     } else if (opt == "--app-data") {
       std::ifstream in(value);
       auto data = nlohmann::json::parse(in, nullptr, false);

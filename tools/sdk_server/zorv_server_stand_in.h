@@ -24,7 +24,7 @@ class ZorvServerStandIn {
 
   struct Received {
     std::string path;
-    std::string data;  // the form field "data" as received
+    std::string data;     // the form field "data" as received
     nlohmann::json json;  // data parsed (null when it is not JSON)
   };
 

@@ -30,10 +30,13 @@ void ZorvAdAgentDebug::initAdConfig() {
   const float period = ZorvUtils::getConfigFloatValue("interval_time_show_cp", -1.0f);
   if (period > 0.0f) {
     StopTimer(timedInterstitialTimer);
-    timedInterstitialTimer = ZorvTimer::SetInterval(period, [] {
-      Log("定时调用插屏广告！");
-      if (ZorvUtils::adManager) ZorvUtils::adManager->showIntersititialAd(ZorvAdLocation::TimedInterstitial);
-    }, -1);
+    timedInterstitialTimer = ZorvTimer::SetInterval(
+        period,
+        [] {
+          Log("定时调用插屏广告！");
+          if (ZorvUtils::adManager) ZorvUtils::adManager->showIntersititialAd(ZorvAdLocation::TimedInterstitial);
+        },
+        -1);
   }
 }
 
@@ -51,10 +54,13 @@ void ZorvAdAgentDebug::showBannerAd(const ZorvAdParame& p) {
   Log("服务器Banner 配置：#refreshBannerTime:" + std::to_string(period));
   if (period > 0) {
     const int location = p.location;
-    refreshBannerTimer = ZorvTimer::SetInterval(static_cast<float>(period), [this, period, location] {
-      Log("定时" + std::to_string(period) + "秒刷新Banner！");
-      ShowBanner(ZorvAdParame(location, true));
-    }, -1);
+    refreshBannerTimer = ZorvTimer::SetInterval(
+        static_cast<float>(period),
+        [this, period, location] {
+          Log("定时" + std::to_string(period) + "秒刷新Banner！");
+          ShowBanner(ZorvAdParame(location, true));
+        },
+        -1);
   }
 }
 
@@ -93,10 +99,13 @@ engine::GameObject* ZorvAdAgentDebug::showNativeIcon(ZorvAdParame p) {
     Log("悬浮ICON必须大于3秒，当前默认为15秒刷新");
     period = 15;
   }
-  refreshIconTimer = ZorvTimer::SetInterval(static_cast<float>(period), [this, period, p] {
-    Log("定时" + std::to_string(period) + "秒刷新ICON！");
-    ShowIcon(p);
-  }, -1);
+  refreshIconTimer = ZorvTimer::SetInterval(
+      static_cast<float>(period),
+      [this, period, p] {
+        Log("定时" + std::to_string(period) + "秒刷新ICON！");
+        ShowIcon(p);
+      },
+      -1);
   return nullptr;
 }
 

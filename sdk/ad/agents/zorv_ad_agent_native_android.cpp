@@ -48,10 +48,13 @@ void ZorvAdAgentNativeAndroid::initAdConfig() {
   const int period = ZorvUtils::getConfigIntValue("interval_time_show_cp", -1);
   if (period > 0) {
     StopTimer(timedInterstitialTimer);
-    timedInterstitialTimer = ZorvTimer::SetInterval(static_cast<float>(period), [] {
-      Log("定时调用插屏广告！");
-      if (ZorvUtils::adManager) ZorvUtils::adManager->showIntersititialAd(ZorvAdLocation::TimedInterstitial);
-    }, -1);
+    timedInterstitialTimer = ZorvTimer::SetInterval(
+        static_cast<float>(period),
+        [] {
+          Log("定时调用插屏广告！");
+          if (ZorvUtils::adManager) ZorvUtils::adManager->showIntersititialAd(ZorvAdLocation::TimedInterstitial);
+        },
+        -1);
   }
 }
 
@@ -69,10 +72,13 @@ void ZorvAdAgentNativeAndroid::showBannerAd(const ZorvAdParame& p) {
   Log("服务器Banner 配置：#refreshBannerTime" + std::to_string(period));
   if (period > 0) {
     const int location = p.location;
-    refreshBannerTimer = ZorvTimer::SetInterval(static_cast<float>(period), [this, period, location] {
-      Log("定时" + std::to_string(period) + "秒刷新Banner！");
-      Call("showBanner", {ZorvAdParame(location, true).ToJson().dump()});
-    }, -1);
+    refreshBannerTimer = ZorvTimer::SetInterval(
+        static_cast<float>(period),
+        [this, period, location] {
+          Log("定时" + std::to_string(period) + "秒刷新Banner！");
+          Call("showBanner", {ZorvAdParame(location, true).ToJson().dump()});
+        },
+        -1);
   }
 }
 
@@ -105,10 +111,13 @@ engine::GameObject* ZorvAdAgentNativeAndroid::showNativeIcon(ZorvAdParame p) {
     Log("悬浮ICON必须大于3秒，当前默认为15秒刷新");
     period = 15;
   }
-  refreshIconTimer = ZorvTimer::SetInterval(static_cast<float>(period), [this, period, p] {
-    Log("定时" + std::to_string(period) + "秒刷新ICON！");
-    Call("showNativeIcon", {p.ToJson().dump()});
-  }, -1);
+  refreshIconTimer = ZorvTimer::SetInterval(
+      static_cast<float>(period),
+      [this, period, p] {
+        Log("定时" + std::to_string(period) + "秒刷新ICON！");
+        Call("showNativeIcon", {p.ToJson().dump()});
+      },
+      -1);
   return nullptr;
 }
 

@@ -24,12 +24,14 @@ bool ParseBool(const nlohmann::ordered_json& v) {
 
 void ZorvAdConfigReader::Read(const nlohmann::ordered_json& array, std::map<int, ZorvAdConfig>& out) {
   if (!array.is_array()) {
-    if (!array.is_null()) ZorvUtils::showLog("ad_location_configs is not an array: " + array.dump(), ZorvLogType::Error);
+    if (!array.is_null())
+      ZorvUtils::showLog("ad_location_configs is not an array: " + array.dump(), ZorvLogType::Error);
     return;
   }
   for (const auto& e : array) {
     try {
-      if (!e.is_object() || !e.contains("location") || !e.contains("show_banner_ad") || !e.contains("show_intersitial_ad"))
+      if (!e.is_object() || !e.contains("location") || !e.contains("show_banner_ad") ||
+          !e.contains("show_intersitial_ad"))
         throw std::invalid_argument("missing field");
       const auto& loc = e["location"];
       int location = 0;

@@ -345,15 +345,20 @@ TEST(AssetCatalogTest, BadEntriesAreLoggedWithTheirPathAndSkipped) {
       {"address": "Typo", "flie": "f.json"}
     ],
     "folders": [{"folder": "../..", "address": "x/{stem}"}, {"folder": "maps", "address": "map"}]
-  })", "/nonexistent", "catalog.json");
+  })",
+                                   "/nonexistent", "catalog.json");
   EXPECT_EQ(errors, 8);
-  EXPECT_TRUE(log.Has(LogLevel::Error, "catalog.json: /assets/0/file: '../outside.json' is not a path inside the asset root"));
-  EXPECT_TRUE(log.Has(LogLevel::Error, "catalog.json: /assets/1/file: '/etc/passwd' is not a path inside the asset root"));
-  EXPECT_TRUE(log.Has(LogLevel::Error, "catalog.json: /assets/3: address 'Good' is already taken by b.json; kept the first"));
+  EXPECT_TRUE(
+      log.Has(LogLevel::Error, "catalog.json: /assets/0/file: '../outside.json' is not a path inside the asset root"));
+  EXPECT_TRUE(
+      log.Has(LogLevel::Error, "catalog.json: /assets/1/file: '/etc/passwd' is not a path inside the asset root"));
+  EXPECT_TRUE(
+      log.Has(LogLevel::Error, "catalog.json: /assets/3: address 'Good' is already taken by b.json; kept the first"));
   EXPECT_TRUE(log.Has(LogLevel::Error, "catalog.json: /assets/4: missing \"address\""));
   EXPECT_TRUE(log.Contains("catalog.json: /assets/5/type: unknown type 'binary'"));
   EXPECT_TRUE(log.Contains("catalog.json: /assets/6/flie: unknown key 'flie'"));
-  EXPECT_TRUE(log.Has(LogLevel::Error, "catalog.json: /folders/0/folder: '../..' is not a folder inside the asset root"));
+  EXPECT_TRUE(
+      log.Has(LogLevel::Error, "catalog.json: /folders/0/folder: '../..' is not a folder inside the asset root"));
   EXPECT_TRUE(log.Has(LogLevel::Error, "catalog.json: /folders/1/address: the address pattern needs {stem} or {file}"));
   ASSERT_EQ(catalog.entries().size(), 1u);
   EXPECT_EQ(catalog.Find("Good")->file, "b.json");

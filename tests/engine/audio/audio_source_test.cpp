@@ -22,8 +22,8 @@ namespace engine {
 namespace {
 
 std::shared_ptr<AudioClip> Tone(const char* name, float seconds) {
-  nlohmann::json recipe = {{"name", name}, {"duration", seconds},
-                           {"voices", {{{"wave", "sine"}, {"freq", 440}, {"length", seconds}}}}};
+  nlohmann::json recipe = {
+      {"name", name}, {"duration", seconds}, {"voices", {{{"wave", "sine"}, {"freq", 440}, {"length", seconds}}}}};
   SynthClip c = Synth::Render(recipe);
   return std::make_shared<AudioClip>(c.name, "Sfx", c.sampleRate, std::move(c.samples));
 }

@@ -27,7 +27,10 @@ class DataFolderTest : public ::testing::Test {
   }
   void TearDown() override {
     for (size_t i = 0; i < saved_.size(); ++i) {
-      if (saved_[i]) setenv(kVariables[i], saved_[i]->c_str(), 1); else unsetenv(kVariables[i]);
+      if (saved_[i])
+        setenv(kVariables[i], saved_[i]->c_str(), 1);
+      else
+        unsetenv(kVariables[i]);
     }
     DataFolder::Reset();
   }
@@ -56,8 +59,14 @@ TEST_F(DataFolderTest, OverrideThenEnvironmentThenXdgThenHome) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DataFolder::Reset();
-    if (auto v = in(c.bathline)) setenv("BATHLINE_DATA_DIR", v->c_str(), 1); else unsetenv("BATHLINE_DATA_DIR");
-    if (auto v = in(c.xdg)) setenv("XDG_DATA_HOME", v->c_str(), 1); else unsetenv("XDG_DATA_HOME");
+    if (auto v = in(c.bathline))
+      setenv("BATHLINE_DATA_DIR", v->c_str(), 1);
+    else
+      unsetenv("BATHLINE_DATA_DIR");
+    if (auto v = in(c.xdg))
+      setenv("XDG_DATA_HOME", v->c_str(), 1);
+    else
+      unsetenv("XDG_DATA_HOME");
     if (auto v = in(c.override)) DataFolder::SetOverride(*v);
 
     const std::filesystem::path folder = DataFolder::Path();

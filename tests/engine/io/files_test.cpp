@@ -68,8 +68,7 @@ TEST(Files, ListGivesSortedRegularFileNamesWithOptionalExtension) {
   const Names json{"a.json", "b.json", "level10.json", "level2.json"};
   EXPECT_EQ(Files::List(dir.Path(), "json"), json);
   EXPECT_EQ(Files::List(dir.Path(), ".json"), json);
-  EXPECT_EQ(Files::List(dir.Path()),
-            (Names{"a.json", "a.json.bak", "b.json", "c.txt", "level10.json", "level2.json"}));
+  EXPECT_EQ(Files::List(dir.Path()), (Names{"a.json", "a.json.bak", "b.json", "c.txt", "level10.json", "level2.json"}));
 
   LogCapture log;
   EXPECT_TRUE(Files::List(dir / "missing").empty());

@@ -17,7 +17,8 @@ namespace engine {
 namespace {
 
 std::string Nested(int depth, std::string_view inner = "1") {
-  return std::string(static_cast<size_t>(depth), '[') + std::string(inner) + std::string(static_cast<size_t>(depth), ']');
+  return std::string(static_cast<size_t>(depth), '[') + std::string(inner) +
+         std::string(static_cast<size_t>(depth), ']');
 }
 
 TEST(JsonReaderTest, DocumentsThatCannotBeReadAreErrorsAtTheRoot) {
@@ -131,8 +132,8 @@ TEST(JsonReaderTest, LoadersReportBadDocumentsInsteadOfAborting) {
     EXPECT_FALSE(ScriptedPointer::FromJson(R"({"events": [{"t": "soon", "type": "up", "x": 1, "y": 0}]})", "s.json"));
     EXPECT_TRUE(log.Has(LogLevel::Error, "s.json: /events/0/type: 'tap' is not down, move or up"));
     EXPECT_TRUE(log.Has(LogLevel::Error, "s.json: /events/0/t: expected a number, got a string"));
-    auto good = ScriptedPointer::FromJson(R"({"space": "screen", "events": [{"t": 0.5, "type": "up", "x": 1, "y": 2}]})",
-                                          "s.json");
+    auto good = ScriptedPointer::FromJson(
+        R"({"space": "screen", "events": [{"t": 0.5, "type": "up", "x": 1, "y": 2}]})", "s.json");
     ASSERT_TRUE(good);
     ASSERT_EQ(good->events().size(), 1u);
     EXPECT_FALSE(good->events()[0].world);
@@ -150,8 +151,10 @@ TEST(JsonReaderTest, LoadersReportBadDocumentsInsteadOfAborting) {
     library.SetFolder(folder.Path());
     EXPECT_EQ(library.Names(), std::vector<std::string>{"beep"});
     library.SetFolder(saved);
-    EXPECT_TRUE(log.Has(LogLevel::Error, (folder / "bad.json").string() + ": /name: expected a string, got an integer"));
-    EXPECT_TRUE(log.Has(LogLevel::Error, (folder / "worse.json").string() + ": /label: expected a string, got an array"));
+    EXPECT_TRUE(
+        log.Has(LogLevel::Error, (folder / "bad.json").string() + ": /name: expected a string, got an integer"));
+    EXPECT_TRUE(
+        log.Has(LogLevel::Error, (folder / "worse.json").string() + ": /label: expected a string, got an array"));
   }
 }
 

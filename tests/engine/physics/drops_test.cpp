@@ -18,9 +18,9 @@ namespace engine::testing_physics {
 namespace {
 
 constexpr int kDrops = 1000;
-constexpr int kSteps = 1500;  // 30 s at 0.02 s
-constexpr float kWallInner = 6.0f;   // container interior: |x| < 6, y > 0
-constexpr float kBarrierY = 13.6f;   // the barrier's centre line
+constexpr int kSteps = 1500;        // 30 s at 0.02 s
+constexpr float kWallInner = 6.0f;  // container interior: |x| < 6, y > 0
+constexpr float kBarrierY = 13.6f;  // the barrier's centre line
 constexpr float kEdgeRadius = 0.1f;
 constexpr float kPocketLeft = 2.1f;  // pocket interior: x in (2.1, 6), y in (12, 13.5)
 constexpr float kPocketFloor = 12.0f;
@@ -28,7 +28,7 @@ constexpr float kPocketFloor = 12.0f;
 class DropsTest : public PhysicsTest {
  protected:
   void BuildContainer() {
-    Box({0.0f, -0.5f}, {14.0f, 1.0f});           // floor
+    Box({0.0f, -0.5f}, {14.0f, 1.0f});                // floor
     Box({-kWallInner - 0.5f, 12.5f}, {1.0f, 26.0f});  // left wall
     Box({kWallInner + 0.5f, 12.5f}, {1.0f, 26.0f});   // right wall
     // The pocket: a shelf for its floor, a post on its left, a ledge on the wall.

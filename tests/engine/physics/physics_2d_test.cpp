@@ -11,11 +11,11 @@ namespace {
 class Physics2DTest : public PhysicsTest {
  protected:
   Physics2DTest() {
-    a = Box({0.0f, 0.0f}, {1.0f, 1.0f});                      // Default
-    b = Ball({3.0f, 0.0f}, 0.5f, /*dynamic=*/false);          // Water
+    a = Box({0.0f, 0.0f}, {1.0f, 1.0f});              // Default
+    b = Ball({3.0f, 0.0f}, 0.5f, /*dynamic=*/false);  // Water
     b->SetLayer(4);
-    c = Box({6.0f, 0.0f}, {1.0f, 1.0f}, /*trigger=*/true);    // Default trigger
-    loop.RunFrame();  // layers are synced at a step
+    c = Box({6.0f, 0.0f}, {1.0f, 1.0f}, /*trigger=*/true);  // Default trigger
+    loop.RunFrame();                                        // layers are synced at a step
   }
   Collider2D* A() { return a->GetComponent<Collider2D>(); }
   Collider2D* Bc() { return b->GetComponent<Collider2D>(); }
@@ -43,8 +43,10 @@ TEST_F(Physics2DTest, CastsReturnColliderDistanceAndNormal) {
       {"circle", Physics2D::CircleCast({-3, 0}, 0.25f, {1, 0}), A(), 2.25f, {-1, 0}},
       {"box", Physics2D::BoxCast({-3, 0}, {0.5f, 0.5f}, 0.0f, {1, 0}), A(), 2.25f, {-1, 0}},
       {"capsule down, water only",
-       Physics2D::CapsuleCast({3, 3}, {0.5f, 1.0f}, CapsuleDirection2D::Vertical, 0.0f, {0, -1}, 10.0f, kWater), Bc(),
-       2.0f, {0, 1}},
+       Physics2D::CapsuleCast({3, 3}, {0.5f, 1.0f}, CapsuleDirection2D::Vertical, 0.0f, {0, -1}, 10.0f, kWater),
+       Bc(),
+       2.0f,
+       {0, 1}},
       {"ray starting inside", Physics2D::Raycast({0, 0}, {1, 0}), A(), 0.0f, {-1, 0}},
   };
   for (const Case& k : cases) {
@@ -59,8 +61,8 @@ TEST_F(Physics2DTest, CastsReturnColliderDistanceAndNormal) {
 
 TEST_F(Physics2DTest, CastsMissWhatTheFilterExcludes) {
   EXPECT_FALSE(Physics2D::Raycast({4.5f, 0}, {1, 0}, 10.0f, kDefault, T::Ignore));  // only the trigger ahead
-  EXPECT_FALSE(Physics2D::Raycast({-3, 0}, {1, 0}, 2.0f));                        // too short
-  EXPECT_FALSE(Physics2D::CircleCast({-3, 2}, 0.25f, {1, 0}, 20.0f));             // passes above
+  EXPECT_FALSE(Physics2D::Raycast({-3, 0}, {1, 0}, 2.0f));                          // too short
+  EXPECT_FALSE(Physics2D::CircleCast({-3, 2}, 0.25f, {1, 0}, 20.0f));               // passes above
   EXPECT_FALSE(Physics2D::CapsuleCast({0, 3}, {0.5f, 1}, CapsuleDirection2D::Vertical, 0, {0, -1}, 10.0f, kWater));
   auto all = Physics2D::RaycastAll({-3, 0}, {1, 0}, 20.0f, Physics2D::kAllLayers, T::Collide);
   ASSERT_EQ(all.size(), 3u);  // nearest first, once each
@@ -76,7 +78,7 @@ TEST_F(Physics2DTest, OverlapsRespectShapeMaskAndTriggers) {
   EXPECT_EQ(Physics2D::OverlapCircleAll({1.5f, 0}, 1.2f).size(), 2u);
   EXPECT_EQ(Physics2D::OverlapBox({3.0f, 0}, {0.2f, 0.2f}, 0.0f), Bc());
   EXPECT_EQ(Physics2D::OverlapBox({0.72f, 0.72f}, {0.5f, 0.5f}, 45.0f), nullptr);  // a diamond misses the corner
-  EXPECT_EQ(Physics2D::OverlapBox({0.72f, 0.72f}, {0.5f, 0.5f}, 0.0f), A());  // the square covers it
+  EXPECT_EQ(Physics2D::OverlapBox({0.72f, 0.72f}, {0.5f, 0.5f}, 0.0f), A());       // the square covers it
   EXPECT_EQ(Physics2D::OverlapPoint({6.0f, 0}, kDefault, T::Ignore), nullptr);
   EXPECT_EQ(Physics2D::OverlapPoint({6.0f, 0}, kDefault, T::Collide), C());
   EXPECT_EQ(Physics2D::OverlapPoint({6.0f, 0}), C());  // triggers count by default

@@ -51,10 +51,10 @@ TEST_F(PhysicsSettingsTest, TheProjectFileLoadsStepGravityIterationsAndTheLayerM
     const char* b;
     bool collide;
   };
-  for (const Pair& p : {Pair{"BanArea", "Default", false}, Pair{"BanArea", "BanArea", false},
-                        Pair{"BanArea", "Water", false}, Pair{"UI", "Water", false}, Pair{"UI", "UI", false},
-                        Pair{"Water", "Water", true}, Pair{"Water", "WaterBarrier", true},
-                        Pair{"Player", "Enemy", true}, Pair{"Default", "Enemy", true}}) {
+  for (const Pair& p :
+       {Pair{"BanArea", "Default", false}, Pair{"BanArea", "BanArea", false}, Pair{"BanArea", "Water", false},
+        Pair{"UI", "Water", false}, Pair{"UI", "UI", false}, Pair{"Water", "Water", true},
+        Pair{"Water", "WaterBarrier", true}, Pair{"Player", "Enemy", true}, Pair{"Default", "Enemy", true}}) {
     EXPECT_EQ(Collide(s, p.a, p.b), p.collide) << p.a << " / " << p.b;
     EXPECT_EQ(Collide(s, p.b, p.a), p.collide) << p.b << " / " << p.a;
   }
@@ -113,10 +113,18 @@ TEST_F(PhysicsSettingsTest, AMissingOrBrokenFileNamesItselfAndFallsBackToTheDefa
   const std::vector<Row> rows = {
       {"no files", std::nullopt, std::nullopt, {"{L}: missing", "{P}: missing"}, allDefaults},
       {"physics file missing", validLayers, std::nullopt, {"{P}: missing"}, allDefaults},
-      {"physics file cut short", validLayers, R"({"fixedTimestep": 0.01, "gravity": [0, -1)",
-       {"{P}: /: not valid JSON"}, allDefaults},
-      {"physics file not an object", validLayers, "[0.01, 8, 3]", {"{P}: /: expected a JSON object, got an array"}, allDefaults},
-      {"wrong types keep their field's default", validLayers,
+      {"physics file cut short",
+       validLayers,
+       R"({"fixedTimestep": 0.01, "gravity": [0, -1)",
+       {"{P}: /: not valid JSON"},
+       allDefaults},
+      {"physics file not an object",
+       validLayers,
+       "[0.01, 8, 3]",
+       {"{P}: /: expected a JSON object, got an array"},
+       allDefaults},
+      {"wrong types keep their field's default",
+       validLayers,
        R"({"fixedTimestep": 0.01, "velocityIterations": "many", "gravity": "down", "positionIterations": 5})",
        {"{P}: /velocityIterations: expected an integer", "{P}: /gravity: expected an array of two numbers"},
        [](const PhysicsSettings& s) {
@@ -125,20 +133,28 @@ TEST_F(PhysicsSettingsTest, AMissingOrBrokenFileNamesItselfAndFallsBackToTheDefa
          EXPECT_EQ(s.positionIterations, 5);
          EXPECT_EQ(s.gravity, Vector2(0.0f, -9.81f));
        }},
-      {"out of range", validLayers, R"({"fixedTimestep": -0.02, "positionIterations": 0, "gravity": [0]})",
-       {"{P}: /fixedTimestep: -0.02 is out of range", "{P}: /positionIterations: 0 is out of range", "{P}: /gravity: expected"},
+      {"out of range",
+       validLayers,
+       R"({"fixedTimestep": -0.02, "positionIterations": 0, "gravity": [0]})",
+       {"{P}: /fixedTimestep: -0.02 is out of range", "{P}: /positionIterations: 0 is out of range",
+        "{P}: /gravity: expected"},
        allDefaults},
-      {"an unknown layer skips only its pair", validLayers,
+      {"an unknown layer skips only its pair",
+       validLayers,
        R"({"ignore": [["Water", "Lava"], ["Water", "UI"], "BanArea"]})",
        {"{P}: /ignore/0: unknown layer \"Lava\"", "{P}: /ignore/2: a pair of layer names"},
        [](const PhysicsSettings& s) {
          EXPECT_FALSE(s.LayersCollide(Layers::NameToLayer("Water"), Layers::NameToLayer("UI")));
          EXPECT_TRUE(s.LayersCollide(Layers::NameToLayer("Water"), Layers::NameToLayer("Water")));
        }},
-      {"broken layers file leaves its layers unnamed", "{\"layers\": ", R"({"ignore": [["BanArea", "Water"]]})",
+      {"broken layers file leaves its layers unnamed",
+       "{\"layers\": ",
+       R"({"ignore": [["BanArea", "Water"]]})",
        {"{L}: /: not valid JSON", "{P}: /ignore/0: unknown layer \"BanArea\""},
        [](const PhysicsSettings&) { EXPECT_EQ(Layers::NameToLayer("BanArea"), -1); }},
-      {"layer index not a number", R"({"layers": {"8x": "BanArea", "40": "Far", "9": 3}})", "{}",
+      {"layer index not a number",
+       R"({"layers": {"8x": "BanArea", "40": "Far", "9": 3}})",
+       "{}",
        {"{L}: /layers/8x", "{L}: /layers/40", "{L}: /layers/9"},
        [](const PhysicsSettings&) {
          EXPECT_EQ(Layers::NameToLayer("BanArea"), -1);
@@ -174,7 +190,8 @@ TEST_F(PhysicsSettingsTest, AMissingOrBrokenFileNamesItselfAndFallsBackToTheDefa
         if (auto at = fragment.find(token); at != std::string::npos) fragment.replace(at, 3, *path);
       }
       bool found = false;
-      for (const LogLine& line : log.Lines()) found |= line.level == LogLevel::Error && line.text.find(fragment) != std::string::npos;
+      for (const LogLine& line : log.Lines())
+        found |= line.level == LogLevel::Error && line.text.find(fragment) != std::string::npos;
       EXPECT_TRUE(found) << "no error containing: " << fragment;
     }
     EXPECT_EQ(log.Count(LogLevel::Error), row.errors.size());

@@ -67,7 +67,9 @@ TEST_F(CameraTest, ScreenPointsAreTargetPixelsFromTheBottomLeft) {
 TEST_F(CameraTest, WorldPointLandsOnThePixelTheConversionNames) {
   camera->transform().SetPosition({0.3f, -0.2f, -10});
   const Vector2 dot{1.5f, 2.0f};
-  AddDrawer([&](DrawList& out, const Matrix2D&) { VectorArt::FillCircle(out, Matrix2D::Identity(), dot, 0.2f, Color::White()); });
+  AddDrawer([&](DrawList& out, const Matrix2D&) {
+    VectorArt::FillCircle(out, Matrix2D::Identity(), dot, 0.2f, Color::White());
+  });
   camera->SetTargetTexture(std::make_shared<RenderTexture>(100, 100));
   Vector3 s = camera->WorldToScreenPoint(dot);
   Image img = Render(100, 100);
@@ -102,14 +104,20 @@ TEST_F(CameraTest, CullingMaskOmitsTheMaskedLayer) {
 }
 
 TEST_F(CameraTest, CamerasComposeByDepthAndTheOverlayKeepsWhatItDoesNotClear) {
-  AddDrawer([](DrawList& out, const Matrix2D& m) { VectorArt::FillRoundedRect(out, m, {-5, -5, 10, 10}, 0, Color::Red()); });
+  AddDrawer([](DrawList& out, const Matrix2D& m) {
+    VectorArt::FillRoundedRect(out, m, {-5, -5, 10, 10}, 0, Color::Red());
+  });
   GameObject* uiGo = scene.CreateGameObject("UI Camera");
   auto* overlay = uiGo->AddComponent<Camera>();
   overlay->SetDepth(10);
   overlay->SetClearFlags(CameraClearFlags::Nothing);
   overlay->SetCullingMask(1u << 5);
   camera->SetCullingMask(1u);
-  AddDrawer([](DrawList& out, const Matrix2D& m) { VectorArt::FillCircle(out, m, {0, 0}, 1.0f, Color::Green()); }, {}, 5);
+  AddDrawer(
+      [](DrawList& out, const Matrix2D& m) {
+        VectorArt::FillCircle(out, m, {0, 0}, 1.0f, Color::Green());
+      },
+      {}, 5);
 
   auto& rs = RenderSystem::Of(scene);
   rs.UseHeadlessDevice(100, 100);
@@ -144,10 +152,16 @@ TEST_F(CameraTest, MainIsTheTaggedEnabledCameraOnly) {
 // The level picture: a capture camera copies the main camera and renders the same
 // view into its own texture.
 TEST_F(CameraTest, ACameraThatCopiesAnotherSeesTheSameView) {
-  AddDrawer([](DrawList& out, const Matrix2D& m) { VectorArt::FillRoundedRect(out, m, {-1, -1, 2, 2}, 0, Color::Red()); },
-            {2.5f, 1.5f, 0});
-  AddDrawer([](DrawList& out, const Matrix2D& m) { VectorArt::FillCircle(out, m, {0, 0}, 1.5f, Color::Green()); }, {-3, 0, 0},
-            5);
+  AddDrawer(
+      [](DrawList& out, const Matrix2D& m) {
+        VectorArt::FillRoundedRect(out, m, {-1, -1, 2, 2}, 0, Color::Red());
+      },
+      {2.5f, 1.5f, 0});
+  AddDrawer(
+      [](DrawList& out, const Matrix2D& m) {
+        VectorArt::FillCircle(out, m, {0, 0}, 1.5f, Color::Green());
+      },
+      {-3, 0, 0}, 5);
   camera->transform().SetPosition({1, 0.5f, -10});
   camera->transform().SetRotation(15);
   camera->SetOrthographicSize(4);

@@ -23,7 +23,8 @@ std::string CompareWithGolden(const Image& actual, const std::string& name) {
   Image golden;
   if (!Image::ReadPng(path, golden)) return "missing golden " + path + " (run with BATHLINE_UPDATE_GOLDENS=1)";
   if (golden.width != actual.width || golden.height != actual.height)
-    return fmt::format("size {}x{} differs from golden {}x{}", actual.width, actual.height, golden.width, golden.height);
+    return fmt::format("size {}x{} differs from golden {}x{}", actual.width, actual.height, golden.width,
+                       golden.height);
   Image diff(actual.width, actual.height);
   const int w = actual.width, h = actual.height;
   std::vector<uint8_t> outlier(static_cast<size_t>(w) * static_cast<size_t>(h), 0);

@@ -182,7 +182,8 @@ TEST_F(RenderersTest, AMaterialsTextureTilesAlongALine) {
   line->SetPositions({{-4, 2, 0}, {-1, 2, 0}, {-1, -3, 0}});
   img = Render();
   EXPECT_LE(ColorDistance(colourAt(img, -3.5f, 2.0f), Color::Red()), 8);
-  EXPECT_LE(ColorDistance(colourAt(img, -1.0f, 1.5f), Color::Blue()), 8) << "3.5 units along: the second half of a repeat";
+  EXPECT_LE(ColorDistance(colourAt(img, -1.0f, 1.5f), Color::Blue()), 8)
+      << "3.5 units along: the second half of a repeat";
   EXPECT_LE(ColorDistance(colourAt(img, -1.0f, -1.5f), Color::Red()), 8) << "6.5 units along";
   EXPECT_GT(ColorDistance(colourAt(img, -1.2f, 2.2f), Color::Black()), 100) << "the corner is covered";
   // A drawn stroke of many legs at a short repeat: every leg is painted (a coordinate
@@ -197,8 +198,10 @@ TEST_F(RenderersTest, AMaterialsTextureTilesAlongALine) {
   }
 
   const std::pair<const char*, const char*> bad[] = {
-      {R"({"texture": {"pattern": "plaid", "colors": ["#FFFFFF"]}})", "m.json: /texture/pattern: unknown pattern 'plaid'"},
-      {R"({"texture": {"pattern": "stripes", "colors": ["#FFFFFF"]}})", "m.json: /texture/colors: the stripes pattern needs 2"},
+      {R"({"texture": {"pattern": "plaid", "colors": ["#FFFFFF"]}})",
+       "m.json: /texture/pattern: unknown pattern 'plaid'"},
+      {R"({"texture": {"pattern": "stripes", "colors": ["#FFFFFF"]}})",
+       "m.json: /texture/colors: the stripes pattern needs 2"},
       {R"({"texture": {"size": [4096, 4], "colors": ["#FFFFFF"]}})", "m.json: /texture/size/0: 4096 is out of range"},
       {R"({"tileLength": 0})", "m.json: /tileLength: 0 is out of range"},
   };
@@ -261,9 +264,11 @@ TEST(VectorDrawingTest, ReadsJsonAndNamesThePathOfAnError) {
   Rect b = s.Bounds();
   EXPECT_NEAR(b.y + b.height, 1.52f, 1e-4f);
   const std::pair<const char*, const char*> bad[] = {
-      {R"({"shapes": [{"type": "circle"}, {"type": "blob"}]})", "art.json: /shapes/1/type: unknown shape type \"blob\""},
+      {R"({"shapes": [{"type": "circle"}, {"type": "blob"}]})",
+       "art.json: /shapes/1/type: unknown shape type \"blob\""},
       {R"({"shapes": [{"type": "circle", "radius": 1e300}]})", "art.json: /shapes/0/radius: 1e+300 is out of range"},
-      {R"({"shapes": [{"type": "polygon", "points": [[0, 0], [1]]}]})", "art.json: /shapes/0/points/1: expected [x, y]"},
+      {R"({"shapes": [{"type": "polygon", "points": [[0, 0], [1]]}]})",
+       "art.json: /shapes/0/points/1: expected [x, y]"},
       {R"({"shapes": [{"type": "circle", "fill": "red"}]})", "art.json: /shapes/0/fill: expected a colour"},
   };
   for (const auto& [text, message] : bad) {

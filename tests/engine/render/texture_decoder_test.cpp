@@ -26,7 +26,8 @@ TEST(TextureDecoder, DecodesAPngAndRefusesOtherBytes) {
   EXPECT_EQ(tex->pixels()[0], 255);
   EXPECT_EQ(tex->pixels()[1], 0);
   EXPECT_EQ(tex->pixels()[3], 255) << "opaque";
-  for (std::string_view junk : {std::string_view(), std::string_view("<html>not found</html>"), std::string_view(bytes).substr(0, 20)}) {
+  for (std::string_view junk :
+       {std::string_view(), std::string_view("<html>not found</html>"), std::string_view(bytes).substr(0, 20)}) {
     error.clear();
     EXPECT_EQ(TextureDecoder::Decode(junk, error), nullptr);
     EXPECT_FALSE(error.empty());

@@ -77,8 +77,8 @@ TEST_F(LifecycleTest, CodeCreatedObjectRunsStepsInOrder) {
   EXPECT_TRUE(go->IsAlive()) << "destroy is deferred to the end of the frame";
   Ref<Recorder> ref(r);
   loop.RunFrame();
-  EXPECT_EQ(journal, (std::vector<std::string>{"a.FixedUpdate", "a.Update", "a.LateUpdate", "a.OnDisable",
-                                               "a.OnDestroy"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"a.FixedUpdate", "a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy"}));
   EXPECT_FALSE(ref) << "a destroyed component's Ref reads empty";
   EXPECT_EQ(scene.objectCount(), 0u);
 }
@@ -135,8 +135,8 @@ TEST_F(LifecycleTest, DisablingStopsUpdatesAndRoutines) {
 
 TEST_F(LifecycleTest, OnlyOverriddenStepsAreScheduled) {
   EXPECT_EQ(CallbackMaskOf<Idle>(), 0u);
-  EXPECT_EQ(CallbackMaskOf<Recorder>(), Component::kCallbackUpdate | Component::kCallbackFixedUpdate |
-                                            Component::kCallbackLateUpdate);
+  EXPECT_EQ(CallbackMaskOf<Recorder>(),
+            Component::kCallbackUpdate | Component::kCallbackFixedUpdate | Component::kCallbackLateUpdate);
 }
 
 TEST_F(LifecycleTest, EachStepRunsTheConcreteTypesOwnVersionOnce) {

@@ -54,7 +54,9 @@ TEST_F(AnimationStateTest, LoopingAnimationNeverCompletes) {
 }
 
 TEST_F(AnimationStateTest, OneShotCompletesOnceAtLengthOverTimeScale) {
-  struct Case { float entryScale, stateScale; } cases[] = {{1, 1}, {2, 1}, {0.5f, 1}, {1, 4}, {2, 0.5f}};
+  struct Case {
+    float entryScale, stateScale;
+  } cases[] = {{1, 1}, {2, 1}, {0.5f, 1}, {1, 4}, {2, 0.5f}};
   for (auto c : cases) {
     AnimationState s(data);
     s.timeScale = c.stateScale;
@@ -104,8 +106,8 @@ TEST_F(AnimationStateTest, ListenersMayChangeTheTrackWhileBeingNotified) {
   Run(1.5f);
   ASSERT_NE(state.GetCurrent(0), nullptr);
   EXPECT_EQ(state.GetCurrent(0)->animationName(), "loop");
-  EXPECT_EQ(rec.log, (std::vector<std::string>{"start:once", "complete:once", "interrupt:once", "end:once",
-                                               "start:loop"}));
+  EXPECT_EQ(rec.log,
+            (std::vector<std::string>{"start:once", "complete:once", "interrupt:once", "end:once", "start:loop"}));
   EXPECT_FLOAT_EQ(state.GetCurrent(0)->trackTime(), 0.5f);  // started in the step that completed "once"
 }
 

@@ -40,8 +40,10 @@ TEST(Skeleton, WorldTransformsFollowParentsAndLocalWrites) {
 }
 
 TEST(Skeleton, TwoBoneIkReachesReachableTargets) {
-  struct Case { Vector2 target; int bend; } cases[] = {
-      {{1, 1}, 1}, {{1, 1}, -1}, {{0.5f, -1.2f}, 1}, {{-1.5f, 0.3f}, -1}, {{0, 1.9f}, 1}};
+  struct Case {
+    Vector2 target;
+    int bend;
+  } cases[] = {{{1, 1}, 1}, {{1, 1}, -1}, {{0.5f, -1.2f}, 1}, {{-1.5f, 0.3f}, -1}, {{0, 1.9f}, 1}};
   for (auto c : cases) {
     Skeleton sk(test::ArmData());
     IkConstraint* ik = sk.FindIkConstraint("reach");
@@ -101,7 +103,10 @@ TEST(Skeleton, SkinsSwapAttachmentsByName) {
 }
 
 TEST(SkeletonJson, ErrorsNameTheJsonPath) {
-  struct Case { const char* doc; const char* expected; } cases[] = {
+  struct Case {
+    const char* doc;
+    const char* expected;
+  } cases[] = {
       {R"({"bones": []})", "/bones: expected at least one bone"},
       {R"({"bones": [{"name": "a"}, {"name": "b", "parent": "c"}]})", "/bones/1/parent"},
       {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "x"}]})", "/slots/0/bone"},

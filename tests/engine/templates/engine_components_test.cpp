@@ -275,7 +275,8 @@ TEST_F(EngineComponentsTest, NewFieldKindsReportBadValuesWithFileAndPath) {
     const char* message;
   };
   const Row rows[] = {
-      {R"({"components": [{"type": "Rigidbody2D"}]})", "t.json: /components/0/type: unknown component type 'Rigidbody2D'"},
+      {R"({"components": [{"type": "Rigidbody2D"}]})",
+       "t.json: /components/0/type: unknown component type 'Rigidbody2D'"},
       {R"({"components": [{"type": "RigidBody2D", "fields": {"weight": 2}}]})",
        "t.json: /components/0/fields/weight: RigidBody2D has no field 'weight'"},
       {R"({"components": [{"type": "RigidBody2D", "fields": {"bodyType": "Floating"}}]})",
@@ -315,9 +316,10 @@ TEST_F(EngineComponentsTest, NewFieldKindsReportBadValuesWithFileAndPath) {
   // A drawing asset with an error names its own file.
   root_.Write("drawings/bad.json", R"({"shapes": [{"type": "circle", "radius": "big"}]})");
   root_.Reload();
-  EXPECT_EQ(Templates::InstantiateText(
-                scene_, R"({"components": [{"type": "SpriteRenderer", "fields": {"sprite": "drawing/bad"}}]})", "t.json"),
-            nullptr);
+  EXPECT_EQ(
+      Templates::InstantiateText(
+          scene_, R"({"components": [{"type": "SpriteRenderer", "fields": {"sprite": "drawing/bad"}}]})", "t.json"),
+      nullptr);
   EXPECT_EQ(Templates::LastError(),
             "t.json: /components/0/fields/sprite: drawing 'drawing/bad': drawings/bad.json: /shapes/0/radius: expected "
             "a number, got a string");

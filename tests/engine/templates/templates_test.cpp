@@ -50,7 +50,9 @@ struct Probe : Component {
                        " peer=" + (peer ? peer->gameObject().name() : std::string("-")));
   }
   void OnEnable() override { Events().push_back("OnEnable " + gameObject().name()); }
-  void Start() override { Events().push_back("Start " + gameObject().name() + " frame=" + std::to_string(Time::frameCount())); }
+  void Start() override {
+    Events().push_back("Start " + gameObject().name() + " frame=" + std::to_string(Time::frameCount()));
+  }
 };
 
 // Instantiates its template in the Update of frame 2, under itself.
@@ -99,7 +101,8 @@ class TemplatesTest : public engine::testing::EngineTest {
     ComponentRegistry::Register<Spawner>("Spawner").Field("what", &Spawner::what);
     ComponentRegistry::Register<Plain>("Plain");
     EnumNames<Side>::Define({{"Left", Side::Left}, {"Right", Side::Right}, {"Up", Side::Up}});
-    root_.Write("templates/Thing.json", R"({"name": "Thing", "components": [{"type": "Probe", "fields": {"label": "thing"}}]})");
+    root_.Write("templates/Thing.json",
+                R"({"name": "Thing", "components": [{"type": "Probe", "fields": {"label": "thing"}}]})");
   }
 
   GameObject* FromText(std::string_view text, Transform* parent = nullptr) {
@@ -213,7 +216,8 @@ TEST_F(TemplatesTest, AwakeAndOnEnableRunAfterTheTreeExistsAndStartInTheNextFram
   loop_.RunFrame();  // frame 2: the spawner instantiates its TemplateRef from Update
   auto* spawner = holder->GetComponent<Spawner>();
   ASSERT_NE(spawner->spawned, nullptr);
-  EXPECT_EQ(Events(), (std::vector<std::string>{"Awake Thing label=thing peer=-", "OnEnable Thing", "spawned frame=2"}));
+  EXPECT_EQ(Events(),
+            (std::vector<std::string>{"Awake Thing label=thing peer=-", "OnEnable Thing", "spawned frame=2"}));
   EXPECT_EQ(spawner->spawned->transform().parent(), &holder->transform());
   EXPECT_EQ(spawner->spawned->transform().position(), (Vector3{5, 0, 0}));
   Events().clear();
@@ -292,7 +296,8 @@ TEST_F(TemplatesTest, EachKindOfErrorNamesTheFileAndPathAndLeavesNothing) {
   root_.Write("templates/A.json", R"({"name": "A", "children": [{"template": "B"}]})");
   root_.Write("templates/B.json", R"({"name": "B", "children": [{"template": "A"}]})");
   root_.Write("templates/Broken.json", R"({"components": [{"type": "Probe", "fields": {"flag": 1}}]})");
-  root_.Write("templates/BadRef.json", R"({"components": [{"type": "Probe", "fields": {"targetObject": {"ref": "Nope"}}}]})");
+  root_.Write("templates/BadRef.json",
+              R"({"components": [{"type": "Probe", "fields": {"targetObject": {"ref": "Nope"}}}]})");
   root_.Write("templates/NotJson.json", R"({"name": )");
   root_.Write("maps/bad.json", R"({"name": "Level", "children": [{}, {"name": "x"},
       {"components": [{"type": "Probe", "fields": {"speed": "fast"}}]}]})");
@@ -306,7 +311,8 @@ TEST_F(TemplatesTest, EachKindOfErrorNamesTheFileAndPathAndLeavesNothing) {
       {R"([1, 2])", "t.json: /: expected an object, got an array"},
       {R"({"components": [{"type": "Nope"}]})", "t.json: /components/0/type: unknown component type 'Nope'"},
       {R"({"children": [{"components": [{"type": "Probe", "fields": {"sped": 1}}]}]})",
-       "t.json: /children/0/components/0/fields/sped: Probe has no field 'sped' (fields: flag (bool), count (int), ..."},
+       "t.json: /children/0/components/0/fields/sped: Probe has no field 'sped' (fields: flag (bool), count (int), "
+       "..."},
       {"@map/bad", "maps/bad.json: /children/2/components/0/fields/speed: expected a number, got a string"},
       {R"({"components": [{"type": "Probe", "fields": {"counts": [1, 2.5]}}]})",
        "t.json: /components/0/fields/counts/1: expected an integer, got a number"},

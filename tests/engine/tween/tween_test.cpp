@@ -20,7 +20,6 @@ namespace {
 
 class TweenTest : public testing::EngineTest {
  protected:
-
   /// Steps the system in slices of `step` seconds until `seconds` have passed.
   void Run(float seconds, float step = 0.01f) {
     for (float t = 0.0f; t < seconds - 1e-4f; t += step) system().Step(step, step);
@@ -39,11 +38,11 @@ struct EaseCase {
 
 TEST_F(TweenTest, EachEaseHitsKnownValues) {
   const std::vector<EaseCase> cases = {
-      {Ease::Linear, 0.25f, 0.25f},     {Ease::InSine, 0.5f, 0.2928932f},   {Ease::OutSine, 0.5f, 0.7071068f},
-      {Ease::InOutSine, 0.25f, 0.1464466f}, {Ease::InQuad, 0.5f, 0.25f},    {Ease::OutQuad, 0.5f, 0.75f},
-      {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InOutQuad, 0.75f, 0.875f},   {Ease::InCubic, 0.5f, 0.125f},
-      {Ease::OutCubic, 0.5f, 0.875f},   {Ease::InOutCubic, 0.25f, 0.0625f}, {Ease::InOutCubic, 0.75f, 0.9375f},
-      {Ease::InBack, 0.5f, -0.0876975f}, {Ease::OutBack, 0.5f, 1.0876975f}, {Ease::InOutBack, 0.25f, -0.0996818f},
+      {Ease::Linear, 0.25f, 0.25f},         {Ease::InSine, 0.5f, 0.2928932f},   {Ease::OutSine, 0.5f, 0.7071068f},
+      {Ease::InOutSine, 0.25f, 0.1464466f}, {Ease::InQuad, 0.5f, 0.25f},        {Ease::OutQuad, 0.5f, 0.75f},
+      {Ease::InOutQuad, 0.25f, 0.125f},     {Ease::InOutQuad, 0.75f, 0.875f},   {Ease::InCubic, 0.5f, 0.125f},
+      {Ease::OutCubic, 0.5f, 0.875f},       {Ease::InOutCubic, 0.25f, 0.0625f}, {Ease::InOutCubic, 0.75f, 0.9375f},
+      {Ease::InBack, 0.5f, -0.0876975f},    {Ease::OutBack, 0.5f, 1.0876975f},  {Ease::InOutBack, 0.25f, -0.0996818f},
       {Ease::InOutBack, 0.75f, 1.0996818f},
   };
   for (const EaseCase& c : cases) {
@@ -73,14 +72,13 @@ TEST_F(TweenTest, MoveThroughFrameLoopReadsStartAfterDelayAndCompletesOnce) {
   FrameLoop loop(scene_);
   Transform& t = NewTransform();
   int completions = 0;
-  Tweens::LocalMove(t, {4.0f, 0.0f, 0.0f}, 1.0f)
-      .SetEase(Ease::Linear)
-      .SetDelay(0.5f)
-      .OnComplete([&] { ++completions; });
-  loop.RunFrame();                            // first frame has no delta
-  loop.RunFrames(10);                         // 0.2 s into the delay
-  t.SetLocalPosition({2.0f, 0.0f, 0.0f});     // moved while waiting: the tween starts from here
-  loop.RunFrames(15 + 25);                    // 0.5 s delay + 0.5 s of travel
+  Tweens::LocalMove(t, {4.0f, 0.0f, 0.0f}, 1.0f).SetEase(Ease::Linear).SetDelay(0.5f).OnComplete([&] {
+    ++completions;
+  });
+  loop.RunFrame();                         // first frame has no delta
+  loop.RunFrames(10);                      // 0.2 s into the delay
+  t.SetLocalPosition({2.0f, 0.0f, 0.0f});  // moved while waiting: the tween starts from here
+  loop.RunFrames(15 + 25);                 // 0.5 s delay + 0.5 s of travel
   EXPECT_NEAR(t.localPosition().x, 3.0f, 1e-3f);
   loop.RunFrames(30);
   EXPECT_NEAR(t.localPosition().x, 4.0f, 1e-6f);
@@ -95,9 +93,8 @@ TEST_F(TweenTest, LoopsRestartYoyoAndIncremental) {
     float expected;
   };
   const std::vector<Case> cases = {
-      {LoopType::Restart, 1.25f, 0.25f},     {LoopType::Restart, 2.5f, 0.5f},
-      {LoopType::Yoyo, 0.5f, 0.5f},          {LoopType::Yoyo, 1.25f, 0.75f},
-      {LoopType::Yoyo, 2.25f, 0.25f},        {LoopType::Incremental, 1.5f, 1.5f},
+      {LoopType::Restart, 1.25f, 0.25f},     {LoopType::Restart, 2.5f, 0.5f}, {LoopType::Yoyo, 0.5f, 0.5f},
+      {LoopType::Yoyo, 1.25f, 0.75f},        {LoopType::Yoyo, 2.25f, 0.25f},  {LoopType::Incremental, 1.5f, 1.5f},
       {LoopType::Incremental, 2.75f, 2.75f},
   };
   for (const Case& c : cases) {
@@ -118,7 +115,8 @@ TEST_F(TweenTest, LoopsRestartYoyoAndIncremental) {
   float v = 0.0f;
   Tween yoyo = Tweens::To<float>([&] { return v; }, [&](float x) { v = x; }, 1.0f, 1.0f).SetLoops(3, LoopType::Yoyo);
   float w = 0.0f;
-  Tween forever = Tweens::To<float>([&] { return w; }, [&](float x) { w = x; }, 1.0f, 0.3f).SetLoops(-1, LoopType::Yoyo);
+  Tween forever =
+      Tweens::To<float>([&] { return w; }, [&](float x) { w = x; }, 1.0f, 0.3f).SetLoops(-1, LoopType::Yoyo);
   Run(3.5f);
   EXPECT_FLOAT_EQ(v, 1.0f);
   EXPECT_TRUE(yoyo.IsComplete());
@@ -224,9 +222,10 @@ TEST_F(TweenTest, KillByTargetStopsTweensWithoutCompleting) {
   Transform& other = NewTransform("Other");
   int completes = 0;
   int kills = 0;
-  Tween move = Tweens::LocalMove(go->transform(), {1.0f, 0.0f, 0.0f}, 1.0f)
-                   .OnComplete([&] { ++completes; })
-                   .OnKill([&] { ++kills; });
+  Tween move =
+      Tweens::LocalMove(go->transform(), {1.0f, 0.0f, 0.0f}, 1.0f).OnComplete([&] { ++completes; }).OnKill([&] {
+        ++kills;
+      });
   Tween scale = Tweens::Scale(go->transform(), 2.0f, 1.0f).OnComplete([&] { ++completes; });
   Tween untouched = Tweens::Scale(other, 2.0f, 1.0f);
   Run(0.5f);

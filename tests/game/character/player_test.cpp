@@ -126,8 +126,10 @@ TEST_F(PlayerTest, EveryDeathAndItsGameStateRule) {
     engine::GameObject* danger = Thing(row.tag);
     Player* saved = player;
     player = p;
-    if (row.trigger) p->OnTriggerEnter2D(ColliderOf(danger));
-    else Hit(danger, Centre());
+    if (row.trigger)
+      p->OnTriggerEnter2D(ColliderOf(danger));
+    else
+      Hit(danger, Centre());
     player = saved;
     EXPECT_TRUE(p->_isDie);
     EXPECT_EQ(p->currentState, row.animation);
@@ -195,7 +197,8 @@ TEST_F(PlayerTest, TheSixthBiteFindsNoFreeSlot) {
   engine::GameObject* mosquito = Thing("Enemy");
   for (int i = 0; i < 5; ++i) Hit(mosquito, Centre() + Vector2{0.4f, 0.4f});
   EXPECT_EQ(player->processedSlots().size(), 5u);
-  for (const char* slot : {"bi_bao", "to_bao", "er_bao", "du_bao", "wei_bao"}) EXPECT_FLOAT_EQ(Slot(slot)->color.a, 1.0f);
+  for (const char* slot : {"bi_bao", "to_bao", "er_bao", "du_bao", "wei_bao"})
+    EXPECT_FLOAT_EQ(Slot(slot)->color.a, 1.0f);
   EXPECT_FALSE(log.Contains("所有方向都已被占用！"));
   Hit(mosquito, Centre());
   EXPECT_EQ(player->enemyNum, 6);
@@ -210,13 +213,20 @@ TEST(PlayerDirection, ByLocalPointThenByNormal) {
     D expected;
   };
   const std::vector<Row> rows = {
-      {{-0.3f, 0.3f}, {}, D::TopLeft},    {{0.3f, 0.3f}, {}, D::TopRight},
-      {{-0.3f, -0.3f}, {}, D::BottomLeft}, {{0.3f, -0.3f}, {}, D::BottomRight},
-      {{0.0f, 0.3f}, {}, D::Top},          {{0.0f, -0.3f}, {}, D::Bottom},
-      {{-0.3f, 0.0f}, {}, D::Left},        {{0.3f, 0.0f}, {}, D::Right},
-      {{0.2f, 0.2f}, {0, 1}, D::Bottom},   {{0.2f, -0.2f}, {0, -1}, D::Top},
-      {{0.0f, 0.0f}, {1, 0}, D::Left},     {{0.0f, 0.0f}, {-1, 0}, D::Right},
-      {{0.0f, 0.0f}, {0.6f, 0.6f}, D::Unknown}, {{0.25f, 0.25f}, {}, D::Unknown},
+      {{-0.3f, 0.3f}, {}, D::TopLeft},
+      {{0.3f, 0.3f}, {}, D::TopRight},
+      {{-0.3f, -0.3f}, {}, D::BottomLeft},
+      {{0.3f, -0.3f}, {}, D::BottomRight},
+      {{0.0f, 0.3f}, {}, D::Top},
+      {{0.0f, -0.3f}, {}, D::Bottom},
+      {{-0.3f, 0.0f}, {}, D::Left},
+      {{0.3f, 0.0f}, {}, D::Right},
+      {{0.2f, 0.2f}, {0, 1}, D::Bottom},
+      {{0.2f, -0.2f}, {0, -1}, D::Top},
+      {{0.0f, 0.0f}, {1, 0}, D::Left},
+      {{0.0f, 0.0f}, {-1, 0}, D::Right},
+      {{0.0f, 0.0f}, {0.6f, 0.6f}, D::Unknown},
+      {{0.25f, 0.25f}, {}, D::Unknown},
   };
   for (const Row& row : rows)
     EXPECT_EQ(Player::DetermineDirection(row.p, row.n), row.expected) << row.p.x << "," << row.p.y;

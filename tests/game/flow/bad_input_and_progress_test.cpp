@@ -140,7 +140,8 @@ TEST_F(ProgressTest, ACorruptStoreIsMovedAsideAndTheGameStartsFresh) {
   EXPECT_TRUE(log.Contains("moved it aside"));
   bool kept = false;
   for (const auto& e : std::filesystem::directory_iterator(data.Path())) {
-    if (e.path().filename().string().starts_with("store.db.corrupt-")) kept = std::filesystem::file_size(e.path()) == garbage.size();
+    if (e.path().filename().string().starts_with("store.db.corrupt-"))
+      kept = std::filesystem::file_size(e.path()) == garbage.size();
   }
   EXPECT_TRUE(kept) << "the unreadable file is kept aside, not deleted";
   PlayFirstLevel();

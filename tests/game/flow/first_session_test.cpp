@@ -43,7 +43,12 @@ TEST_F(FirstSessionTest, FromTheFirstStartThroughALevelAndBackAgain) {
   StartToStartPanel();
   Run(2);
   EXPECT_TRUE(log.Has(LogLevel::Info, "显示隐私政策面板。"));
-  EXPECT_EQ(Panel<UIBase>("StartPanel")->transform().Find("Bottom/StartBtn/Text")->gameObject().GetComponent<engine::Text>()->text(),
+  EXPECT_EQ(Panel<UIBase>("StartPanel")
+                ->transform()
+                .Find("Bottom/StartBtn/Text")
+                ->gameObject()
+                .GetComponent<engine::Text>()
+                ->text(),
             "Play");
 
   // The directory: level 1 is open to a new player, the others are locked.
@@ -82,7 +87,12 @@ TEST_F(FirstSessionTest, FromTheFirstStartThroughALevelAndBackAgain) {
   Run(2);
   EXPECT_TRUE(log.Has(LogLevel::Info, "用户已查看隐私政策，无需再次显示。"));
   EXPECT_EQ(LocalizationManager::Instance()->CurrentLanguage(), LocaleEnum::cn);
-  EXPECT_EQ(Panel<UIBase>("StartPanel")->transform().Find("Bottom/StartBtn/Text")->gameObject().GetComponent<engine::Text>()->text(),
+  EXPECT_EQ(Panel<UIBase>("StartPanel")
+                ->transform()
+                .Find("Bottom/StartBtn/Text")
+                ->gameObject()
+                .GetComponent<engine::Text>()
+                ->text(),
             "开始");
   EXPECT_TRUE(AudioManager::Instance()->IsBGMMute());
   OpenDirectory();

@@ -63,8 +63,8 @@ TEST_F(HintLineRenderer2DTest, EmptyAndSkippedPiecesDrawNothingAndKeepThePattern
   EXPECT_NEAR(renderer->CreateDashedLine({1, 1, 0}, {1, 1, 0}, false, 1.0f), 0.2f, 1e-5f);
   EXPECT_TRUE(renderer->lineRenderers().empty());
   // A curve whose samples all coincide.
-  const float phase = renderer->CreateBezierSegment({1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}, false,
-                                                    SegmentType::Bezier3, 0.3f);
+  const float phase =
+      renderer->CreateBezierSegment({1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}, false, SegmentType::Bezier3, 0.3f);
   EXPECT_NEAR(phase, 0.3f, 1e-5f);
   EXPECT_TRUE(renderer->lineRenderers().empty());
 

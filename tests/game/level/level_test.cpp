@@ -24,12 +24,10 @@ TEST(LevelSplitTest, SharesAreRoundedHalfToEvenAndTheLastTakesTheRest) {
     std::vector<int32_t> shares;
   };
   const std::vector<Case> cases = {
-      {100, {50, 25, 25}, {50, 25, 25}},
-      {100, {1, 1, 1}, {33, 33, 34}},  // 33.33 each, the last gets 34
-      {10, {1, 1, 2}, {2, 2, 6}},      // 2.5 goes down to the even 2
-      {14, {1, 1, 2}, {4, 4, 6}},      // 3.5 goes up to the even 4
-      {0, {7, 80, 13}, {0, 0, 0}},
-      {90, {100, 100, 100, 100}, {22, 22, 22, 24}},  // 22.5 to 22 three times
+      {100, {50, 25, 25}, {50, 25, 25}}, {100, {1, 1, 1}, {33, 33, 34}},                // 33.33 each, the last gets 34
+      {10, {1, 1, 2}, {2, 2, 6}},                                                       // 2.5 goes down to the even 2
+      {14, {1, 1, 2}, {4, 4, 6}},                                                       // 3.5 goes up to the even 4
+      {0, {7, 80, 13}, {0, 0, 0}},       {90, {100, 100, 100, 100}, {22, 22, 22, 24}},  // 22.5 to 22 three times
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Level::SplitWater(c.total, c.draws), c.shares) << "total " << c.total;

@@ -14,7 +14,8 @@ namespace game::test {
 class TestWaterSource : public WaterSpawner {
  public:
   void Start() override {
-    if (EventCenter* ec = EventCenter::Instance()) ec->Subscribe(CustomEventType::CurveBarrierGenerated, this, &TestWaterSource::StartWater);
+    if (EventCenter* ec = EventCenter::Instance())
+      ec->Subscribe(CustomEventType::CurveBarrierGenerated, this, &TestWaterSource::StartWater);
   }
   void StartWater(float) { isStart = maxDrops > 0; }
   void Update() override {
@@ -30,8 +31,7 @@ class TestWaterSource : public WaterSpawner {
   }
 
   static void Register() {
-    engine::ComponentRegistry::Register<TestWaterSource>("TestWaterSource")
-        .Inherit<WaterSpawner>();
+    engine::ComponentRegistry::Register<TestWaterSource>("TestWaterSource").Inherit<WaterSpawner>();
   }
 
  private:

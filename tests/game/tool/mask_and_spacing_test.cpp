@@ -59,7 +59,8 @@ class ShapeMaskTest : public GameFixture {
 
 TEST_F(ShapeMaskTest, InteriorIsClearOutsideStaysWhiteAndOnlyTheOneRingIsFeathered) {
   // The square (-1.28, -1.28)..(1.28, 1.28) is pixels 128..384 of 512.
-  ShapeMaskGenerator* mask = Masked({Corner(-1.28f, -1.28f), Corner(1.28f, -1.28f), Corner(1.28f, 1.28f), Corner(-1.28f, 1.28f)});
+  ShapeMaskGenerator* mask =
+      Masked({Corner(-1.28f, -1.28f), Corner(1.28f, -1.28f), Corner(1.28f, 1.28f), Corner(-1.28f, 1.28f)});
   loop.RunFrame();
   ASSERT_NE(mask->maskTexture, nullptr);
   EXPECT_EQ(mask->maskTexture->width(), 512);
@@ -205,7 +206,8 @@ TEST_F(ShapeMaskTest, IrregularMaskFromATemplateMakesItsDefaultMaskAndPaintsTheF
   engine::RegisterRenderComponents();
   engine::GameObject* go = engine::Templates::InstantiateText(scene, R"({"name": "Speckled", "components": [
       {"type": "SpriteRenderer"},
-      {"type": "IrregularMask", "fields": {"fillColor": "#FF0000"}}]})", "speckled.json");
+      {"type": "IrregularMask", "fields": {"fillColor": "#FF0000"}}]})",
+                                                              "speckled.json");
   ASSERT_NE(go, nullptr) << engine::Templates::LastError();
   auto picture = std::make_shared<engine::Texture2D>(64, 64);
   picture->Fill(Color::White());
@@ -235,7 +237,8 @@ TEST_F(ShapeMaskTest, ShapeMaskTemplateReadsItsOutlineWithBezierCorners) {
       {"type": "ShapeMaskGenerator", "fields": {"textureWidth": 64, "textureHeight": 32, "generateCollider": false,
         "sourceTexture": {"size": [16, 16], "pattern": "solid", "colors": ["#336699"]},
         "customShapePoints": [{"position": [0, 0]}, {"position": [1, 0], "pointType": "Bezier", "controlPoint": [2, 2]},
-                              {"position": [0, 1]}]}}]})", "cut.json");
+                              {"position": [0, 1]}]}}]})",
+                                                              "cut.json");
   ASSERT_NE(go, nullptr) << engine::Templates::LastError();
   auto* mask = go->GetComponent<ShapeMaskGenerator>();
   ASSERT_EQ(mask->customShapePoints.size(), 3u);
@@ -255,7 +258,8 @@ TEST_F(ShapeMaskTest, LetterSpacingMovesCharacterKRightByKTimesSpacing) {
   engine::RegisterUiComponents();
   engine::GameObject* go = engine::Templates::InstantiateText(scene, R"({"name": "Title", "components": [
       {"type": "Text", "fields": {"text": "PLAY", "wrap": false, "outlineWidth": 2}},
-      {"type": "SimpleTextSpacing", "fields": {"spacing": 6}}]})", "title.json");
+      {"type": "SimpleTextSpacing", "fields": {"spacing": 6}}]})",
+                                                              "title.json");
   ASSERT_NE(go, nullptr) << engine::Templates::LastError();
   auto* text = go->GetComponent<engine::Text>();
   auto* spacing = go->GetComponent<SimpleTextSpacing>();

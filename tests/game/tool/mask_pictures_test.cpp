@@ -27,7 +27,9 @@ namespace {
 
 using engine::Color;
 
-bool Near(Color a, Color b) { return std::fabs(a.r - b.r) < 0.04f && std::fabs(a.g - b.g) < 0.04f && std::fabs(a.b - b.b) < 0.04f; }
+bool Near(Color a, Color b) {
+  return std::fabs(a.r - b.r) < 0.04f && std::fabs(a.g - b.g) < 0.04f && std::fabs(a.b - b.b) < 0.04f;
+}
 
 struct MaskPictureTest : GameFixture {
   MaskPictureTest() {
@@ -82,7 +84,8 @@ struct MaskPictureTest : GameFixture {
 TEST_F(MaskPictureTest, CutOutShowsTheBackgroundAndSpacedTextRunsWider) {
   engine::Image img;
   ASSERT_TRUE(engine::RenderSystem::Of(scene).RenderToImage(img));
-  if (const char* dir = std::getenv("BATHLINE_PICTURES")) img.WritePng(std::string(dir) + "/shape_mask_and_spacing.png");
+  if (const char* dir = std::getenv("BATHLINE_PICTURES"))
+    img.WritePng(std::string(dir) + "/shape_mask_and_spacing.png");
   // 96 px per world unit around the centre (270, 480); the tile spans ±2.56 units.
   EXPECT_TRUE(Near(img.GetPixel(270, 480), kBackground));        // inside the notch
   EXPECT_TRUE(Near(img.GetPixel(270, 480 - 130), kBackground));  // under the Bézier top
@@ -94,7 +97,8 @@ TEST_F(MaskPictureTest, CutOutShowsTheBackgroundAndSpacedTextRunsWider) {
   // The last glyph moves (glyphs - 1) x 18 design units, at half a pixel each.
   const size_t glyphs = scene.Find("Canvas/Spaced")->GetComponent<engine::Text>()->LayoutFor(0.5f).quads.size();
   ASSERT_GE(glyphs, 7u);
-  EXPECT_NEAR((spaced.second - spaced.first) - (plain.second - plain.first), 9.0 * static_cast<double>(glyphs - 1), 3.0);
+  EXPECT_NEAR((spaced.second - spaced.first) - (plain.second - plain.first), 9.0 * static_cast<double>(glyphs - 1),
+              3.0);
 }
 
 }  // namespace

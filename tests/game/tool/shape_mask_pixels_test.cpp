@@ -16,7 +16,9 @@ class ShapeMaskGeneratorTest : public engine::testing::EngineTest {
     mask = scene.CreateGameObject("Mask")->AddComponent<ShapeMaskGenerator>();
     mask->textureWidth = mask->textureHeight = 64;
   }
-  float Alpha(const std::vector<engine::Color>& px, int x, int y) const { return px[static_cast<size_t>(x + y * 64)].a; }
+  float Alpha(const std::vector<engine::Color>& px, int x, int y) const {
+    return px[static_cast<size_t>(x + y * 64)].a;
+  }
   engine::Scene scene;
   ShapeMaskGenerator* mask = nullptr;
 };

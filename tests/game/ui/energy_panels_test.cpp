@@ -58,9 +58,13 @@ TEST_F(EnergyPanelsTest, TheTierBarRisesAfterOneThenTwoThenThreeVideos) {
     std::string text;
   };
   // After each video: the energy manager's tier, the bar and the next-tier text.
-  const Step steps[] = {{1, 0.3f, "下一等级 : V2"}, {1, 0.45f, "下一等级 : V2"}, {2, 0.6f, "下一等级 : V3"},
-                        {2, 0.6f + 0.4f / 3.0f, "下一等级 : V3"}, {2, 0.6f + 0.8f / 3.0f, "下一等级 : V3"},
-                        {3, 1.0f, ""}, {3, 1.0f, ""}};
+  const Step steps[] = {{1, 0.3f, "下一等级 : V2"},
+                        {1, 0.45f, "下一等级 : V2"},
+                        {2, 0.6f, "下一等级 : V3"},
+                        {2, 0.6f + 0.4f / 3.0f, "下一等级 : V3"},
+                        {2, 0.6f + 0.8f / 3.0f, "下一等级 : V3"},
+                        {3, 1.0f, ""},
+                        {3, 1.0f, ""}};
   EXPECT_EQ(panel->vipText()->text(), "下一等级 : V1");
   int video = 0;
   for (const Step& s : steps) {

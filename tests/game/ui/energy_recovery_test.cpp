@@ -31,9 +31,7 @@ namespace {
 
 class EnergyRecoveryTest : public GameSession {
  protected:
-  ~EnergyRecoveryTest() override {
-    ZorvUtils::commonIsInit = savedInit_;
-  }
+  ~EnergyRecoveryTest() override { ZorvUtils::commonIsInit = savedInit_; }
   ActiveRecoverAnim* anim() { return Panel<ActiveRecoverAnim>("ActiveRecoverAnim"); }
   /// Videos go to the platform layer and wait for its result (as on a device).
   void VideosWaitForTheirResult() {
@@ -78,9 +76,9 @@ TEST_F(EnergyRecoveryTest, AFailedVideoGrantsNothingAndAContinuationSurvivesBack
     const char* logged;  // the failure callback logs the layer's message
   };
   // A cancelled video, one that failed to load, and a result the native side garbled.
-  for (const Failure& f : {Failure{R"({"code": 0, "msg": "closed early"})", "closed early"},
-                           Failure{R"({"code": "2", "msg": "no fill"})", "no fill"},
-                           Failure{R"({"code": 1, "msg": )", nullptr}}) {
+  for (const Failure& f :
+       {Failure{R"({"code": 0, "msg": "closed early"})", "closed early"},
+        Failure{R"({"code": "2", "msg": "no fill"})", "no fill"}, Failure{R"({"code": 1, "msg": )", nullptr}}) {
     SCOPED_TRACE(f.result);
     Press("ActiveRecover", "AD");
     VideoResult(f.result);
@@ -161,8 +159,7 @@ TEST_F(EnergyRecoveryTest, IconsWaitFlyToTheCounterAndTheLastOneRefreshesIt) {
   EXPECT_EQ(anim()->idleCount(), ActiveRecoverAnim::kPoolCapacity);
 }
 
-class GainAnimationWindowTest : public EnergyRecoveryTest,
-                                public ::testing::WithParamInterface<std::pair<int, int>> {};
+class GainAnimationWindowTest : public EnergyRecoveryTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
 // Portrait, landscape and very narrow windows: the icons still end on the counter.
 TEST_P(GainAnimationWindowTest, IconsLandOnTheCounter) {
@@ -193,8 +190,8 @@ TEST_F(EnergyRecoveryTest, ExplicitCountsAreClampedAndIdleIconsCappedAtAHundred)
     int amount, perIcon;
     size_t icons;
   };
-  for (const Case& c : {Case{20, 2, 10}, Case{21, 2, 11}, Case{1, 5, 1}, Case{0, 5, 1}, Case{500, 1, 20},
-                        Case{7, 0, 7}, Case{7, -3, 7}}) {
+  for (const Case& c : {Case{20, 2, 10}, Case{21, 2, 11}, Case{1, 5, 1}, Case{0, 5, 1}, Case{500, 1, 20}, Case{7, 0, 7},
+                        Case{7, -3, 7}}) {
     const size_t was = anim()->activeCount();
     anim()->ShowStaminaRecovery(c.amount, c.perIcon);
     EXPECT_EQ(anim()->activeCount() - was, c.icons) << c.amount << " / " << c.perIcon;

@@ -31,7 +31,8 @@ TEST_F(HintPopupTest, TheHintIsDashedOverTheLevelWhileThePopupIsOpen) {
   Press("TipsPanel", "Sure");
   Run(2);
   EXPECT_FALSE(Shown("TipsPanel"));
-  EXPECT_TRUE(renderer->lineRenderers().empty()) << renderer->lineRenderers().size() << " " << renderer->transform().childCount();
+  EXPECT_TRUE(renderer->lineRenderers().empty())
+      << renderer->lineRenderers().size() << " " << renderer->transform().childCount();
 }
 
 }  // namespace

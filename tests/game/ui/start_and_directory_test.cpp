@@ -37,8 +37,9 @@ class StartAndDirectoryTest : public GameSession {
   }
   void OpenDirectory() {
     Press("StartPanel", "Right/Level_cn");
-    RunUntil([this] { return Shown("LevelDicPanel") && directory()->scrollView() &&
-                             !directory()->scrollView()->allItems.empty(); });
+    RunUntil([this] {
+      return Shown("LevelDicPanel") && directory()->scrollView() && !directory()->scrollView()->allItems.empty();
+    });
   }
 };
 
@@ -50,7 +51,8 @@ TEST_F(StartAndDirectoryTest, TheCounterShowsEnergyCountdownAndTheUnlimitedTier)
     std::string count;
     bool countdownEmpty;
   };
-  const Case cases[] = {{100, false, "100", true}, {99, false, "99", false}, {3, false, "3", false}, {40, true, "∞", true}};
+  const Case cases[] = {
+      {100, false, "100", true}, {99, false, "99", false}, {3, false, "3", false}, {40, true, "∞", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stamina);
     energy().SetStamina(c.stamina);

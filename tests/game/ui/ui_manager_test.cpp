@@ -25,9 +25,7 @@ class TestPanel : public UIBase {
  public:
   std::vector<std::string> calls;
   void OnCreate() override { calls.push_back("create"); }
-  void OnInitParam(const std::any& p) override {
-    calls.push_back("param:" + std::any_cast<std::string>(p));
-  }
+  void OnInitParam(const std::any& p) override { calls.push_back("param:" + std::any_cast<std::string>(p)); }
   void OnInitAction(std::function<void()> action) override {
     calls.push_back("action");
     action();
@@ -103,7 +101,8 @@ TEST_F(UIManagerTest, AWaitingShowOfALoadedPopUpDoesNotPush) {
   EXPECT_EQ(ui->popupCount(), 1u) << "creating a pop-up pushes it";
   ui->HideUI("TestPopup");
   UIBase* handed = nullptr;
-  ui->ShowUIWait("TestPopup", [&](UIBase* p) { handed = p; }, UILayer::PopUp);
+  ui->ShowUIWait(
+      "TestPopup", [&](UIBase* p) { handed = p; }, UILayer::PopUp);
   EXPECT_EQ(handed, Loaded());
   EXPECT_EQ(ui->popupCount(), 1u) << "showing a loaded one by waiting does not";
   EXPECT_TRUE(Loaded()->gameObject().activeSelf());

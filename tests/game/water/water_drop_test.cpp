@@ -87,7 +87,8 @@ TEST_F(WaterDropTest, NeighboursAreThoseInTheBandNearestFirstAndAtMostFive) {
   Water* centre = MakeDrop("WaterDrop", {0.0f, 0.0f}, 0.1f);  // radius 0.04
   centre->adhesionRadius = 1.0f;
   // In the band [0.1, 0.5]: six, at the edges too; outside it: two.
-  const engine::Vector2 in[] = {{0.45f, 0.0f}, {0.0f, 0.5f}, {-0.2f, 0.0f}, {0.0f, -0.1f}, {0.3f, 0.3f}, {-0.3f, -0.3f}};
+  const engine::Vector2 in[] = {{0.45f, 0.0f}, {0.0f, 0.5f}, {-0.2f, 0.0f},
+                                {0.0f, -0.1f}, {0.3f, 0.3f}, {-0.3f, -0.3f}};
   for (engine::Vector2 p : in) MakeDrop("WaterDrop", p, 0.1f);
   MakeDrop("WaterDrop", {0.0f, 0.09f}, 0.1f);
   MakeDrop("WaterDrop", {-0.6f, 0.0f}, 0.1f);

@@ -22,7 +22,8 @@ struct WaterInOutTest : game::test::WaterFixture {
     loop.RunFrame();
   }
   Water* MakeDrop(engine::Vector2 at) {
-    engine::GameObject* go = engine::TemplateRef("WaterDrop").Instantiate(scene, nullptr, engine::Vector3{at.x, at.y, 0.0f});
+    engine::GameObject* go =
+        engine::TemplateRef("WaterDrop").Instantiate(scene, nullptr, engine::Vector3{at.x, at.y, 0.0f});
     go->transform().SetLocalScale({0.25f, 0.25f, 0.25f});
     return go->GetComponent<Water>();
   }
@@ -57,7 +58,8 @@ TEST_F(WaterInOutTest, TwelveHeldDropsComeOutAtFiveASecondInTheOrderTheyWentIn) 
   for (int frame = 1; frame <= 12; ++frame) {
     loop.RunFrame();
     for (int i = 0; i < 12; ++i) {
-      EXPECT_EQ(drops[static_cast<size_t>(i)]->gameObject().activeSelf(), i < frame) << "frame " << frame << " drop " << i;
+      EXPECT_EQ(drops[static_cast<size_t>(i)]->gameObject().activeSelf(), i < frame)
+          << "frame " << frame << " drop " << i;
     }
   }
   EXPECT_EQ(inlet->_currentWater, 0);

@@ -47,12 +47,13 @@ struct WaterPictureTest : game::test::WaterFixture {
     go->transform().SetPosition({at.x, at.y, 0.0f});
     go->AddComponent<engine::BoxCollider2D>()->SetSize(size);
     engine::VectorDrawing art;
-    art.RoundedRect({-size.x / 2, -size.y / 2, size.x, size.y}, 0.12f, engine::Paint(engine::Color::Hex(0xEBD9B5)), 0.04f,
-                    engine::Color::Hex(0x8A6A4A));
+    art.RoundedRect({-size.x / 2, -size.y / 2, size.x, size.y}, 0.12f, engine::Paint(engine::Color::Hex(0xEBD9B5)),
+                    0.04f, engine::Color::Hex(0x8A6A4A));
     go->AddComponent<engine::SpriteRenderer>()->SetSprite(engine::Sprite::FromShape(art));
   }
   void Place(const char* templ, engine::Vector2 at, float scaleX, WaterType type = WaterType::Water) {
-    engine::GameObject* go = engine::TemplateRef(templ).Instantiate(scene, &map->transform(), engine::Vector3{at.x, at.y, 0.0f});
+    engine::GameObject* go =
+        engine::TemplateRef(templ).Instantiate(scene, &map->transform(), engine::Vector3{at.x, at.y, 0.0f});
     go->transform().SetLocalScale({scaleX, 1.0f, 1.0f});
     WaterSpawner* s = go->GetComponentInChildren<WaterSpawner>();
     s->maxDrops = 260;
@@ -70,7 +71,8 @@ struct WaterPictureTest : game::test::WaterFixture {
     clean = dirty = 0;
     for (int y = 0; y < img.height; ++y) {
       for (int x = 0; x < img.width; ++x) {
-        const engine::Vector3 w = main->ScreenToWorldPoint({static_cast<float>(x), static_cast<float>(img.height - 1 - y), 0.0f});
+        const engine::Vector3 w =
+            main->ScreenToWorldPoint({static_cast<float>(x), static_cast<float>(img.height - 1 - y), 0.0f});
         if (std::fabs(w.x) > 2.8f || w.y < -5.6f || w.y > -2.0f) continue;
         const engine::Color c = img.GetPixel(x, y);
         if (c.b > c.r + 0.3f && c.b > 0.7f && c.g < 0.85f) ++clean;

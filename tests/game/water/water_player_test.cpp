@@ -11,7 +11,8 @@ namespace {
 struct WaterPlayerTest : game::test::WaterFixture {
   WaterPlayerTest() {
     engine::Layers::Define(7, "Enemy");
-    bather = engine::TemplateRef("Player").Instantiate(scene, &map->transform(), engine::Vector3{0.0f, -2.0f, 0.0f})
+    bather = engine::TemplateRef("Player")
+                 .Instantiate(scene, &map->transform(), engine::Vector3{0.0f, -2.0f, 0.0f})
                  ->GetComponent<Player>();
     engine::GameObject* floor = scene.CreateGameObject("Floor");
     floor->transform().SetPosition({0.0f, -3.5f, 0.0f});

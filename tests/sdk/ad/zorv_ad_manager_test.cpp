@@ -103,10 +103,11 @@ TEST_F(ZorvAdManagerTest, RewardResultCallsExactlyOneSideOnce) {
   Launch("{}");
   int success = 0, fail = 0;
   std::string failMsg;
-  ads().rewardVideoCallBackObj = RewardVideoCallBack([&] { ++success; }, [&](const std::string& m) {
-    ++fail;
-    failMsg = m;
-  });
+  ads().rewardVideoCallBackObj = RewardVideoCallBack([&] { ++success; },
+                                                     [&](const std::string& m) {
+                                                       ++fail;
+                                                       failMsg = m;
+                                                     });
   ads().rewardVideoAdCallBack(R"({"code": "oops", "msg": "x"})");
   EXPECT_TRUE(ads().rewardVideoCallBackObj.has_value()) << "a malformed result leaves the video waiting";
   ads().rewardVideoAdCallBack(R"({"code": 0, "msg": "closed early"})");
@@ -130,7 +131,8 @@ TEST_F(ZorvAdManagerTest, EndOfLevelAdFollowsTheInterval) {
   log_.Clear();
   ZorvGameAnalytics::showGameOverAd(LevelStatus::GameWin, 3);
   EXPECT_TRUE(Logged("结算显示插屏广告！"));
-  ZorvUtils::configJsonData = nlohmann::ordered_json::parse(R"({"auto_video_interval": 2, "auto_video_show_type": "fail"})");
+  ZorvUtils::configJsonData =
+      nlohmann::ordered_json::parse(R"({"auto_video_interval": 2, "auto_video_show_type": "fail"})");
   log_.Clear();
   ZorvGameAnalytics::showGameOverAd(LevelStatus::GameWin, 2);
   EXPECT_TRUE(Logged("结算显示插屏广告！")) << "a win does not count for \"fail\"";
@@ -140,9 +142,7 @@ TEST_F(ZorvAdManagerTest, EndOfLevelAdFollowsTheInterval) {
 }
 
 TEST_F(ZorvAdManagerTest, IconPeriodsOfThreeOrLessBecomeFifteen) {
-  const struct {
-    int configured, used;
-  } cases[] = {{3, 15}, {4, 4}};
+  const struct { int configured, used; } cases[] = {{3, 15}, {4, 4}};
   for (const auto& c : cases) {
     Launch(R"({"native_icon_refresh_time": )" + std::to_string(c.configured) + "}");
     ads().showNativeIconAd(ZorvAdParame());
@@ -155,7 +155,8 @@ TEST_F(ZorvAdManagerTest, IconPeriodsOfThreeOrLessBecomeFifteen) {
     scene_ = std::make_unique<engine::Scene>();
     engine::Scene::SetActive(scene_.get());
     loop_ = std::make_unique<engine::FrameLoop>(*scene_);
-    ZorvUtils::SetClock([] { return kEpochMs + static_cast<int64_t>(engine::Time::realtimeSinceStartup() * 1000.0 + 0.5); });
+    ZorvUtils::SetClock(
+        [] { return kEpochMs + static_cast<int64_t>(engine::Time::realtimeSinceStartup() * 1000.0 + 0.5); });
   }
 }
 
@@ -164,7 +165,8 @@ TEST_F(ZorvAdManagerTest, TimedInterstitialRunsThroughThePolicyOnlyWithAPlacemen
   RunSeconds(6);
   EXPECT_FALSE(InterstitialShown()) << "the editor agent skips it without ad_location_configs";
 
-  ZorvUtils::configJsonData = nlohmann::ordered_json::parse(R"({"interval_time_show_cp": 5, "ad_location_configs": []})");
+  ZorvUtils::configJsonData =
+      nlohmann::ordered_json::parse(R"({"interval_time_show_cp": 5, "ad_location_configs": []})");
   ads().initAdConfig();
   RunSeconds(5.1);
   EXPECT_TRUE(Logged("定时调用插屏广告！"));
@@ -192,7 +194,8 @@ TEST_F(ZorvAdManagerTest, DropInComponentsFromATemplateShowAndHide) {
   Launch("{}");
   RegisterSdkComponents();
   engine::GameObject* go = engine::Templates::InstantiateText(*scene_, R"({"name": "Over", "components": [
-      {"type": "insterad", "fields": {"pos": 6}}, {"type": "bannerad", "fields": {"pos": 1}}]})", "over.json");
+      {"type": "insterad", "fields": {"pos": 6}}, {"type": "bannerad", "fields": {"pos": 1}}]})",
+                                                              "over.json");
   ASSERT_NE(go, nullptr) << engine::Templates::LastError();
   EXPECT_TRUE(Logged("展示插屏广告 #location=6"));
   EXPECT_TRUE(Logged("展示Banner广告 #location=1"));

@@ -39,11 +39,13 @@ class AnalyticsTest : public SdkFixture {
     std::filesystem::create_directories(root / "config");
     std::ofstream(root / "catalog.json")
         << R"({"assets": [{"address": "ZorvConfig/configs", "file": "config/zorv_configs.json", "type": "text"}]})";
-    ordered_json config = {
-        {"other", {{"tavo_app_id", "bathline-test"}}},
-        {"test", {{"first_show_ad_time", 0}, {"ad_location_configs", json::array()}}},
-        {"settings", {{"sdk_server_url", serverUrl}, {"report_in_editor", report},
-                      {"request_timeout_seconds", timeoutSeconds}, {"connect_timeout_seconds", 1}}}};
+    ordered_json config = {{"other", {{"tavo_app_id", "bathline-test"}}},
+                           {"test", {{"first_show_ad_time", 0}, {"ad_location_configs", json::array()}}},
+                           {"settings",
+                            {{"sdk_server_url", serverUrl},
+                             {"report_in_editor", report},
+                             {"request_timeout_seconds", timeoutSeconds},
+                             {"connect_timeout_seconds", 1}}}};
     std::ofstream(root / "config" / "zorv_configs.json") << config.dump(2);
     engine::AssetLoader::Instance().SetRoot(root);
   }
@@ -162,8 +164,9 @@ TEST_F(AnalyticsServerTest, LoginAtStartUpStoresTheUserIdAndTakesTheRemoteConfig
 TEST_F(AnalyticsServerTest, AdEventsGoInBatchesEveryTenSecondsAndStayUntilAccepted) {
   WriteConfig(server_.BaseUrl(), true);
   ASSERT_TRUE(Launch());
-  for (int i = 0; i < 5; ++i) ZorvGameAnalytics::EventAdWithObj(TavoAdType::REWARD_VIDEO, TavoAdStatus::SHOW_SUCCESS,
-                                                                 AdEventParameter("v" + std::to_string(i)));
+  for (int i = 0; i < 5; ++i)
+    ZorvGameAnalytics::EventAdWithObj(TavoAdType::REWARD_VIDEO, TavoAdStatus::SHOW_SUCCESS,
+                                      AdEventParameter("v" + std::to_string(i)));
   RunSeconds(9.5);
   EXPECT_TRUE(server_.Requests("ae/ad").empty()) << "nothing before the first 10 s tick";
   // The first batch is answered slowly, so that it is surely still out while two more

@@ -37,7 +37,8 @@ TEST_F(ZorvAESUtilsTest, KeyDerivationMatchesAnIndependentComputation) {
       "t=hashlib.sha1(pw+salt).digest()\n"
       "for i in range(98): t=hashlib.sha1(t).digest()\n"
       "print((hashlib.sha1(t).digest()+hashlib.sha1(b'1'+t).digest()[:12]).hex())\" ";
-  const std::string command = std::string(script) + "'" + ZorvSettings::aesPassword + "' '" + ZorvSettings::aesSaltBase64 + "'";
+  const std::string command =
+      std::string(script) + "'" + ZorvSettings::aesPassword + "' '" + ZorvSettings::aesSaltBase64 + "'";
   FILE* p = popen(command.c_str(), "r");
   if (!p) GTEST_SKIP() << "no python3";
   char buffer[128] = {};
@@ -62,7 +63,8 @@ TEST_F(ZorvAESUtilsTest, EncryptsAsOpensslDoesAndRoundTrips) {
   EXPECT_EQ(cipher.size(), 32u) << "16 bytes take a full padding block";
   EXPECT_EQ(ZorvBase64::Encode(cipher), "rWWx/uyim5ltLnpEKotBnKSPLWOPQxBjVyOATs3Sj5U=");
 
-  const auto back = ZorvAESUtils::AESDecrypt(*ZorvBase64::Decode("iJ/t0OOoIxjVVXiaTZ7o8Q=="), ZorvAESUtils::DecryptKey());
+  const auto back =
+      ZorvAESUtils::AESDecrypt(*ZorvBase64::Decode("iJ/t0OOoIxjVVXiaTZ7o8Q=="), ZorvAESUtils::DecryptKey());
   EXPECT_EQ(std::string(back.begin(), back.end()), "abc");
   EXPECT_EQ(ZorvAESUtils::AESDecrypt(std::string("iJ/t0OOoIxjVVXiaTZ7o8Q==")), ZorvBase64::Encode({'a', 'b', 'c'}));
 }

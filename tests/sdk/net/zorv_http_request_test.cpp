@@ -24,8 +24,15 @@ class ZorvHttpRequestTest : public SdkFixture {
     std::string text;
   };
   std::shared_ptr<HttpRequestCallBack> Callback(Result& r) {
-    return std::make_shared<HttpRequestCallBack>([&r](const std::string& b) { ++r.success; r.text = b; },
-                                                 [&r](const std::string& e) { ++r.fail; r.text = e; });
+    return std::make_shared<HttpRequestCallBack>(
+        [&r](const std::string& b) {
+          ++r.success;
+          r.text = b;
+        },
+        [&r](const std::string& e) {
+          ++r.fail;
+          r.text = e;
+        });
   }
 };
 
@@ -61,7 +68,8 @@ TEST_F(ZorvHttpRequestTest, GetAndPostReachTheServer) {
   ZorvUtils::sendGetRequest(server.PrivacyImageUrl() + "p_1.png", Callback(get));
   ZorvUtils::sendPostRequest(server.BaseUrl() + "ae/event", {{"data", R"({"event_key":"水"})"}}, Callback(post));
   ZorvUtils::sendGetRequest(server.BaseUrl() + "no/such/path", Callback(missing));
-  ASSERT_TRUE(RunUntil([&] { return get.success + get.fail + post.success + post.fail + missing.fail + missing.success == 3; }));
+  ASSERT_TRUE(RunUntil(
+      [&] { return get.success + get.fail + post.success + post.fail + missing.fail + missing.success == 3; }));
   EXPECT_EQ(get.success, 1);
   EXPECT_EQ(get.text.substr(1, 3), "PNG");
   EXPECT_EQ(post.success, 1);

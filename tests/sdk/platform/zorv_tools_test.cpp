@@ -31,10 +31,13 @@ TEST_F(ZorvToolsTest, AndroidToolMakesTheContractsCalls) {
   tool.vibrateToTime(40);
   tool.showGoodReview();
   tool.ReportLevel("complete", 12);
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {"showNativeMoreGame", ""},  {"showPrivacyAgreement", ""},  {"gameExit", ""},
-      {"showRealNameAuthPanel", "string:"}, {"vibrateToTime", "int:40"}, {"jumpToHp", ""},
-      {"eventLevel", "int:12,string:complete"}};
+  const std::vector<std::pair<std::string, std::string>> expected = {{"showNativeMoreGame", ""},
+                                                                     {"showPrivacyAgreement", ""},
+                                                                     {"gameExit", ""},
+                                                                     {"showRealNameAuthPanel", "string:"},
+                                                                     {"vibrateToTime", "int:40"},
+                                                                     {"jumpToHp", ""},
+                                                                     {"eventLevel", "int:12,string:complete"}};
   ASSERT_EQ(native_->calls.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(native_->calls[i].className, "aa.b.c.a");
@@ -100,7 +103,8 @@ TEST_F(ZorvToolsTest, ScriptBridgeCallbacksCompleteOnceBySuccessText) {
   std::vector<std::string> ids;
   for (const auto& [id, cb] : *ZorvUtils::jsCallbackDict) ids.push_back(id);
   for (const auto& id : ids)
-    EXPECT_TRUE(std::regex_match(id, std::regex("ZorvHttpRequestCb_[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")));
+    EXPECT_TRUE(std::regex_match(
+        id, std::regex("ZorvHttpRequestCb_[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")));
   ZorvUtils host;  // the handler is a member; no scene object needed for it
   host.OnJsWebRequestCallback(R"({"callbackId": ")" + ids[0] + R"(", "success": "TRUE", "result": "r1"})");
   host.OnJsWebRequestCallback(R"({"callbackId": ")" + ids[0] + R"(", "success": "true", "result": "again"})");

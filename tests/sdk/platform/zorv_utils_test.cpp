@@ -68,10 +68,11 @@ TEST_F(ZorvUtilsTest, EditorWaitsForConsentThenRunsQueuedCallbacksOnceInOrder) {
   ZorvUtils::registerServerInitEvent([&] { order.push_back(2); });
   EXPECT_TRUE(order.empty());
   int failures = 0;
-  ZorvUtils::adManager->showReardVideoAd(RewardVideoCallBack([] {}, [&](const std::string& m) {
-    ++failures;
-    EXPECT_EQ(m, "激励视频加载失败！");
-  }));
+  ZorvUtils::adManager->showReardVideoAd(RewardVideoCallBack([] {},
+                                                             [&](const std::string& m) {
+                                                               ++failures;
+                                                               EXPECT_EQ(m, "激励视频加载失败！");
+                                                             }));
   EXPECT_EQ(failures, 1) << "a video before readiness fails at once";
 
   Frames(2);

@@ -64,8 +64,9 @@ TEST_F(StorageAndTimerTest, TimeoutFiresOnceAtThreeSecondsAndIsGone) {
 
 TEST_F(StorageAndTimerTest, IntervalFiresOncePerFrameAndCarriesTheRest) {
   int calls = 0;
-  const int tag = ZorvTimer::SetInterval(2.0f, [&] { ++calls; }, -1);
-  Frames(1);  // the first frame has no delta
+  const int tag = ZorvTimer::SetInterval(
+      2.0f, [&] { ++calls; }, -1);
+  Frames(1);                           // the first frame has no delta
   engine::Time::setTimeScale(300.0f);  // one 1/60 s frame is 5 s of game time
   Frames(1);
   EXPECT_EQ(calls, 1) << "a 5 s frame fires once";
