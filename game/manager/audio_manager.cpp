@@ -94,11 +94,8 @@ void AudioManager::StartFade(const std::shared_ptr<engine::AudioClip>& clip, flo
 
 void AudioManager::PlayBGM(const std::string& clipName, float fadeDuration) {
   engine::Log::Info("PlayBGM: " + clipName);
-  std::shared_ptr<engine::AudioClip> clip = FindClip(clipName);
-  if (!clip) {
-    engine::Log::Warning("未找到背景音乐: " + clipName);
-    return;
-  }
+  std::shared_ptr<engine::AudioClip> clip = FindClipOrWarn(clipName, "未找到背景音乐: ");
+  if (!clip) return;
   engine::AudioSource* bgm = _bgmSource.Get();
   if (!bgm) return;
   _currentBgm = clipName;
@@ -114,11 +111,8 @@ void AudioManager::PlayBGM(const std::string& clipName, float fadeDuration) {
 
 void AudioManager::PlayBGMForce(const std::string& clipName, float fadeDuration) {
   engine::Log::Info("PlayBGM: " + clipName);
-  std::shared_ptr<engine::AudioClip> clip = FindClip(clipName);
-  if (!clip) {
-    engine::Log::Warning("未找到背景音乐: " + clipName);
-    return;
-  }
+  std::shared_ptr<engine::AudioClip> clip = FindClipOrWarn(clipName, "未找到背景音乐: ");
+  if (!clip) return;
   engine::AudioSource* bgm = _bgmSource.Get();
   if (!bgm) return;
   _currentBgm = clipName;
@@ -171,40 +165,41 @@ void AudioManager::SetBGMVolume(float volume) {
 
 // ---------------------------------------------------------------- effects
 
-void AudioManager::PlaySFX(const std::string& clipName, float volumeScale, bool isLoop) {
+std::shared_ptr<engine::AudioClip> AudioManager::FindClipOrWarn(const std::string& clipName,
+                                                                const char* missing) const {
   std::shared_ptr<engine::AudioClip> clip = FindClip(clipName);
-  if (!clip) {
-    engine::Log::Warning("未找到音效: " + clipName);
-    return;
-  }
-  engine::AudioSource* sfx = _sfxSource.Get();
-  if (!sfx) return;
-  sfx->SetLoop(isLoop);
+  if (!clip) engine::Log::Warning(missing + clipName);
+  return clip;
+}
+
+void AudioManager::PlayEffect(engine::AudioSource& sfx, const std::shared_ptr<engine::AudioClip>& clip,
+                              const std::string& clipName, float volumeScale, bool isLoop) {
   if (isLoop) {
     PlayLoopingFromEffect(clipName, volumeScale);
     return;
   }
-  sfx->PlayOneShot(clip, volumeScale);
+  sfx.PlayOneShot(clip, volumeScale);
   if (!_sfxMuted) _lastSfx = clipName;
 }
 
+void AudioManager::PlaySFX(const std::string& clipName, float volumeScale, bool isLoop) {
+  std::shared_ptr<engine::AudioClip> clip = FindClipOrWarn(clipName, "未找到音效: ");
+  if (!clip) return;
+  engine::AudioSource* sfx = _sfxSource.Get();
+  if (!sfx) return;
+  sfx->SetLoop(isLoop);
+  PlayEffect(*sfx, clip, clipName, volumeScale, isLoop);
+}
+
 void AudioManager::PlaySFXUnic(const std::string& clipName, float volumeScale, bool isLoop) {
-  std::shared_ptr<engine::AudioClip> clip = FindClip(clipName);
-  if (!clip) {
-    engine::Log::Warning("未找到音效: " + clipName);
-    return;
-  }
+  std::shared_ptr<engine::AudioClip> clip = FindClipOrWarn(clipName, "未找到音效: ");
+  if (!clip) return;
   engine::AudioSource* sfx = _sfxSource.Get();
   if (!sfx) return;
   sfx->SetLoop(isLoop);
   if (clipName == priviousSFXClips && sfx->isPlaying()) return;
   priviousSFXClips = clipName;
-  if (isLoop) {
-    PlayLoopingFromEffect(clipName, volumeScale);
-    return;
-  }
-  sfx->PlayOneShot(clip, volumeScale);
-  if (!_sfxMuted) _lastSfx = clipName;
+  PlayEffect(*sfx, clip, clipName, volumeScale, isLoop);
 }
 
 void AudioManager::StopSFX() {
@@ -212,11 +207,8 @@ void AudioManager::StopSFX() {
 }
 
 void AudioManager::PlayVoiceSFX(const std::string& clipName, float volumeScale, bool isLoop) {
-  std::shared_ptr<engine::AudioClip> clip = FindClip(clipName);
-  if (!clip) {
-    engine::Log::Warning("未找到音效: " + clipName);
-    return;
-  }
+  std::shared_ptr<engine::AudioClip> clip = FindClipOrWarn(clipName, "未找到音效: ");
+  if (!clip) return;
   engine::AudioSource* voice = _voiceSource.Get();
   if (!voice) return;
   voice->SetClip(clip);
@@ -225,11 +217,8 @@ void AudioManager::PlayVoiceSFX(const std::string& clipName, float volumeScale, 
 }
 
 void AudioManager::PlayLoopingSFX(const std::string& clipName, float volumeScale) {
-  std::shared_ptr<engine::AudioClip> clip = FindClip(clipName);
-  if (!clip) {
-    engine::Log::Warning("未找到音效: " + clipName);
-    return;
-  }
+  std::shared_ptr<engine::AudioClip> clip = FindClipOrWarn(clipName, "未找到音效: ");
+  if (!clip) return;
   StopLoopingSFX(clipName);
   auto* source = gameObject().AddComponent<engine::AudioSource>();
   source->SetGroup(engine::AudioGroup::Effects);

@@ -109,6 +109,11 @@ class AudioManager : public Singleton<AudioManager> {
   engine::Routine VibrateFor(float duration, float intensity);
   void Vibrate(float duration, float intensity);
   void PlayLoopingFromEffect(const std::string& clipName, float volumeScale);
+  /// FindClip, logging `missing` + the name when there is no such clip.
+  std::shared_ptr<engine::AudioClip> FindClipOrWarn(const std::string& clipName, const char* missing) const;
+  /// A one-shot on the effect channel, or the looping effect channel when isLoop.
+  void PlayEffect(engine::AudioSource& sfx, const std::shared_ptr<engine::AudioClip>& clip, const std::string& clipName,
+                  float volumeScale, bool isLoop);
   engine::AudioSource* Channel(engine::Ref<engine::AudioSource>& slot, int group, bool loop);
   void StartFade(const std::shared_ptr<engine::AudioClip>& clip, float fadeDuration);
   void SetBgmMuted(bool muted);
