@@ -1,0 +1,98 @@
+# Building blocks of the shipped levels: static ledges, pegs and forbidden areas drawn in
+# the house style, and placements of the shared templates (bather, shower head). A level
+# file under tools/levels/ calls these and ends with write(...).
+import copy
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+
+
+def box(name, cx, cy, w, h, rot=0, fill="#F3E4D0"):
+    o = {"name": name, "position": [cx, cy], "components": [
+        {"type": "BoxCollider2D", "fields": {"size": [w, h]}},
+        {"type": "SpriteRenderer", "fields": {"sortingOrder": 2, "sprite": {"shapes": [
+            {"type": "roundedRect", "rect": [-w / 2, -h / 2, w, h], "radius": min(0.12, h / 2), "fill": fill,
+             "outline": "#5A3E36", "outlineWidth": 0.05}]}}}]}
+    if rot:
+        o["rotation"] = rot
+    return o
+
+
+def peg(name, x, y, r=0.22):
+    return {"name": name, "position": [x, y], "components": [
+        {"type": "CircleCollider2D", "fields": {"radius": r}},
+        {"type": "SpriteRenderer", "fields": {"sortingOrder": 2, "sprite": {"shapes": [
+            {"type": "circle", "center": [0, 0], "radius": r, "fill": "#C9D3DB", "outline": "#5A3E36",
+             "outlineWidth": 0.05}]}}}]}
+
+
+def floor():
+    return box("Floor", 0, -8.8, 10.8, 0.8)
+
+
+def walls():
+    return [box("Floor", 0, -8.8, 10.8, 0.8), box("WallLeft", -5.6, 0, 0.4, 19.2), box("WallRight", 5.6, 0, 0.4, 19.2)]
+
+
+def drained():
+    """Side walls and a floor only under the two corners: water in the middle drains away."""
+    return [box("FloorLeft", -4.4, -8.8, 2.0, 0.8), box("FloorRight", 4.4, -8.8, 2.0, 0.8),
+            box("WallLeft", -5.6, 0, 0.4, 19.2), box("WallRight", 5.6, 0, 0.4, 19.2)]
+
+
+def player(name, x, y, need):
+    return {"template": "Player", "name": name, "position": [x, y],
+            "overrides": [{"object": "", "type": "Player", "fields": {"WaterNeedTotal": need}}]}
+
+
+def shower(name, x, y, drops=100, mirror=False, dirty=False):
+    f = {"maxDrops": drops}
+    if dirty:
+        f.update({"waterType": 1, "waterDropTemplate": "DirtyWaterDrop"})
+    o = {"template": "ShowerHead", "name": name, "position": [x, y],
+         "overrides": [{"object": "Tank", "type": "WaterSpawner", "fields": f}]}
+    if mirror:
+        o["scale"] = [-1, 1, 1]
+    return o
+
+
+def ban(name, cx, cy, w, h):
+    return {"name": name, "layer": "BanArea", "position": [cx, cy], "components": [
+        {"type": "BoxCollider2D", "fields": {"size": [w, h], "isTrigger": True}},
+        {"type": "BanArea"}, {"type": "BanAreaRenderer", "fields": {"sortingOrder": 1, "area": [-w / 2, -h / 2, w, h]}}]}
+
+
+def corner(side, name, need):
+    """A step, its fence, a funnel and a bather in one bottom corner; side -1 left, +1 right."""
+    m = 1 if side < 0 else -1
+    return [box("Step" + name, -4.4 * m, -7.4, 2.0, 2.0), box("Fence" + name, -3.48 * m, -6.1, 0.12, 0.6),
+            box("FunnelOuter" + name, -4.9 * m, -1.3, 2.79, 0.3, -69 * m),
+            box("FunnelInner" + name, -2.7 * m, -1.3, 3.16, 0.3, 55.3 * m),
+            player("Bather" + name, -4.05 * m, -5.6, need)]
+
+
+def mirrored(children):
+    out = copy.deepcopy(children)
+    for c in out:
+        if "position" in c:
+            c["position"][0] = -c["position"][0]
+        if "rotation" in c:
+            c["rotation"] = -c["rotation"]
+    return out
+
+
+def level(name, children):
+    return {"name": name, "children": [{"template": "CameraRig", "name": "CameraRig"}] + children}
+
+
+def hint(num, pts, note):
+    return {"_": note, "levelNumber": num, "lineThickness": 0.1, "points": pts,
+            "lineSegments": [{"startIndex": i, "endIndex": i + 1, "type": "Straight"} for i in range(len(pts) - 1)]}
+
+
+def write(key, level_object, hint_object):
+    with open(f"{ROOT}/maps/{key}.json", "w") as f:
+        f.write(json.dumps(level_object, indent=1) + "\n")
+    with open(f"{ROOT}/hints/{key}.json", "w") as f:
+        f.write(json.dumps(hint_object, indent=1) + "\n")
