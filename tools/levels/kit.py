@@ -8,12 +8,17 @@ import os
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 
 
-def box(name, cx, cy, w, h, rot=0, fill="#F3E4D0"):
+LEDGE_LIGHT, LEDGE_SHADE, LEDGE_OUTLINE = "#F4E6C6", "#D4BE93", "#8A6A4A"
+
+
+def box(name, cx, cy, w, h, rot=0, light=LEDGE_LIGHT, shade=LEDGE_SHADE):
+    """A static ledge: warm beige, lit from the upper left, shaded to the lower right."""
+    paint = {"colors": [light, shade], "from": [-w / 2, h / 2], "to": [w / 2, -h / 2]}
     o = {"name": name, "position": [cx, cy], "components": [
         {"type": "BoxCollider2D", "fields": {"size": [w, h]}},
         {"type": "SpriteRenderer", "fields": {"sortingOrder": 2, "sprite": {"shapes": [
-            {"type": "roundedRect", "rect": [-w / 2, -h / 2, w, h], "radius": min(0.12, h / 2), "fill": fill,
-             "outline": "#5A3E36", "outlineWidth": 0.05}]}}}]}
+            {"type": "roundedRect", "rect": [-w / 2, -h / 2, w, h], "radius": min(0.12, h / 2), "gradient": paint,
+             "outline": LEDGE_OUTLINE, "outlineWidth": 0.05}]}}}]}
     if rot:
         o["rotation"] = rot
     return o
@@ -23,7 +28,8 @@ def peg(name, x, y, r=0.22):
     return {"name": name, "position": [x, y], "components": [
         {"type": "CircleCollider2D", "fields": {"radius": r}},
         {"type": "SpriteRenderer", "fields": {"sortingOrder": 2, "sprite": {"shapes": [
-            {"type": "circle", "center": [0, 0], "radius": r, "fill": "#C9D3DB", "outline": "#5A3E36",
+            {"type": "circle", "center": [0, 0], "radius": r, "gradient": {"colors": ["#E4EAEF", "#9AA8B4"], "radial": [-r * 0.35, r * 0.35, r * 1.4]},
+             "outline": "#5A3E36",
              "outlineWidth": 0.05}]}}}]}
 
 
