@@ -94,9 +94,8 @@ engine::Routine StaminaObj::Animation(engine::Vector3 destination, float delay, 
     t += engine::Time::deltaTime();
     const float k = std::min(move > 0.0f ? t / move : 1.0f, 1.0f);
     transform().SetLocalPosition(from + (destination - from) * InOutQuad(k));
-    // Up to 1.2 and back, twice over the flight.
-    const float phase = k * 2.0f - static_cast<float>(static_cast<int>(k * 2.0f));
-    const float pulse = 1.0f + 0.2f * (phase < 0.5f ? phase * 2.0f : (1.0f - phase) * 2.0f);
+    // One pulse over the flight: up to 1.2 in its first half, back to 1 in the second.
+    const float pulse = 1.0f + 0.2f * (k < 0.5f ? k * 2.0f : (1.0f - k) * 2.0f);
     transform().SetLocalScale({pulse, pulse, 1.0f});
   }
   transform().SetLocalPosition(destination);

@@ -7,6 +7,7 @@
 // layer's result callback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <tuple>
@@ -157,6 +158,28 @@ TEST_F(EnergyRecoveryTest, IconsWaitFlyToTheCounterAndTheLastOneRefreshesIt) {
       << "the continuation, then the counter, once";
   EXPECT_EQ(anim()->activeCount(), 0u);
   EXPECT_EQ(anim()->idleCount(), ActiveRecoverAnim::kPoolCapacity);
+}
+
+// Over its flight an icon swells to 1.2 once and is back at 1 when it lands.
+TEST_F(EnergyRecoveryTest, AFlyingIconPulsesOnce) {
+  StartToStartPanel();
+  ui().ShowUIAsync("ActiveRecoverAnim", UILayer::PopUp);
+  RunUntil([this] { return Shown("ActiveRecoverAnim") && anim()->activeCount() == 10; }, 20);
+  StaminaObj* icon = ActiveIcons().front();
+  RunUntil([icon] { return icon->isWaiting(); }, 45);
+  RunUntil([icon] { return !icon->isWaiting(); }, 45);
+  std::vector<float> scales;  // the 45 frames of the one-second flight, then the fade
+  for (int frame = 0; frame < 50; ++frame) {
+    Run(1);
+    scales.push_back(icon->transform().localScale().x);
+  }
+  int peaks = 0;
+  for (size_t i = 1; i + 1 < scales.size(); ++i) peaks += scales[i] > scales[i - 1] && scales[i] >= scales[i + 1];
+  EXPECT_EQ(peaks, 1);
+  const auto top = std::max_element(scales.begin(), scales.end());
+  EXPECT_NEAR(*top, 1.2f, 0.03f);
+  EXPECT_NEAR(static_cast<float>(top - scales.begin()) / 45.0f, 0.5f, 0.1f) << "at mid-flight";
+  EXPECT_FLOAT_EQ(scales.back(), 1.0f) << "landed";
 }
 
 class GainAnimationWindowTest : public EnergyRecoveryTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
