@@ -1,5 +1,6 @@
 #include "app/screen_shot_runner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <functional>
@@ -52,6 +53,16 @@ int LevelOf(const std::string& scene) {
   const char* end = scene.data() + scene.size();
   auto [ptr, ec] = std::from_chars(begin, end, n);
   return (ec == std::errc() && ptr == end && n > 0) ? n : -1;
+}
+
+/// Parses "start:S", the start screen after S seconds of its story; -1 otherwise.
+float StoryTimeOf(const std::string& scene) {
+  if (scene.rfind("start:", 0) != 0) return -1.0f;
+  float seconds = -1.0f;
+  const char* begin = scene.data() + 6;
+  const char* end = scene.data() + scene.size();
+  auto [ptr, ec] = std::from_chars(begin, end, seconds);
+  return (ec == std::errc() && ptr == end && seconds >= 0.0f && seconds <= 600.0f) ? seconds : -1.0f;
 }
 
 const char* PopUpOf(const std::string& scene) {
@@ -128,7 +139,7 @@ class Shot {
 }  // namespace
 
 bool IsGameScreen(const std::string& scene) {
-  return scene == "loading" || scene == "start" || scene == "privacy" || scene == "directory" || scene == "victory" ||
+  return scene == "loading" || scene == "start" || StoryTimeOf(scene) >= 0.0f || scene == "privacy" || scene == "directory" || scene == "victory" ||
          LevelOf(scene) > 0 || PopUpOf(scene) != nullptr;
 }
 
@@ -150,7 +161,10 @@ int WriteGameScreenPng(const std::string& scene, const std::string& out, const s
       GameManager* gm = GameManager::Instance();
       const std::string popup = PopUpOf(scene) ? PopUpOf(scene) : "";
       bool ok = true;
-      if (scene == "directory" || scene == "unlock") {
+      if (const float story = StoryTimeOf(scene); story >= 0.0f) {
+        // The story's clock started with the start screen; the settling second below counts.
+        shot.Run(std::max(0, static_cast<int>(story * 45.0f + 0.5f) - 45));
+      } else if (scene == "directory" || scene == "unlock") {
         if (auto* start = ui->Get<StartPanel>("StartPanel")) start->OnLevelBtnClick();
         ok = shot.Until([] { return Shown("LevelDicPanel"); }, "the directory");
         if (ok && scene == "unlock") {

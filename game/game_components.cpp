@@ -38,6 +38,7 @@
 #include "game/manager/store_manager.h"
 #include "game/manager/timer_manager.h"
 #include "game/character/bubbles_show.h"
+#include "game/character/player_show.h"
 #include "game/water/dynamic_camera.h"
 #include "game/water/shower_head_water.h"
 #include "game/water/water_camera.h"
@@ -227,6 +228,17 @@ void RegisterGameComponents() {
       .Nested<float>(
           "opacity", [](WaterCamera & c) -> auto& { return c.liquid.settings.opacity; });
   ComponentRegistry::Register<BubblesShow>("BubblesShow");
+  ComponentRegistry::Register<PlayerShow>("PlayerShow")
+      .Field("timLimit", &PlayerShow::timLimit)
+      .Field("speedRate", &PlayerShow::speedRate)
+      .Field("horizontalOffset", &PlayerShow::horizontalOffset)
+      .Field("poolSize", &PlayerShow::poolSize)
+      .Field("animationNames", &PlayerShow::animationNames)
+      .Field("durations", &PlayerShow::durations)
+      .Field("waterStepTemplate", &PlayerShow::waterStepTemplate)
+      .Field("rightPosition", &PlayerShow::rightPosition)
+      .Field("leftPosition", &PlayerShow::leftPosition)
+      .Field("enemyPosition", &PlayerShow::enemyPosition);
 
   // Characters.
   ComponentRegistry::Register<Player>("Player")

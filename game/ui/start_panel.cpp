@@ -5,12 +5,17 @@
 
 #include <fmt/format.h>
 
+#include "engine/assets/asset_loader.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/render/camera.h"
+#include "engine/render/screen.h"
 #include "engine/scene/game_object.h"
+#include "engine/templates/templates.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/character/player_show.h"
 #include "game/energy/energy_manager.h"
 #include "game/manager/ad_manager.h"
 #include "game/manager/audio_manager.h"
@@ -81,19 +86,74 @@ void StartPanel::OnDisable() {
     _staminaConsumeAnimateRoot->SetAnchoredPosition(_markerHome);
   }
   _markerMoving = false;
+  // The scene behind goes with the panel, whichever way it was hidden; a load in
+  // flight ended with the routines and starts again on the next show.
+  _mapLoading = false;
+  SetMapActive(false);
   if (AdManager::IsQuitting()) return;
   if (AdManager* ad = AdManager::Instance()) ad->HidePrivacyWeight();
 }
 
 void StartPanel::ShowAnimation() {
   // The decorative scene behind the panel is loaded once, then only switched on and off.
-  SetMapActive(true);
+  if (playerGO) {
+    SetMapActive(true);
+  } else if (!_mapLoading && gameObject().activeInHierarchy()) {
+    _mapLoading = true;
+    StartRoutine(LoadMainScene());
+  }
   if (!mainButtonBreathAnim && _startBtn)
     mainButtonBreathAnim = engine::Ref<ButtonBreathMove>(_startBtn->gameObject().GetComponent<ButtonBreathMove>());
+  // The start button breathes whether or not the scene could be loaded.
   if (mainButtonBreathAnim) {
     mainButtonBreathAnim->InitDates();
     mainButtonBreathAnim->StartBreathing(true, 0);
   }
+  StartStory();
+}
+
+engine::Routine StartPanel::LoadMainScene() {
+  engine::AssetHandle handle = engine::AssetLoader::Instance().LoadAsync(std::string("map/") + MAIN_SCENE_NAME);
+  co_await handle;
+  _mapLoading = false;
+  if (!handle.Succeeded()) {
+    engine::Log::Error("StartPanel: the main scene map/{} does not load", MAIN_SCENE_NAME);
+    co_return;
+  }
+  engine::GameObject* map = engine::Templates::Instantiate(scene(), handle);
+  handle.Release();
+  if (!map) {
+    engine::Log::Error("StartPanel: the main scene map/{} does not build", MAIN_SCENE_NAME);
+    co_return;
+  }
+  MapGO = map;
+  engine::Transform* player = map->transform().Find("Player");
+  if (player) {
+    playerGO = &player->gameObject();
+    if (auto* show = player->gameObject().GetComponent<PlayerShow>()) show->IniteData();
+  }
+  // Hidden meanwhile (a level or the directory took the screen): the scene waits.
+  SetMapActive(gameObject().activeInHierarchy());
+  if (gameObject().activeInHierarchy()) StartStory();
+}
+
+void StartPanel::StartStory() {
+  if (!playerGO || !playerGO->activeInHierarchy()) return;
+  FitCameraToDesign();
+  if (auto* show = playerGO->GetComponent<PlayerShow>()) {
+    show->initStatue();
+    show->MainSceneAnimation();
+  }
+}
+
+void StartPanel::FitCameraToDesign() {
+  // The whole 10.8 x 19.2 design stays in view, as the panel's canvas keeps it (a level
+  // fits the camera to the design's width instead).
+  engine::Camera* camera = engine::Camera::main();
+  const int w = engine::Screen::width(), h = engine::Screen::height();
+  if (!camera || w <= 0 || h <= 0) return;
+  const float aspect = static_cast<float>(w) / static_cast<float>(h);
+  camera->SetOrthographicSize(std::max(kDesignHalfHeight, kDesignHalfWidth / aspect));
 }
 
 void StartPanel::SetMapActive(bool active) {

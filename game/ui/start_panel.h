@@ -28,6 +28,8 @@ class StartPanel : public UIBase {
  public:
   static constexpr const char* MAIN_SCENE_NAME = "mapMainScene";
   static constexpr int kPlayCost = 5;
+  // The design's half extents in world units (1080 x 1920 at 100 pixels a unit).
+  static constexpr float kDesignHalfWidth = 5.4f, kDesignHalfHeight = 9.6f;
 
   engine::Ref<engine::Transform> sideBarRoot, privacyWidgetRoot;
 
@@ -62,12 +64,16 @@ class StartPanel : public UIBase {
   bool isInfiniteEnergy() const { return _isInfiniteEnergy; }
   bool countdownRunning() const { return _countdownRunning; }
   engine::GameObject* mapObject() const { return MapGO.Get(); }
+  engine::GameObject* playerObject() const { return playerGO.Get(); }
   ButtonBreathMove* breath() const { return mainButtonBreathAnim.Get(); }
 
  private:
   void UpdateEnergyDisplay();
   void ShowStaminaAnimate();
   void ShowAnimation();
+  engine::Routine LoadMainScene();
+  void StartStory();
+  void FitCameraToDesign();
   void SetMapActive(bool active);
   void HideForDirectory();
   engine::Routine Countdown();
@@ -79,6 +85,7 @@ class StartPanel : public UIBase {
   engine::Ref<engine::RectTransform> _staminaConsumeAnimateRoot;
   engine::Ref<ButtonBreathMove> mainButtonBreathAnim;
   engine::Ref<engine::GameObject> playerGO, MapGO;
+  bool _mapLoading = false;
 
   engine::RoutineHandle _countdown{};
   bool _countdownRunning = false;
