@@ -1,16 +1,19 @@
 #include "app/level_runner.h"
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/asset.h"
 #include "engine/assets/asset_loader.h"
 #include "engine/assets/asset_root.h"
 #include "engine/core/log.h"
+#include "engine/io/data_folder.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -32,6 +35,7 @@
 #include "game/game_components.h"
 #include "game/hint/hint_line_data_2d.h"
 #include "game/manager/event_center.h"
+#include "game/water/water_camera.h"
 #include "game/water/water_spawner.h"
 
 namespace bathline {
@@ -79,6 +83,30 @@ std::optional<cfg::Map> FindRow(const std::string& level, std::string& error) {
   return std::nullopt;
 }
 
+// Whether a run can still end with at least `stars`: 3 needs no bite and enough clean
+// water; once the clean sources are spent only the drops still in play can add to the
+// water (each may reach every character once).
+bool CanStillEarn(int stars, const std::vector<engine::Ref<Player>>& players, bool cleanDone, engine::Scene& scene) {
+  int32_t water = 0, bites = 0, count = 0;
+  float need = 0.0f;
+  for (const auto& p : players)
+    if (const Player* pl = p.Get()) {
+      water += pl->waterNum;
+      bites += pl->enemyNum;
+      need += pl->WaterNeedTotal;
+      ++count;
+    }
+  if (stars >= 3 && bites > 0) return false;
+  if (stars >= 2 && bites >= 3) return false;
+  if (!cleanDone) return true;
+  int32_t inPlay = 0;
+  for (engine::GameObject* go : scene.FindGameObjectsWithTag("Water"))
+    if (go->activeInHierarchy()) ++inPlay;
+  const int32_t reachable = water + inPlay * count;
+  if (stars >= 3) return need <= static_cast<float>(reachable);
+  return reachable > 0;
+}
+
 std::string CauseOfDeath(const Player& p) {
   if (p.currentState == PlayerAnimationState::Dirty || p._currentPlayingAnimation == PlayerAnimationState::Dirty)
     return "dirty water";
@@ -91,6 +119,27 @@ std::string Hex(uint64_t v) {
   char buf[17];
   std::snprintf(buf, sizeof(buf), "%016llx", static_cast<unsigned long long>(v));
   return buf;
+}
+
+// The level's hint asset as loaded (nullptr with error set when it does not load).
+std::shared_ptr<const engine::Asset> HintAsset(const cfg::Map& row, std::string& error) {
+  std::string why;
+  auto asset = engine::AssetLoader::Instance().LoadNow(HintLineData2D::AddressOf(row.HintLineData), why);
+  if (!asset) error = row.Prefab + ": its hint line " + row.HintLineData + " does not load" + (why.empty() ? "" : ": " + why);
+  return asset;
+}
+
+// The hint line traced as a stroke; nullopt with error naming the level when it does not load or parse.
+std::optional<StrokeFile> HintStroke(const cfg::Map& row, std::string& error) {
+  auto asset = HintAsset(row, error);
+  if (!asset) return std::nullopt;
+  std::optional<HintLineData2D> hint = HintLineData2D::FromAsset(*asset);
+  if (!hint || hint->Trace().empty()) {
+    error = row.Prefab + ": its hint line " + row.HintLineData + (hint ? " has no piece to draw" : " does not parse") +
+            " (see the log)";
+    return std::nullopt;
+  }
+  return StrokeFile::FromHintLine(*hint, kHintSpacing, kFrameRate, row.Id);
 }
 
 }  // namespace
@@ -125,15 +174,8 @@ PlayReport PlayLevel(const std::string& level, const PlayOptions& options, const
       return report;
     }
   } else if (options.stroke == PlayOptions::Stroke::Hint) {
-    std::string error;
-    auto asset = engine::AssetLoader::Instance().LoadNow(HintLineData2D::AddressOf(row->HintLineData), error);
-    std::optional<HintLineData2D> hint = asset ? HintLineData2D::FromAsset(*asset) : std::nullopt;
-    if (!hint) {
-      report.error = row->Prefab + ": its hint line " + row->HintLineData + " does not load" +
-                     (error.empty() ? std::string() : ": " + error);
-      return report;
-    }
-    stroke = StrokeFile::FromHintLine(*hint, kHintSpacing, kFrameRate);
+    stroke = HintStroke(*row, report.error);
+    if (!stroke) return report;
   } else {
     // A tap in the top corner, where no level puts anything.
     StrokeFile tap;
@@ -176,6 +218,10 @@ PlayReport PlayLevel(const std::string& level, const PlayOptions& options, const
       engine::Scene::SetActive(previous);
       return report;
     }
+    // Without a picture nothing is drawn, so the water's surface is not drawn either
+    // (the most costly part of a headless frame; it moves no body).
+    if (options.picture.empty())
+      for (WaterCamera* wc : map->GetComponentsInChildren<WaterCamera>()) wc->SetEnabled(false);
     std::vector<engine::Ref<Player>> playerRefs(players.begin(), players.end());
     // The characters wake (gravity on) once the barrier exists.
     if (EventCenter* events = EventCenter::Instance()) {
@@ -192,6 +238,16 @@ PlayReport PlayLevel(const std::string& level, const PlayOptions& options, const
     engine::FrameLoop loop(scene);
     loop.RunFrame();
     engine::Camera* camera = engine::Camera::main();
+    if (camera) report.geometry.view = camera->WorldBounds();
+    for (WaterSpawner* w : spawners)
+      if (w->waterType == WaterType::Water) {
+        const engine::Vector3 p = w->transform().position();
+        report.geometry.sources.push_back({p.x, p.y});
+      }
+    for (Player* pl : players) {
+      const engine::Vector3 p = pl->transform().position();
+      report.geometry.characters.push_back({p.x, p.y});
+    }
     if (camera && stroke && !stroke->points.empty()) {
       input->Play(stroke->ToScriptedPointer(*camera, kFrameRate));
       const double length = stroke->points.back().t + 2.0 / kFrameRate;
@@ -240,6 +296,10 @@ PlayReport PlayLevel(const std::string& level, const PlayOptions& options, const
       }
       if (now - start >= options.limit) {
         report.outcome = "timed out";
+        break;
+      }
+      if (options.settleBelow > 0 && !CanStillEarn(options.settleBelow, playerRefs, cleanDone, scene)) {
+        report.outcome = "settled";
         break;
       }
       loop.RunFrame();
@@ -329,11 +389,168 @@ namespace {
 
 std::filesystem::path GoldenPath() { return engine::AssetRoot::Path() / "verify" / "golden_digests.json"; }
 
+// A level opts out of the shortcut check with a reason, in its hint file:
+// "_shortcutsAllowed": "why its answer is meant to be simple". Empty when it does not.
+std::string ShortcutsAllowed(const cfg::Map& row) {
+  std::string error;
+  auto asset = HintAsset(row, error);
+  if (!asset || !asset->json.is_object()) return {};
+  auto it = asset->json.find("_shortcutsAllowed");
+  return it != asset->json.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::string SafeName(const std::string& text) {
+  std::string out;
+  for (char c : text) out += std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' ? c : '_';
+  return out;
+}
+
+// Simulated and wall seconds of every run, for sim_speed.
+struct Totals {
+  double simulated = 0.0, wall = 0.0;
+  void Add(const PlayReport& r) {
+    simulated += r.simulatedSeconds;
+    wall += r.wallSeconds;
+  }
+};
+
+// Tries of the perturbed hint: 5 on one seed, or 10 on every seed when thorough.
+constexpr int kPerturbedTries = 5, kThoroughPerturbedTries = 10;
+// A perturbed hint must win at least this many stars in at least 4 tries of 5.
+constexpr int kRobustStars = 2;
+
+struct LevelResult {
+  std::string row;
+  std::vector<std::string> details;  // indented lines under the row (shortcuts found)
+  bool ok = true;
+  std::string digest;  // of the hint run with seed 1; empty when the level did not load
+};
+
+LevelResult VerifyLevel(const std::string& level, const VerifyOptions& options, const nlohmann::json& golden,
+                        Totals& totals) {
+  LevelResult result;
+  result.row = level + ":";
+  std::string error;
+  std::optional<cfg::Map> row = FindRow(level, error);
+  std::optional<StrokeFile> hint = row ? HintStroke(*row, error) : std::nullopt;
+  if (!hint) {
+    result.row += " ERROR " + error;
+    result.ok = false;
+    return result;
+  }
+  auto play = [&](PlayOptions o, const StrokeFile* stroke) {
+    PlayReport r = PlayLevel(level, o, stroke);
+    totals.Add(r);
+    return r;
+  };
+  auto failed = [&](const PlayReport& r) {
+    if (r.loaded) return false;
+    result.row += " ERROR " + r.error;
+    result.ok = false;
+    return true;
+  };
+
+  // 1. The hint wins 3 stars on every seed.
+  std::string stars;
+  uint64_t seedOneDigest = 0;
+  for (int seed = 1; seed <= options.seeds; ++seed) {
+    PlayOptions o;
+    o.seed = static_cast<uint32_t>(seed);
+    PlayReport r = play(o, &*hint);
+    if (failed(r)) return result;
+    if (seed == 1) seedOneDigest = r.digest;
+    stars += (stars.empty() ? "" : ",") + std::to_string(r.stars);
+    if (r.outcome != "won" || r.stars != 3) result.ok = false;
+  }
+  result.row += " hint " + stars;
+  const int seeds = options.thorough ? options.seeds : 1;
+
+  // 2. A tap earns at most 1 star. Its run also gives the level's geometry.
+  std::string tap;
+  LevelGeometry geometry;
+  for (int seed = 1; seed <= seeds; ++seed) {
+    PlayOptions o;
+    o.stroke = PlayOptions::Stroke::Tap;
+    o.seed = static_cast<uint32_t>(seed);
+    PlayReport r = play(o, nullptr);
+    if (failed(r)) return result;
+    geometry = r.geometry;
+    tap += (tap.empty() ? "" : ",") + r.outcome + "/" + std::to_string(r.stars);
+    if (r.stars > 1) result.ok = false;
+  }
+  result.row += ", tap " + tap;
+
+  // 3. No simple stroke wins 3 stars.
+  if (std::string reason = ShortcutsAllowed(*row); !reason.empty()) {
+    result.row += ", shortcuts allowed (" + reason + ")";
+  } else {
+    std::vector<StrokeLibrary::Entry> library = StrokeLibrary::Simple(geometry, kHintSpacing, kFrameRate);
+    int found = 0;
+    for (size_t i = 0; i < library.size(); ++i) {
+      StrokeLibrary::Entry& e = library[i];
+      e.stroke.level = row->Id;
+      bool shortcut = false;
+      for (int seed = 1; seed <= seeds && !shortcut; ++seed) {
+        PlayOptions o;
+        o.seed = static_cast<uint32_t>(seed);
+        o.settleBelow = 3;
+        PlayReport r = play(o, &e.stroke);
+        if (failed(r)) return result;
+        shortcut = r.outcome == "won" && r.stars == 3;
+      }
+      if (!shortcut) continue;
+      ++found;
+      const std::filesystem::path file = engine::DataFolder::Path() / "verify" /
+                                         (SafeName(row->Prefab) + "-shortcut-" + std::to_string(i + 1) + ".json");
+      std::error_code ec;
+      std::filesystem::create_directories(file.parent_path(), ec);
+      const bool saved = e.stroke.Save(file);
+      result.details.push_back("  shortcut: " + e.name + " wins 3 stars; replay: bathline play " + row->Prefab +
+                               " --stroke " + (saved ? file.string() : std::string("(not written, see the log)")));
+    }
+    result.row += ", shortcuts " + (found ? std::to_string(found) : std::string("none")) + " of " +
+                  std::to_string(library.size());
+    if (found) result.ok = false;
+  }
+
+  // 4. The hint drawn a little off, as a finger would, still wins.
+  const int tries = options.thorough ? kThoroughPerturbedTries : kPerturbedTries;
+  int good = 0, total = 0;
+  for (int seed = 1; seed <= seeds; ++seed)
+    for (int t = 1; t <= tries; ++t) {
+      const StrokeFile stroke = StrokeLibrary::Perturbed(*hint, static_cast<uint32_t>(seed * 1000 + t));
+      PlayOptions o;
+      o.seed = static_cast<uint32_t>(seed);
+      o.settleBelow = kRobustStars;
+      PlayReport r = play(o, &stroke);
+      if (failed(r)) return result;
+      ++total;
+      if (r.outcome == "won" && r.stars >= kRobustStars) ++good;
+    }
+  result.row += ", robust " + std::to_string(good) + "/" + std::to_string(total);
+  if (good * 5 < total * 4) result.ok = false;
+
+  // 5. The golden digest of the hint run with seed 1.
+  result.digest = Hex(seedOneDigest);
+  if (options.regenerate) {
+    result.row += ", digest stored";
+  } else if (!golden.contains(level)) {
+    result.row += ", digest missing";
+    result.ok = false;
+  } else if (golden[level] != result.digest) {
+    result.row += ", digest CHANGED (" + result.digest + ")";
+    result.ok = false;
+  } else {
+    result.row += ", digest ok";
+  }
+  return result;
+}
+
 }  // namespace
 
-int RunVerify(const std::vector<std::string>& asked, int seeds, bool thorough, bool regenerate) {
+int RunVerify(const VerifyOptions& options) {
   std::string error;
-  std::vector<std::string> levels = asked.empty() ? LevelNames(error) : asked;
+  std::vector<std::string> levels = options.levels.empty() ? LevelNames(error) : options.levels;
   if (levels.empty()) {
     std::fprintf(stderr, "bathline: verify: no levels%s%s\n", error.empty() ? "" : ": ", error.c_str());
     return 1;
@@ -341,70 +558,22 @@ int RunVerify(const std::vector<std::string>& asked, int seeds, bool thorough, b
   nlohmann::json golden = nlohmann::json::object();
   if (std::ifstream in(GoldenPath()); in) {
     golden = nlohmann::json::parse(in, nullptr, false);
-    if (!golden.is_object()) golden = nlohmann::json::object();
+    if (!golden.is_object()) {
+      engine::Log::Error("verify: {} is not a JSON object; every digest counts as missing", GoldenPath().string());
+      golden = nlohmann::json::object();
+    }
   }
-  double simulated = 0.0, wall = 0.0;
+  Totals totals;
   bool allOk = true;
   for (const std::string& level : levels) {
-    bool ok = true;
-    std::string row = level + ":";
-    // 1. The hint wins 3 stars on every seed.
-    std::string hintStars;
-    uint64_t seedOneDigest = 0;
-    bool loaded = true;
-    for (int seed = 1; seed <= seeds; ++seed) {
-      PlayOptions o;
-      o.stroke = PlayOptions::Stroke::Hint;
-      o.seed = static_cast<uint32_t>(seed);
-      PlayReport r = PlayLevel(level, o);
-      simulated += r.simulatedSeconds;
-      wall += r.wallSeconds;
-      if (!r.loaded) {
-        row += " ERROR " + r.error;
-        loaded = ok = false;
-        break;
-      }
-      if (seed == 1) seedOneDigest = r.digest;
-      hintStars += (hintStars.empty() ? "" : ",") + std::to_string(r.stars);
-      if (r.outcome != "won" || r.stars != 3) ok = false;
-    }
-    if (loaded) {
-      row += " hint " + hintStars;
-      // 2. A tap earns at most 1 star.
-      const int tapSeeds = thorough ? seeds : 1;
-      std::string tap;
-      for (int seed = 1; seed <= tapSeeds; ++seed) {
-        PlayOptions o;
-        o.stroke = PlayOptions::Stroke::Tap;
-        o.seed = static_cast<uint32_t>(seed);
-        PlayReport r = PlayLevel(level, o);
-        simulated += r.simulatedSeconds;
-        wall += r.wallSeconds;
-        tap += (tap.empty() ? "" : ",") + r.outcome + "/" + std::to_string(r.stars);
-        if (r.stars > 1) ok = false;
-      }
-      row += ", tap " + tap;
-      // 5. The golden digest of the hint run with seed 1.
-      const std::string digest = Hex(seedOneDigest);
-      if (regenerate) {
-        golden[level] = digest;
-        row += ", digest stored";
-      } else if (!golden.contains(level)) {
-        row += ", digest missing";
-        ok = false;
-      } else if (golden[level] != digest) {
-        row += ", digest CHANGED (" + digest + ")";
-        ok = false;
-      } else {
-        row += ", digest ok";
-      }
-    }
-    row += ok ? "  ok" : "  FAIL";
-    allOk = allOk && ok;
-    std::printf("%s\n", row.c_str());
+    LevelResult r = VerifyLevel(level, options, golden, totals);
+    if (options.regenerate && !r.digest.empty()) golden[level] = r.digest;
+    allOk = allOk && r.ok;
+    std::printf("%s%s\n", r.row.c_str(), r.ok ? "  ok" : "  FAIL");
+    for (const std::string& line : r.details) std::printf("%s\n", line.c_str());
     std::fflush(stdout);
   }
-  if (regenerate) {
+  if (options.regenerate) {
     std::ofstream out(GoldenPath());
     out << golden.dump(2) << "\n";
     if (!out) {
@@ -412,8 +581,8 @@ int RunVerify(const std::vector<std::string>& asked, int seeds, bool thorough, b
       allOk = false;
     }
   }
-  std::printf("sim_speed=%.2f (%.1f simulated s over %.1f wall s)\n", wall > 0.0 ? simulated / wall : 0.0, simulated,
-              wall);
+  std::printf("sim_speed=%.2f (%.1f simulated s over %.1f wall s)\n",
+              totals.wall > 0.0 ? totals.simulated / totals.wall : 0.0, totals.simulated, totals.wall);
   return allOk ? 0 : 1;
 }
 

@@ -2,7 +2,9 @@
 // virtual clock with a stroke (a stroke file, the level's hint line, or a tap that
 // starts the level without a barrier) and reports how it ended; `verify` plays every
 // level (or the named ones) and checks that its hint wins 3 stars on every seed, that
-// a tap earns at most 1 star and that the hint run's digest matches the golden one.
+// a tap earns at most 1 star, that no simple stroke wins 3 stars (a shortcut, written as a
+// stroke file to replay), that the hint drawn a little off still wins, and that the hint
+// run's digest matches the golden one.
 //
 // The run builds "Line" and "map/" + Prefab like a level load, wakes the characters
 // when the barrier is generated, and decides the outcome the way the level session
@@ -15,6 +17,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "app/stroke_library.h"
 
 class StrokeFile;
 
@@ -31,6 +35,10 @@ struct PlayOptions {
   std::string picture;
   /// Seconds after the stroke's release at which the picture is taken (below 0: at the end).
   float pictureAt = -1.0f;
+  /// Above 0: the run ends, outcome "settled" and 0 stars, as soon as it can no longer
+  /// earn this many stars (a bite for 3; the clean water spent and what is left too
+  /// little to fill the need). Verify's tries end early this way.
+  int settleBelow = 0;
   int width = 540;
   int height = 960;
 };
@@ -48,12 +56,14 @@ struct PlayReport {
   std::string level;
   bool loaded = false;
   std::string error;
-  std::string outcome;  // "won", "died", "timed out"
+  std::string outcome;  // "won", "died", "timed out", "settled"
   int32_t stars = 0;
   std::vector<CharacterReport> characters;
   int32_t emitted = 0, alive = 0, removed = 0;
   double simulatedSeconds = 0.0, wallSeconds = 0.0;
   uint64_t digest = 0;
+  /// The level as built, before the stroke (for verify's simple strokes).
+  LevelGeometry geometry;
   std::string Text() const;
   std::string Json() const;
 };
@@ -65,7 +75,14 @@ PlayReport PlayLevel(const std::string& level, const PlayOptions& options, const
 
 /// `play`: exit 0 for a finished run, 3 for a level that cannot be loaded.
 int RunPlay(const std::string& level, const PlayOptions& options, bool json);
+struct VerifyOptions {
+  std::vector<std::string> levels;  // empty: every level of the table
+  int seeds = 5;
+  bool thorough = false;
+  bool regenerate = false;
+};
+
 /// `verify`: exit 0 when every check of every level passes, 1 otherwise.
-int RunVerify(const std::vector<std::string>& levels, int seeds, bool thorough, bool regenerate);
+int RunVerify(const VerifyOptions& options);
 
 }  // namespace bathline

@@ -88,7 +88,7 @@ int RunMode(const bathline::CommandLine& cl) {
       return bathline::RunPlay(cl.level, o, cl.report == "json");
     }
     case bathline::CommandLine::Mode::Verify:
-      return bathline::RunVerify(cl.levels, cl.seeds, cl.thorough, cl.regenerateDigests);
+      return bathline::RunVerify({cl.levels, cl.seeds, cl.thorough, cl.regenerateDigests});
     case bathline::CommandLine::Mode::Headless:
       return HeadlessGame(cl);
     case bathline::CommandLine::Mode::Window:
