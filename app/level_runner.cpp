@@ -121,6 +121,13 @@ std::string Hex(uint64_t v) {
   return buf;
 }
 
+// The first error logged while it lived, to name the cause in a report's one line.
+std::string FirstError(const engine::LogCapture& log) {
+  for (const engine::LogLine& line : log.Lines())
+    if (line.level == engine::LogLevel::Error) return line.text;
+  return "(see the log)";
+}
+
 // The level's hint asset as loaded (nullptr with error set when it does not load).
 std::shared_ptr<const engine::Asset> HintAsset(const cfg::Map& row, std::string& error) {
   std::string why;
@@ -133,10 +140,11 @@ std::shared_ptr<const engine::Asset> HintAsset(const cfg::Map& row, std::string&
 std::optional<StrokeFile> HintStroke(const cfg::Map& row, std::string& error) {
   auto asset = HintAsset(row, error);
   if (!asset) return std::nullopt;
+  engine::LogCapture parseLog;
   std::optional<HintLineData2D> hint = HintLineData2D::FromAsset(*asset);
   if (!hint || hint->Trace().empty()) {
-    error = row.Prefab + ": its hint line " + row.HintLineData + (hint ? " has no piece to draw" : " does not parse") +
-            " (see the log)";
+    error = row.Prefab + ": its hint line " + row.HintLineData +
+            (hint ? std::string(" has no piece to draw") : " does not parse: " + FirstError(parseLog));
     return std::nullopt;
   }
   return StrokeFile::FromHintLine(*hint, kHintSpacing, kFrameRate, row.Id);
@@ -202,12 +210,13 @@ PlayReport PlayLevel(const std::string& level, const PlayOptions& options, const
     auto* input = scene.AddSystem(std::make_unique<engine::InputSystem>());
     WaterSpawner::waterHolder = engine::Ref<engine::GameObject>();
 
+    engine::LogCapture buildLog;
     engine::GameObject* line = engine::Templates::InstantiateAddress(scene, "Line");
     engine::GameObject* map = line ? engine::Templates::InstantiateAddress(scene, "map/" + row->Prefab) : nullptr;
     if (!line || !map) {
       report.error = row->Prefab + ": " +
                      (line ? "the map template map/" + row->Prefab : std::string("the line template")) +
-                     " does not build (see the log)";
+                     " does not build: " + FirstError(buildLog);
       engine::Scene::SetActive(previous);
       return report;
     }
@@ -241,7 +250,9 @@ PlayReport PlayLevel(const std::string& level, const PlayOptions& options, const
     if (camera) report.geometry.view = camera->WorldBounds();
     for (WaterSpawner* w : spawners)
       if (w->waterType == WaterType::Water) {
-        const engine::Vector3 p = w->transform().position();
+        // Where its drops appear (set when the spawner started), else the spawner itself.
+        engine::Transform* at = w->spawnPosition.Get();
+        const engine::Vector3 p = (at ? *at : w->transform()).position();
         report.geometry.sources.push_back({p.x, p.y});
       }
     for (Player* pl : players) {
@@ -467,7 +478,7 @@ LevelResult VerifyLevel(const std::string& level, const VerifyOptions& options, 
 
   // 2. A tap earns at most 1 star. Its run also gives the level's geometry.
   std::string tap;
-  LevelGeometry geometry;
+  StrokeLibrary::LevelGeometry geometry;
   for (int seed = 1; seed <= seeds; ++seed) {
     PlayOptions o;
     o.stroke = PlayOptions::Stroke::Tap;

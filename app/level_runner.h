@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/stroke_library.h"
+#include "game/drawing/stroke_library.h"
 
 class StrokeFile;
 
@@ -63,7 +63,7 @@ struct PlayReport {
   double simulatedSeconds = 0.0, wallSeconds = 0.0;
   uint64_t digest = 0;
   /// The level as built, before the stroke (for verify's simple strokes).
-  LevelGeometry geometry;
+  StrokeLibrary::LevelGeometry geometry;
   std::string Text() const;
   std::string Json() const;
 };

@@ -133,6 +133,8 @@ engine::Routine GameManager::LoadLevel(int32_t mapId) {
     co_return;
   }
   const std::string mapAddress = "map/" + row->Prefab;
+  // Which level failed, beside the loader's own error naming the file.
+  const std::string failure = fmt::format("level {} ({}): its map template {} does not ", mapId, row->Prefab, mapAddress);
 
   engine::Ref<engine::GameObject> oldMap = _map, oldLine = _line, oldLevel = _level;
   engine::Ref<GameManager> self(this);
@@ -144,6 +146,7 @@ engine::Routine GameManager::LoadLevel(int32_t mapId) {
   --_loading;
   if (!line.Succeeded() || !map.Succeeded()) {
     engine::Log::Error("❌ 实时加载失败");
+    engine::Log::Error(failure + (line.Succeeded() ? "load" : "load (nor does the line template)"));
     if (line.IsValid()) line.Release();
     if (map.IsValid()) map.Release();
     co_return;
@@ -156,6 +159,7 @@ engine::Routine GameManager::LoadLevel(int32_t mapId) {
       // A template that loads but does not build: the current level stays as it is.
       if (lineObject) scene().DestroyImmediate(lineObject);
       engine::Log::Error("❌ 实时加载失败");
+      engine::Log::Error(failure + "build");
       line.Release();
       map.Release();
       co_return;

@@ -51,6 +51,7 @@ engine::Routine TipsPanel::LoadHint(int32_t level) {
   co_await hint;
   std::optional<HintLineData2D> data;
   if (hint.IsValid() && hint.asset()) data = HintLineData2D::FromAsset(*hint.asset());
+  if (!data) engine::Log::Error("level {}: its hint line {} does not load or parse", level, row->HintLineData);
   HintLineRenderer2D* renderer = Renderer();
   if (!data || !renderer) {
     engine::Log::Warning("Hint data or renderer is null");

@@ -102,6 +102,7 @@ TEST_F(ProgressTest, AMissingMapTemplateLeavesAWorkingLevelScreenAndTheProgress)
   RunUntil([this] { return log.Has(LogLevel::Error, "❌ 实时加载失败"); });
   Run(5);
   EXPECT_TRUE(log.Contains("test_missing"));
+  EXPECT_TRUE(log.Has(LogLevel::Error, "level 3 (test_missing): its map template map/test_missing does not load"));
   EXPECT_TRUE(Shown("LevelPanel"));
   EXPECT_EQ(gm().GetLevelObject(), nullptr);
   // The screen works: pause, then home.
@@ -122,6 +123,7 @@ TEST_F(ProgressTest, ABrokenMapTemplateOrAnUnknownIdKeepsTheCurrentLevel) {
   gm().OnReGame(4);  // a template whose field has the wrong type
   RunUntil([this] { return log.Has(LogLevel::Error, "❌ 实时加载失败"); });
   EXPECT_TRUE(log.Contains("maps/test_broken.json: /children/0/components/0/fields/WaterNeedTotal"));
+  EXPECT_TRUE(log.Has(LogLevel::Error, "level 4 (test_broken): its map template map/test_broken does not build"));
   EXPECT_TRUE(current) << "the level on screen stays";
   gm().OnReGame(99);
   Run(3);

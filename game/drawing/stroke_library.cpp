@@ -1,11 +1,10 @@
-#include "app/stroke_library.h"
+#include "game/drawing/stroke_library.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
 
-namespace bathline {
 namespace {
 
 // The bowl: how far under the source it hangs, its half width and its depth.
@@ -118,4 +117,3 @@ StrokeFile StrokeLibrary::Perturbed(const StrokeFile& stroke, uint32_t seed, con
   return out;
 }
 
-}  // namespace bathline

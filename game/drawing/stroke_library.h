@@ -15,18 +15,15 @@
 #include "engine/math/vector2.h"
 #include "game/drawing/stroke_file.h"
 
-namespace bathline {
-
-/// What the simple strokes are built from: the visible world rectangle, the water
-/// sources' and the characters' world positions.
-struct LevelGeometry {
-  engine::Rect view;
-  std::vector<engine::Vector2> sources;
-  std::vector<engine::Vector2> characters;
-};
-
 class StrokeLibrary {
  public:
+  /// What the simple strokes are built from: the visible world rectangle, where the
+  /// clean sources' drops appear and where the characters stand.
+  struct LevelGeometry {
+    engine::Rect view;
+    std::vector<engine::Vector2> sources;
+    std::vector<engine::Vector2> characters;
+  };
   struct Entry {
     std::string name;  // e.g. "horizontal y=1.20", "bowl under source 1"
     StrokeFile stroke;
@@ -52,5 +49,3 @@ class StrokeLibrary {
   static StrokeFile Perturbed(const StrokeFile& stroke, uint32_t seed, const Jitter& jitter);
   static StrokeFile Perturbed(const StrokeFile& stroke, uint32_t seed) { return Perturbed(stroke, seed, Jitter()); }
 };
-
-}  // namespace bathline
