@@ -60,6 +60,19 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   verify->add_flag("--thorough", out.thorough, "Repeat every check on every seed");
   verify->add_flag("--regenerate-digests", out.regenerateDigests,
                    "Store the hint runs' digests as the new golden ones (after a deliberate change)");
+  CLI::App* demo = app.add_subcommand(
+      "demo", "Play the levels one after another with their hint lines: in the window, or headless into pictures");
+  demo->add_option("levels", out.levels, "Levels to play (default: every level of the table)");
+  demo->add_option("--out-dir", out.outDir, "Headless: write LEVEL-start.png and LEVEL-end.png here")
+      ->type_name("DIR");
+  demo->add_option("--width", out.width, "Picture width in pixels")->check(CLI::Range(16, 4096));
+  demo->add_option("--height", out.height, "Picture height in pixels")->check(CLI::Range(16, 4096));
+  CLI::App* thumbnails =
+      app.add_subcommand("thumbnails", "Write a small picture of every level at its start and an index page");
+  thumbnails->add_option("levels", out.levels, "Levels to draw (default: every level of the table)");
+  thumbnails->add_option("--out-dir", out.outDir, "Folder for LEVEL.png and README.md")->required()->type_name("DIR");
+  thumbnails->add_option("--width", out.width, "Width in pixels (default 180)")->check(CLI::Range(16, 4096));
+  thumbnails->add_option("--height", out.height, "Height in pixels (default 320)")->check(CLI::Range(16, 4096));
   app.require_subcommand(0, 1);
 
   try {
@@ -88,6 +101,12 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
     out.mode = CommandLine::Mode::Play;
   } else if (verify->parsed()) {
     out.mode = CommandLine::Mode::Verify;
+  } else if (demo->parsed()) {
+    out.mode = CommandLine::Mode::Demo;
+  } else if (thumbnails->parsed()) {
+    out.mode = CommandLine::Mode::Thumbnails;
+    if (thumbnails->count("--width") == 0) out.width = 180;
+    if (thumbnails->count("--height") == 0) out.height = 320;
   } else if (stroke->parsed()) {
     out.mode = CommandLine::Mode::Stroke;
   } else if (showcase->parsed()) {

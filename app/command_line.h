@@ -9,7 +9,7 @@
 namespace bathline {
 
 struct CommandLine {
-  enum class Mode { Window, Headless, Smoke, Screenshot, Icon, Draw, Stroke, Showcase, Play, Verify };
+  enum class Mode { Window, Headless, Smoke, Screenshot, Icon, Draw, Stroke, Showcase, Play, Verify, Demo, Thumbnails };
   Mode mode = Mode::Window;
   std::string dataDir;
   /// --assets DIR: the assets folder (else BATHLINE_ASSETS, else beside the program).
@@ -40,6 +40,8 @@ struct CommandLine {
   int seeds = 5;
   bool thorough = false;
   bool regenerateDigests = false;
+  /// demo / thumbnails: the folder for the pictures.
+  std::string outDir;
   int width = 540;
   int height = 960;
 

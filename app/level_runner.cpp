@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "engine/assets/asset.h"
 #include "engine/assets/asset_loader.h"
@@ -28,6 +29,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/templates/templates.h"
+#include "engine/window/window.h"
 #include "game/character/player.h"
 #include "game/config/map.h"
 #include "game/drawing/drawing_sandbox.h"
@@ -202,11 +204,18 @@ PlayReport PlayLevel(const std::string& level, const PlayOptions& options, const
     engine::Scene::SetActive(&scene);
     engine::SortingLayers::Define({"Background", "Default", "Water", "UI"});
     engine::RenderSystem* rs = nullptr;
-    if (!options.picture.empty()) {
+    const bool drawn = options.window || !options.picture.empty() || !options.startPicture.empty();
+    if (options.window) {
       rs = &engine::RenderSystem::Of(scene);
-      rs->UseHeadlessDevice(options.width, options.height);
+      rs->SetDevice(&options.window->device());
+      engine::Input::SetScreenSize(options.window->device().width(), options.window->device().height());
+    } else {
+      if (drawn) {
+        rs = &engine::RenderSystem::Of(scene);
+        rs->UseHeadlessDevice(options.width, options.height);
+      }
+      engine::Input::SetScreenSize(options.width, options.height);
     }
-    engine::Input::SetScreenSize(options.width, options.height);
     auto* input = scene.AddSystem(std::make_unique<engine::InputSystem>());
     WaterSpawner::waterHolder = engine::Ref<engine::GameObject>();
 
@@ -229,7 +238,7 @@ PlayReport PlayLevel(const std::string& level, const PlayOptions& options, const
     }
     // Without a picture nothing is drawn, so the water's surface is not drawn either
     // (the most costly part of a headless frame; it moves no body).
-    if (options.picture.empty())
+    if (!drawn)
       for (WaterCamera* wc : map->GetComponentsInChildren<WaterCamera>()) wc->SetEnabled(false);
     std::vector<engine::Ref<Player>> playerRefs(players.begin(), players.end());
     // The characters wake (gravity on) once the barrier exists.
@@ -245,7 +254,30 @@ PlayReport PlayLevel(const std::string& level, const PlayOptions& options, const
     report.loaded = true;
 
     engine::FrameLoop loop(scene);
-    loop.RunFrame();
+    // In a window every frame is shown and paced to the frame rate; the clock stays the
+    // virtual one, so the window shows the very run a headless play gives.
+    bool closed = false;
+    auto due = std::chrono::steady_clock::now();
+    auto frame = [&] {
+      loop.RunFrame();
+      if (!options.window) return;
+      if (!options.window->PumpEvents() || options.window->backPressed()) closed = true;
+      due += std::chrono::microseconds(1000000 / kFrameRate);
+      std::this_thread::sleep_until(due);
+    };
+    auto writePicture = [&](const std::string& file) {
+      engine::Image image;
+      if (!(rs && rs->device() && rs->device()->ReadPixels(image) && image.WritePng(file)))
+        engine::Log::Error("play: cannot write {}", file);
+    };
+    frame();
+    if (!options.startPicture.empty()) writePicture(options.startPicture);
+    if (options.buildOnly) {
+      report.outcome = "built";
+      WaterSpawner::waterHolder = engine::Ref<engine::GameObject>();
+      engine::Scene::SetActive(previous);
+      return report;
+    }
     engine::Camera* camera = engine::Camera::main();
     if (camera) report.geometry.view = camera->WorldBounds();
     for (WaterSpawner* w : spawners)
@@ -262,16 +294,14 @@ PlayReport PlayLevel(const std::string& level, const PlayOptions& options, const
     if (camera && stroke && !stroke->points.empty()) {
       input->Play(stroke->ToScriptedPointer(*camera, kFrameRate));
       const double length = stroke->points.back().t + 2.0 / kFrameRate;
-      loop.RunFrames(static_cast<int>(std::ceil(length * kFrameRate)) + 1);
+      for (int i = static_cast<int>(std::ceil(length * kFrameRate)) + 1; i > 0 && !closed; --i) frame();
     }
     const double start = engine::Time::time();
     bool pictureTaken = false;
     auto takePicture = [&] {
-      if (!rs || !rs->device() || pictureTaken) return;
+      if (options.picture.empty() || pictureTaken) return;
       pictureTaken = true;
-      engine::Image image;
-      if (!(rs->device()->ReadPixels(image) && image.WritePng(options.picture)))
-        engine::Log::Error("play: cannot write {}", options.picture);
+      writePicture(options.picture);
     };
     double quietSince = -1.0;
     std::vector<engine::Ref<WaterSpawner>> sources(spawners.begin(), spawners.end());
@@ -313,7 +343,11 @@ PlayReport PlayLevel(const std::string& level, const PlayOptions& options, const
         report.outcome = "settled";
         break;
       }
-      loop.RunFrame();
+      if (closed) {
+        report.outcome = "closed";
+        break;
+      }
+      frame();
     }
 
     int32_t water = 0, bites = 0;
@@ -343,6 +377,8 @@ PlayReport PlayLevel(const std::string& level, const PlayOptions& options, const
     report.simulatedSeconds = engine::Time::time();
     report.digest = DrawingSandbox::PoseDigest(scene);
     takePicture();
+    // A window keeps showing the end for a moment (the report is already taken).
+    for (int i = static_cast<int>(options.holdSeconds * kFrameRate); i > 0 && !closed; --i) frame();
     WaterSpawner::waterHolder = engine::Ref<engine::GameObject>();
   }
   engine::Scene::SetActive(previous);

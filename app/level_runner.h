@@ -22,6 +22,10 @@
 
 class StrokeFile;
 
+namespace engine {
+class Window;
+}
+
 namespace bathline {
 
 struct PlayOptions {
@@ -39,6 +43,15 @@ struct PlayOptions {
   /// earn this many stars (a bite for 3; the clean water spent and what is left too
   /// little to fill the need). Verify's tries end early this way.
   int settleBelow = 0;
+  /// A picture of the level as built, before the stroke (empty: none).
+  std::string startPicture;
+  /// Play in this window (not owned) instead of headless: every frame is shown, paced
+  /// to the frame rate; closing it ends the run, outcome "closed".
+  engine::Window* window = nullptr;
+  /// In a window: seconds the end stays on screen after the outcome.
+  float holdSeconds = 0.0f;
+  /// Build the level, take the start picture and stop (outcome "built"): no stroke, no play.
+  bool buildOnly = false;
   int width = 540;
   int height = 960;
 };
@@ -56,7 +69,7 @@ struct PlayReport {
   std::string level;
   bool loaded = false;
   std::string error;
-  std::string outcome;  // "won", "died", "timed out", "settled"
+  std::string outcome;  // "won", "died", "timed out", "settled", "closed"
   int32_t stars = 0;
   std::vector<CharacterReport> characters;
   int32_t emitted = 0, alive = 0, removed = 0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/demo_runner.h"
 #include "app/drawing_runner.h"
 #include "app/game_runner.h"
 #include "app/screen_shot_runner.h"
@@ -89,6 +90,25 @@ int RunMode(const bathline::CommandLine& cl) {
     }
     case bathline::CommandLine::Mode::Verify:
       return bathline::RunVerify({cl.levels, cl.seeds, cl.thorough, cl.regenerateDigests});
+    case bathline::CommandLine::Mode::Demo: {
+      bathline::DemoOptions o;
+      o.levels = cl.levels;
+      o.outDir = cl.outDir;
+      // The window unless asked for pictures or there is no display to show it on.
+      o.window = cl.outDir.empty() && HasDisplay();
+      o.width = cl.width;
+      o.height = cl.height;
+      return bathline::RunDemo(o);
+    }
+    case bathline::CommandLine::Mode::Thumbnails: {
+      bathline::DemoOptions o;
+      o.levels = cl.levels;
+      o.outDir = cl.outDir;
+      o.window = false;
+      o.width = cl.width;
+      o.height = cl.height;
+      return bathline::WriteThumbnails(o);
+    }
     case bathline::CommandLine::Mode::Headless:
       return HeadlessGame(cl);
     case bathline::CommandLine::Mode::Window:
