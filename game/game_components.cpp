@@ -68,6 +68,7 @@
 #include "game/ui/victory_panel1.h"
 #include "game/water/water_spawner.h"
 #include "game/tool/center_of_mass_adjuster.h"
+#include "game/tool/tiled_sprite_collider_helper.h"
 #include "game/tool/edge_collider_anti_penetration.h"
 #include "game/tool/dynamic_mask_generator.h"
 #include "game/tool/irregular_mask.h"
@@ -423,6 +424,7 @@ void RegisterGameComponents() {
       .Field("lineThickness", &LineBarrier::lineThickness);
 
   // Tools.
+  ComponentRegistry::Register<TiledSpriteColliderHelper>("TiledSpriteColliderHelper");
   ComponentRegistry::Register<CenterOfMassAdjuster>("CenterOfMassAdjuster")
       .Field("centerOfMassOffset", &CenterOfMassAdjuster::centerOfMassOffset)
       .Field("showAlways", &CenterOfMassAdjuster::showAlways)

@@ -117,6 +117,7 @@ void RegisterRenderComponents() {
       {{"SolidColor", CameraClearFlags::SolidColor}, {"Nothing", CameraClearFlags::Nothing}});
   EnumNames<BlendMode>::Define({{"Alpha", BlendMode::Alpha}, {"Additive", BlendMode::Additive}});
   EnumNames<LineTextureMode>::Define({{"Stretch", LineTextureMode::Stretch}, {"Tile", LineTextureMode::Tile}});
+  EnumNames<SpriteDrawMode>::Define({{"Simple", SpriteDrawMode::Simple}, {"Tiled", SpriteDrawMode::Tiled}});
   EnumNames<TextAlign>::Define({{"Left", TextAlign::Left}, {"Center", TextAlign::Center}, {"Right", TextAlign::Right}});
 
   ComponentRegistry::Register<Camera>("Camera")
@@ -132,7 +133,9 @@ void RegisterRenderComponents() {
     b.Property("sprite", &SpriteRenderer::SetSprite)
         .Property("color", &SpriteRenderer::SetColor)
         .Property("flipX", &SpriteRenderer::SetFlipX)
-        .Property("flipY", &SpriteRenderer::SetFlipY);
+        .Property("flipY", &SpriteRenderer::SetFlipY)
+        .Property("drawMode", &SpriteRenderer::SetDrawMode)
+        .Property("size", &SpriteRenderer::SetSize);
   }
   {
     auto b = ComponentRegistry::Register<LineRenderer>("LineRenderer");

@@ -1,0 +1,102 @@
+// A sprite in the Tiled draw mode repeats its drawing over its size from the centre
+// out and cuts the outer tiles at the rectangle's edge: alike for vector art through
+// the art atlas (one cached picture, a quad a tile), vector art drawn as clipped
+// triangles, and a texture region.
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/render/art_atlas.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
+#include "engine/render/vector_art.h"
+#include "engine/render/vector_drawing.h"
+#include "render_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+using TiledSpriteTest = RenderFixture;
+
+// One 1 x 1 u tile: red on its left half, blue on its right.
+std::shared_ptr<Sprite> VectorTile() {
+  VectorDrawing d;
+  d.Polygon({{-0.5f, -0.5f}, {0.0f, -0.5f}, {0.0f, 0.5f}, {-0.5f, 0.5f}}, Paint(Color::Red()));
+  d.Polygon({{0.0f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {0.0f, 0.5f}}, Paint(Color::Blue()));
+  return Sprite::FromShape(std::move(d));
+}
+
+std::shared_ptr<Sprite> TextureTile() {
+  // Enough texels that a cut falls on a whole texel (the software renderer copies
+  // whole texels of a quad).
+  auto tex = std::make_shared<Texture2D>(20, 20);
+  tex->SetSmooth(false);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) tex->SetPixel(x, y, x < 10 ? Color::Red() : Color::Blue());
+  return Sprite::FromTexture(tex, 20.0f);
+}
+
+TEST_F(TiledSpriteTest, RepeatsOverItsSizeFromTheCentreAndCutsTheEnds) {
+  struct Case {
+    const char* name;
+    std::shared_ptr<Sprite> sprite;
+    bool atlas;
+  };
+  const Case cases[] = {{"vector art through the atlas", VectorTile(), true},
+                        {"vector art as clipped triangles", VectorTile(), false},
+                        {"a texture region", TextureTile(), true}};
+  // 3.5 u wide: four tiles from x = -2 to 2, cut to [-1.75, 1.75]. 10 px per unit,
+  // x = 0 at pixel 50; each probe is a pixel's centre well inside one colour.
+  struct Probe {
+    float x, y;
+    Color expected;
+  };
+  const Probe probes[] = {
+      {-1.65f, 0.0f, Color::Red()},   // the first tile's red half, cut at -1.75
+      {-1.35f, 0.0f, Color::Blue()},  {-0.75f, 0.0f, Color::Red()},  {-0.25f, 0.0f, Color::Blue()},
+      {0.25f, 0.0f, Color::Red()},    {0.75f, 0.0f, Color::Blue()},  {1.65f, 0.0f, Color::Blue()},
+      {-1.85f, 0.0f, Color::Black()},  // beyond the cut ends nothing shows
+      {1.85f, 0.0f, Color::Black()},   {0.25f, 0.65f, Color::Black()},  // above the 1 u height
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene local;
+    auto* cam = local.CreateGameObject("Main Camera")->AddComponent<Camera>();
+    cam->gameObject().SetTag("MainCamera");
+    cam->SetOrthographicSize(5.0f);
+    cam->SetBackgroundColor(Color::Black());
+    auto* sr = local.CreateGameObject("strip")->AddComponent<SpriteRenderer>();
+    sr->SetSprite(c.sprite);
+    sr->SetDrawMode(SpriteDrawMode::Tiled);
+    sr->SetSize({3.5f, 1.0f});
+    RenderSystem& rs = RenderSystem::Of(local);
+    rs.SetArtAtlasEnabled(c.atlas);
+    Image img;
+    ASSERT_TRUE(rs.RenderCameraToImage(*cam, 100, 100, img));
+    for (const Probe& p : probes) {
+      const Color got = img.GetPixel(static_cast<int>(50.0f + p.x * 10.0f), static_cast<int>(50.0f - p.y * 10.0f));
+      EXPECT_LE(ColorDistance(got, p.expected), 8) << "at x " << p.x << ", y " << p.y;
+    }
+    if (c.atlas && !c.sprite->texture) {
+      // Four tiles, each the one cached picture as a quad.
+      EXPECT_EQ(rs.lastTriangles(), 8);
+      ASSERT_NE(rs.art(), nullptr);
+      EXPECT_EQ(rs.art()->rasterised(), 1);
+    }
+  }
+}
+
+TEST_F(TiledSpriteTest, ASizeWithTooManyTilesDrawsNothingAndWarnsOnce) {
+  LogCapture log;
+  auto* sr = scene.CreateGameObject("huge")->AddComponent<SpriteRenderer>();
+  sr->SetSprite(VectorTile());
+  sr->SetDrawMode(SpriteDrawMode::Tiled);
+  sr->SetSize({1000.0f, 1000.0f});
+  Image img = Render();
+  Render();
+  EXPECT_EQ(ColorDistance(img.GetPixel(50, 50), Color::Black()), 0);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+  EXPECT_TRUE(log.Contains("too many"));
+}
+
+}  // namespace
+}  // namespace engine::testing
