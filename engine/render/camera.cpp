@@ -49,6 +49,17 @@ Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
   return {local.x / (2.0f * halfW) + 0.5f, local.y / (2.0f * halfH) + 0.5f, world.z - camPos.z};
 }
 
+Vector3 Camera::WorldToDrawnViewportPoint(Vector3 world) const {
+  if (lastDrawnWidth_ <= 0 || lastDrawnHeight_ <= 0) return WorldToViewportPoint(world);
+  const float h = rect_.height * static_cast<float>(lastDrawnHeight_);
+  const float drawnAspect = h > 0.0f ? rect_.width * static_cast<float>(lastDrawnWidth_) / h : 1.0f;
+  const Transform& t = transform();
+  Vector3 camPos = t.position();
+  Vector2 local = Vector2::Rotate(Vector2(world.x - camPos.x, world.y - camPos.y), -t.rotation());
+  float halfH = orthographicSize_, halfW = orthographicSize_ * drawnAspect;
+  return {local.x / (2.0f * halfW) + 0.5f, local.y / (2.0f * halfH) + 0.5f, world.z - camPos.z};
+}
+
 Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
   const Transform& t = transform();
   Vector3 camPos = t.position();

@@ -58,6 +58,19 @@ class Camera : public Component {
   Rect WorldBounds() const;
 
   Vector3 WorldToViewportPoint(Vector3 world) const;
+  /// WorldToViewportPoint over the picture this camera was last drawn into: the
+  /// screen, its own target, or the target a capture lent it for one draw (a headless
+  /// run pictured at another size than the screen). What a player saw last; before the
+  /// first draw the same as WorldToViewportPoint.
+  Vector3 WorldToDrawnViewportPoint(Vector3 world) const;
+  /// Pixel size of the target of the last draw; 0 before the first.
+  int lastDrawnWidth() const { return lastDrawnWidth_; }
+  int lastDrawnHeight() const { return lastDrawnHeight_; }
+  /// Called by the RenderSystem each time it draws this camera.
+  void NoteDrawn(int targetWidth, int targetHeight) {
+    lastDrawnWidth_ = targetWidth;
+    lastDrawnHeight_ = targetHeight;
+  }
   Vector3 ViewportToWorldPoint(Vector3 viewport) const;
   Vector3 WorldToScreenPoint(Vector3 world) const;
   Vector3 ScreenToWorldPoint(Vector3 screen) const;
@@ -88,6 +101,8 @@ class Camera : public Component {
   Color backgroundColor_ = Color::Hex(0x314D79);
   std::shared_ptr<RenderTexture> targetTexture_;
   Rect rect_{0.0f, 0.0f, 1.0f, 1.0f};
+  int lastDrawnWidth_ = 0;
+  int lastDrawnHeight_ = 0;
 };
 
 }  // namespace engine

@@ -125,6 +125,7 @@ void RenderSystem::DrawOverlay() {
 
 void RenderSystem::DrawCameraOnCurrentTarget(Camera& camera, int targetWidth, int targetHeight) {
   SDL_Renderer* sdl = device_->sdl();
+  camera.NoteDrawn(targetWidth, targetHeight);
   // The list first: rasterising new art uses the device and restores its target.
   BuildDrawList(camera, scratch_);
   Rect r = camera.pixelRect();

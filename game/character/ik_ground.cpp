@@ -1,6 +1,7 @@
 #include "game/character/ik_ground.h"
 
 #include <cmath>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -72,5 +73,12 @@ void IKGround::Place(engine::IkConstraint* constraint, engine::Bone* bone, Vecto
   // World -> skeleton space -> the bone's parent frame, where its local pose lives.
   bone->SetLocalPosition(bone->WorldToParent(anim->WorldToSkeleton({current.x, current.y, 0.0f})));
   bone->rotation += (FootCurrentRot - bone->rotation) * engine::Mathf::Clamp(ikRotationWeight, 0.0f, 1.0f);
-  if (logIt) engine::Log::Info(fmt::format("  targetBone pos  = ({:.2f}, {:.2f})", bone->x, bone->y));
+  if (logIt) {
+    // Said when it changes, not every frame: a standing character's feet are quiet.
+    std::string line = fmt::format("  targetBone pos  = ({:.2f}, {:.2f})", bone->x, bone->y);
+    if (line != _lastLogged) {
+      engine::Log::Info(line);
+      _lastLogged = std::move(line);
+    }
+  }
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/math/vector2.h"
 #include "engine/scene/component.h"
@@ -51,4 +52,5 @@ class IKGround : public engine::Component {
   engine::IkConstraint* right_IK_Foot = nullptr;
   engine::Bone* left_Bone_Foot = nullptr;
   engine::Bone* right_Bone_Foot = nullptr;
+  std::string _lastLogged;
 };

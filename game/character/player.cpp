@@ -362,7 +362,9 @@ void Player::UpdateMovement() {
 bool Player::IsOffScreen() const {
   const engine::Camera* camera = engine::Camera::main();
   if (!camera) return false;  // nothing to leave
-  const Vector3 vp = camera->WorldToViewportPoint(transform().position());
+  // Judged on the picture last shown, which in a headless run may be a capture of
+  // another size than the screen.
+  const Vector3 vp = camera->WorldToDrawnViewportPoint(transform().position());
   return vp.x < 0.0f || vp.x > 1.0f || vp.y < 0.0f || vp.y > 1.0f;
 }
 

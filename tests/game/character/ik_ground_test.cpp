@@ -59,6 +59,12 @@ TEST_F(IKGroundTest, FeetSettleOnTheGroundBelowAndTiltWithIt) {
   }
   // A surface rising to the right leans its normal left: a negative angle to up.
   EXPECT_NEAR(ik->FootCurrentRot, -10.0f, 0.5f);
+  // Settled, the left foot's target is logged when it moves, not every frame.
+  log.Clear();
+  loop.RunFrames(60);
+  size_t said = 0;
+  for (const engine::LogLine& line : log.Lines()) said += line.text.find("targetBone pos") != std::string::npos;
+  EXPECT_LE(said, 6u);
 }
 
 TEST_F(IKGroundTest, OverAGapAFootFollowsItsAnimationAndLevelsOut) {

@@ -95,7 +95,7 @@ class LevelSceneTest : public game::test::WaterFixture {
   }
   // Pixels around the character that differ clearly from the idle picture.
   int ChangedAround(const engine::Image& now, Player* p) {
-    const engine::Vector3 vp = camera->WorldToViewportPoint(p->transform().position());
+    const engine::Vector3 vp = camera->WorldToDrawnViewportPoint(p->transform().position());
     const int cx = static_cast<int>(vp.x * now.width), cy = static_cast<int>((1.0f - vp.y) * now.height);
     int changed = 0;
     for (int y = std::max(0, cy - 40); y < std::min(now.height, cy + 30); ++y)

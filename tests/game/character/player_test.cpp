@@ -10,6 +10,8 @@
 #include "engine/physics/collision_2d.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/render/camera.h"
+#include "engine/render/image.h"
+#include "engine/render/render_system.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "engine/templates/engine_components.h"
 #include "engine/templates/templates.h"
@@ -155,6 +157,34 @@ TEST_F(PlayerTest, LeavingTheScreenDiesWithoutGameOver) {
   EXPECT_TRUE(player->_isDie);
   EXPECT_EQ(dies, 1);
   EXPECT_EQ(State(), GameState::RUNNING);
+}
+
+// Headless, the picture last drawn may be a capture of another size than the screen:
+// the character is off screen when it is outside that picture.
+TEST_F(PlayerTest, OffScreenIsJudgedOnThePictureLastDrawn) {
+  engine::GameObject* cam = scene.CreateGameObject("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->transform().SetPosition({0, 0, -10});
+  auto* camera = cam->AddComponent<engine::Camera>();  // 5 u half height
+  struct Case {
+    int width, height;
+    bool dies;  // at x = 4
+  };
+  // 360 x 300 shows x up to 6 (the 540 x 960 screen only up to 2.8); 300 x 600 up to 2.5.
+  const Case cases[] = {{360, 300, false}, {300, 600, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    engine::GameObject* go = engine::Templates::InstantiateAddress(scene, "Player");
+    ASSERT_NE(go, nullptr);
+    go->transform().SetPosition({4.0f, 0.0f, 0.0f});
+    Player* p = go->GetComponent<Player>();
+    engine::Image img;
+    ASSERT_TRUE(engine::RenderSystem::Of(scene).RenderCameraToImage(*camera, c.width, c.height, img));
+    EXPECT_EQ(p->IsOffScreen(), c.dies);
+    loop.RunFrame();
+    EXPECT_EQ(p->_isDie, c.dies);
+    scene.DestroyImmediate(go);
+  }
 }
 
 TEST_F(PlayerTest, AFinishedCharacterIgnoresEveryLaterDanger) {
