@@ -81,6 +81,23 @@ NativeValue NativeClass::CallStatic(const std::string& method, const std::vector
   return service->CallStatic(name_, method, args);
 }
 
+NativeValue NativeService::GetStaticField(const std::string& className, const std::string& field) {
+  throw NativeCallError("no static field " + className + "." + field + " (the service knows no objects)");
+}
+
+NativeValue NativeService::CallMethod(NativeObjectHandle /*object*/, const std::string& method,
+                                      const std::vector<NativeValue>& /*args*/) {
+  throw NativeCallError("no method " + method + " (the service knows no objects)");
+}
+
+void NativeService::ReleaseObject(NativeObjectHandle /*object*/) {}
+
+NativeValue NativeClass::GetStatic(const std::string& field) const {
+  auto service = NativeBridge::Service();
+  if (!service || !service->HasClass(name_)) throw NativeCallError("class not found: " + name_);
+  return service->GetStaticField(name_, field);
+}
+
 std::string DescribeNativeValue(const NativeValue& value) {
   struct Visitor {
     std::string operator()(std::monostate) const { return "void"; }
@@ -90,6 +107,7 @@ std::string DescribeNativeValue(const NativeValue& value) {
     std::string operator()(float f) const { return fmt::format("float:{}", f); }
     std::string operator()(double d) const { return fmt::format("double:{}", d); }
     std::string operator()(const std::string& s) const { return "string:" + s; }
+    std::string operator()(NativeObjectHandle o) const { return fmt::format("object:{}", o.id); }
   };
   return std::visit(Visitor{}, value);
 }

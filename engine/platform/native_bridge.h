@@ -4,6 +4,10 @@
 // exists (every open fails), and tests plug in a fake service that records calls and
 // sends messages back.
 //
+// Objects of the native side (an activity, a system service) come back as handles;
+// NativeObject (native_object.h) owns one, calls its methods and releases it when it
+// goes, as a JNI local reference must be released.
+//
 // Threading: calls are made on the main loop. SendMessage may be called from any
 // thread (native callbacks arrive on their own threads); the messages are delivered on
 // the main loop by DeliverMessages, which the FrameLoop runs once a frame, in order.
@@ -20,8 +24,16 @@ namespace engine {
 
 class Scene;
 
-/// One boxed argument or result: nothing (void), bool, int, long, float, double, string.
-using NativeValue = std::variant<std::monostate, bool, int32_t, int64_t, float, double, std::string>;
+/// An object living on the native side, known by a handle its service hands out
+/// (0: none, the native null).
+struct NativeObjectHandle {
+  uint64_t id = 0;
+  bool operator==(const NativeObjectHandle&) const = default;
+};
+
+/// One boxed argument or result: nothing (void), bool, int, long, float, double,
+/// string, or an object's handle.
+using NativeValue = std::variant<std::monostate, bool, int32_t, int64_t, float, double, std::string, NativeObjectHandle>;
 
 /// A missing class or method, or an exception thrown on the native side.
 class NativeCallError : public std::runtime_error {
@@ -37,6 +49,14 @@ class NativeService {
   /// Calls a static method; throws NativeCallError when the method is missing or fails.
   virtual NativeValue CallStatic(const std::string& className, const std::string& method,
                                  const std::vector<NativeValue>& args) = 0;
+  /// Reads a static field; throws NativeCallError when it is missing (and by default:
+  /// a service that knows no objects).
+  virtual NativeValue GetStaticField(const std::string& className, const std::string& field);
+  /// Calls a method of a live object; throws NativeCallError as CallStatic does.
+  virtual NativeValue CallMethod(NativeObjectHandle object, const std::string& method,
+                                 const std::vector<NativeValue>& args);
+  /// Lets the native side free an object handed out before; the handle is dead after.
+  virtual void ReleaseObject(NativeObjectHandle object);
 };
 
 /// A component that receives native messages addressed to its object by method name.
@@ -54,6 +74,8 @@ class NativeClass {
   const std::string& name() const { return name_; }
   /// Throws NativeCallError (also when the service went away since Open).
   NativeValue CallStatic(const std::string& method, const std::vector<NativeValue>& args = {}) const;
+  /// A static field's value; throws NativeCallError.
+  NativeValue GetStatic(const std::string& field) const;
 
  private:
   explicit NativeClass(std::string name) : name_(std::move(name)) {}
@@ -62,6 +84,10 @@ class NativeClass {
 
 class NativeBridge {
  public:
+  /// The engine's Android player class; its static field "currentActivity" holds the
+  /// running activity (what system services are asked of).
+  static constexpr const char* kPlayerClass = "org.bathline.engine.BathlinePlayer";
+
   /// Plugs in the native side (null: none, as on desktop).
   static void SetService(std::shared_ptr<NativeService> service);
   static std::shared_ptr<NativeService> Service();

@@ -10,6 +10,8 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/vibrator.h"
+#include "engine/platform/native_bridge.h"
+#include "engine/platform/native_object.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "game/manager/store_manager.h"
@@ -320,7 +322,38 @@ engine::Routine AudioManager::VibrateFor(float duration, float intensity) {
   co_await engine::WaitForSeconds(duration);
 }
 
+bool AudioManager::AndroidVibrate(float duration, float intensity) {
+  const std::shared_ptr<engine::NativeService> service = engine::NativeBridge::Service();
+  if (!service || !service->HasClass(engine::NativeBridge::kPlayerClass)) return false;  // not on Android
+  const auto milliseconds = static_cast<int64_t>(std::max(0.0f, duration) * 1000.0f);
+  const auto amplitude = static_cast<int32_t>(std::clamp(intensity, 0.0f, 1.0f) * 255.0f);
+  // The platform refuses a one-shot of no length or no strength (it throws): nothing to feel.
+  if (milliseconds <= 0 || amplitude <= 0) return true;
+  try {
+    // Every object is released when its NativeObject goes, at the latest at the end here.
+    const engine::NativeObject activity(
+        engine::NativeClass::Open(engine::NativeBridge::kPlayerClass).GetStatic("currentActivity"));
+    if (!activity) return true;
+    const engine::NativeObject vibrator(activity.Call("getSystemService", {std::string("vibrator")}));
+    if (!vibrator) return true;
+    const engine::NativeValue sdk = engine::NativeClass::Open("android.os.Build$VERSION").GetStatic("SDK_INT");
+    const int32_t* level = std::get_if<int32_t>(&sdk);
+    if (level && *level > 25) {
+      const engine::NativeObject effect(engine::NativeClass::Open("android.os.VibrationEffect")
+                                            .CallStatic("createOneShot", {milliseconds, amplitude}));
+      if (effect) vibrator.Call("vibrate", {effect.handle()});
+    } else {
+      vibrator.Call("vibrate", {milliseconds});
+    }
+  } catch (const std::exception& e) {
+    // A refused call on the native side must not end the game over a buzz.
+    engine::Log::Error("Vibration: the Android vibrator failed: {}", e.what());
+  }
+  return true;
+}
+
 void AudioManager::Vibrate(float duration, float intensity) {
+  if (AndroidVibrate(duration, intensity)) return;
   if (engine::Vibrator::Rumble(duration, intensity)) return;
   // Most desktops cannot rumble; say so once rather than at every death.
   if (!_noVibratorLogged) {

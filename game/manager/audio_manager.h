@@ -11,8 +11,10 @@
 //
 // The music, effect and vibration switches are kept in the store ("Music", "Effect",
 // "Vibration"; 1 = on, the default) so that the settings panel's choice holds across
-// launches. Vibration goes to a controller's rumble or a haptic device when one exists
-// (engine::Vibrator) and is otherwise a logged no-op; switched off, nothing happens.
+// launches. On Android vibration asks the activity's vibrator service for a one-shot
+// through the native bridge (an amplitude from API level 26 on); on a desktop it goes to
+// a controller's rumble or a haptic device when one exists (engine::Vibrator) and is
+// otherwise a logged no-op; switched off, nothing happens anywhere.
 #pragma once
 
 #include <map>
@@ -108,6 +110,9 @@ class AudioManager : public Singleton<AudioManager> {
   engine::Routine FadeSwitchBGM(std::shared_ptr<engine::AudioClip> newClip, float duration);
   engine::Routine VibrateFor(float duration, float intensity);
   void Vibrate(float duration, float intensity);
+  /// On Android (the engine's player class is there) the phone's vibrator through the
+  /// native bridge, and true; false elsewhere.
+  bool AndroidVibrate(float duration, float intensity);
   void PlayLoopingFromEffect(const std::string& clipName, float volumeScale);
   /// FindClip, logging `missing` + the name when there is no such clip.
   std::shared_ptr<engine::AudioClip> FindClipOrWarn(const std::string& clipName, const char* missing) const;

@@ -1,6 +1,7 @@
 #include "sdk/platform/android_java_class_helper.h"
 
 #include "engine/core/log.h"
+#include "engine/platform/native_object.h"
 #include "sdk/platform/zorv_constant.h"
 
 engine::NativeValue AndroidJavaClassHelper::CallStaticValue(const std::string& methodName,
@@ -19,14 +20,15 @@ void AndroidJavaClassHelper::CallStatic(const std::string& methodName, const std
 }
 
 void AndroidJavaClassHelper::CallSystemVibrator(long long milliseconds) {
-  // The player activity's "vibrator" system service; the bridge names it as a class.
+  // The running activity's "vibrator" system service; each object is released after use.
+  const int64_t ms = milliseconds < 0 ? kDefaultVibrationMilliseconds : static_cast<int64_t>(milliseconds);
+  if (ms <= 0) return;
   try {
-    auto vibrator = engine::NativeClass::Open("android.os.Vibrator");
-    if (milliseconds < 0) {
-      vibrator.CallStatic("vibrate", {});
-    } else {
-      vibrator.CallStatic("vibrate", {static_cast<int64_t>(milliseconds)});
-    }
+    const engine::NativeObject activity(
+        engine::NativeClass::Open(engine::NativeBridge::kPlayerClass).GetStatic("currentActivity"));
+    if (!activity) return;
+    const engine::NativeObject vibrator(activity.Call("getSystemService", {std::string("vibrator")}));
+    if (vibrator) vibrator.Call("vibrate", {ms});
   } catch (const std::exception& e) {
     engine::Log::Error("JNI Call Error: vibrate ({})", e.what());
   }

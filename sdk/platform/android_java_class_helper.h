@@ -5,6 +5,7 @@
 // form returns T's default).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +24,10 @@ class AndroidJavaClassHelper {
   }
 
   static std::optional<engine::NativeClass>& Instance() { return _instance; }
-  /// Asks the system vibrator service for one vibration (ms below 0: the default one).
+  /// The length of the default vibration (asked for with milliseconds below 0).
+  static constexpr int64_t kDefaultVibrationMilliseconds = 400;
+  /// Asks the current activity's vibrator service for one vibration of that many
+  /// milliseconds (below 0: the default one).
   static void CallSystemVibrator(long long milliseconds);
 
  private:

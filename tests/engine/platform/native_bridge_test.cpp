@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/platform/native_object.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
@@ -48,6 +49,47 @@ TEST(NativeBridge, CallsCarryBoxedArgumentsAndFailuresThrow) {
   EXPECT_THROW(c.CallStatic("boom"), NativeCallError);
   NativeBridge::SetService(nullptr);
   EXPECT_THROW(c.CallStatic("eventLevel"), NativeCallError) << "the service went away";
+}
+
+// Objects handed out by the native side: a static field gives one, a method of it is
+// called by handle, and each is released exactly once, when its owner goes or is
+// reassigned; the native null gives an empty owner.
+class ObjectService : public OneClassService {
+ public:
+  std::vector<uint64_t> released;
+  NativeValue GetStaticField(const std::string&, const std::string& field) override {
+    if (field == "nothing") return NativeObjectHandle{};
+    return NativeObjectHandle{++next};
+  }
+  NativeValue CallMethod(NativeObjectHandle object, const std::string& method,
+                         const std::vector<NativeValue>&) override {
+    calls.push_back(method + " on " + std::to_string(object.id));
+    return std::string("ok");
+  }
+  void ReleaseObject(NativeObjectHandle object) override { released.push_back(object.id); }
+  uint64_t next = 0;
+};
+
+TEST(NativeBridge, NativeObjectsAreCalledByHandleAndReleasedOnce) {
+  NativeBridge::SetService(std::make_shared<OneClassService>());
+  EXPECT_THROW(NativeClass::Open("a.B").GetStatic("currentActivity"), NativeCallError) << "a service without objects";
+  auto service = std::make_shared<ObjectService>();
+  NativeBridge::SetService(service);
+  NativeClass c = NativeClass::Open("a.B");
+  {
+    NativeObject first(c.GetStatic("currentActivity"));
+    ASSERT_TRUE(first.valid());
+    EXPECT_EQ(std::get<std::string>(first.Call("getSystemService")), "ok");
+    EXPECT_EQ(service->calls.back(), "getSystemService on 1");
+    NativeObject moved(std::move(first));
+    EXPECT_FALSE(first.valid());
+    moved = NativeObject(c.GetStatic("currentActivity"));  // releases 1, takes 2
+    EXPECT_EQ(service->released, (std::vector<uint64_t>{1}));
+    EXPECT_FALSE(NativeObject(c.GetStatic("nothing")).valid());
+    EXPECT_THROW(NativeObject().Call("vibrate"), NativeCallError);
+  }
+  EXPECT_EQ(service->released, (std::vector<uint64_t>{1, 2}));
+  NativeBridge::SetService(nullptr);
 }
 
 TEST(NativeBridge, MessagesFromAnyThreadArriveInOrderOnDelivery) {

@@ -6,17 +6,23 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/synth.h"
 #include "engine/core/time.h"
+#include "tests/engine/platform/fake_android.h"
 #include "game/game_fixture.h"
 #include "game/manager/audio_manager.h"
 
 namespace {
 
 using engine::LogLevel;
+using engine::testing::FakeAndroid;
 
 class AudioManagerTest : public game::test::GameFixture {
  protected:
@@ -192,6 +198,53 @@ TEST_F(AudioManagerTest, StoredSwitchesOffKeepEverythingSilent) {
   EXPECT_EQ(Store().GetInt("Vibration"), 1);
   audio->PulseVibration();
   EXPECT_EQ(audio->PulseCount(), 1);
+}
+
+// On Android a death's pulse asks the activity's vibrator for 800 ms: as a one-shot at
+// full amplitude from API level 26, by its length alone before; without a vibrator
+// service nothing more happens; a call the platform refuses is logged and the game
+// goes on. Every native object is released after use, and switched off nothing is asked.
+TEST_F(AudioManagerTest, AndroidVibrationGoesThroughTheActivitysVibrator) {
+  struct Case {
+    const char* name;
+    int32_t sdk;
+    bool vibrator;
+    const char* failing;
+    std::vector<std::string> calls;
+  };
+  const std::string service = "activity.getSystemService(string:vibrator)";
+  const Case cases[] = {
+      {"API 30", 30, true, "",
+       {service, "VibrationEffect.createOneShot(long:800,int:255)", "vibrator.vibrate(object:effect)"}},
+      {"API 25", 25, true, "", {service, "vibrator.vibrate(long:800)"}},
+      {"no vibrator service", 30, false, "", {service}},
+      {"a refused vibrate", 30, true, "vibrate",
+       {service, "VibrationEffect.createOneShot(long:800,int:255)", "vibrator.vibrate(object:effect)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto android = std::make_shared<FakeAndroid>();
+    android->sdkInt = c.sdk;
+    android->hasVibrator = c.vibrator;
+    if (*c.failing) android->failing.insert(c.failing);
+    engine::NativeBridge::SetService(android);
+    log.Clear();
+    audio->PulseVibration();
+    EXPECT_EQ(android->calls, c.calls);
+    EXPECT_TRUE(android->live.empty()) << android->live.size() << " native objects kept";
+    EXPECT_EQ(log.Count(LogLevel::Error), *c.failing ? 1u : 0u);
+    EXPECT_FALSE(log.Contains("no rumble device"));
+  }
+  auto android = std::make_shared<FakeAndroid>();
+  engine::NativeBridge::SetService(android);
+  audio->PlayVibration(0.25f, 0.5f);
+  EXPECT_EQ(android->calls.at(1), "VibrationEffect.createOneShot(long:250,int:127)");
+  android->calls.clear();
+  audio->PlayVibration(0.25f, 0.0f);  // no strength: nothing to ask for
+  audio->CloseVibration();
+  audio->PulseVibration();
+  EXPECT_TRUE(android->calls.empty());
+  engine::NativeBridge::SetService(nullptr);
 }
 
 // Every sound is heard and none is harsh: its loudness (RMS) clearly above silence and

@@ -11,6 +11,8 @@
 #include "sdk/storage/zorv_local_storage.h"
 #include "sdk/widgets/widget_buttons.h"
 #include "sdk/sdk_fixture.h"
+#include "tests/engine/platform/fake_android.h"
+#include "sdk/platform/plat_utils.h"
 
 namespace sdk_test {
 namespace {
@@ -50,6 +52,24 @@ TEST_F(ZorvUtilsTest, ClosedModeGivesDefaultsAndRewardsAtOnce) {
   Frames(3);
   EXPECT_FALSE(ZorvUtils::privacyPanel) << "the privacy panel is never shown";
   EXPECT_EQ(scene_->Find("AdCanvas"), nullptr);
+}
+
+// With the ads closed an Android build vibrates itself: the activity's vibrator service
+// for that many milliseconds (the default length for the permission's vibration), and
+// every native object is released after use.
+TEST_F(ZorvUtilsTest, ClosedAndroidVibratesThroughTheActivitysVibrator) {
+  ZorvUtils::openAd = false;
+  PlatUtils::SetPlatform(ZorvPlatform::Android);
+  auto android = std::make_shared<engine::testing::FakeAndroid>();
+  engine::NativeBridge::SetService(android);
+  ZorvUtils::Vibrate(30);
+  ZorvUtils::PreserveAndroidPhoneVibrationPermission();
+  const std::string service = "activity.getSystemService(string:vibrator)";
+  EXPECT_EQ(android->calls, (std::vector<std::string>{service, "vibrator.vibrate(long:30)", service,
+                                                      "vibrator.vibrate(long:400)"}));
+  EXPECT_TRUE(android->live.empty());
+  engine::NativeBridge::SetService(nullptr);
+  PlatUtils::SetPlatform(ZorvPlatform::Editor);
 }
 
 TEST_F(ZorvUtilsTest, EditorWaitsForConsentThenRunsQueuedCallbacksOnceInOrder) {
