@@ -72,6 +72,7 @@ const char* PopUpOf(const std::string& scene) {
   if (scene == "tips") return "TipsPanel";
   if (scene == "recover") return "ActiveRecover";
   if (scene == "active") return "ActivePanel";
+  if (scene == "gain") return "ActiveRecoverAnim";  // a second in: the icons mid-flight
   return nullptr;
 }
 
@@ -174,7 +175,7 @@ int WriteGameScreenPng(const std::string& scene, const std::string& out, const s
             dic->scrollView()->allItems.back()->PlayGame();
         }
       } else if (scene != "start" && scene != "settings" && scene != "privacy" && scene != "recover" &&
-                 scene != "active") {
+                 scene != "active" && scene != "gain") {
         // A level first: level:N, the victory and the in-level pop-ups.
         const int level = LevelOf(scene) > 0 ? LevelOf(scene) : 1;
         if (level > gm->AllMapNum()) {
@@ -198,6 +199,7 @@ int WriteGameScreenPng(const std::string& scene, const std::string& out, const s
       }
       if (ok) {
         shot.Run(45);  // pop-ins and fades settle
+        if (scene == "gain") shot.Run(10);  // the icons faded in, waited and are half way
         code = shot.Write(out) ? 0 : 1;
       }
     }
