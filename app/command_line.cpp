@@ -19,6 +19,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   bool headless = false;
   app.add_flag("--headless", headless, "Run the game without a window, on the virtual clock");
   app.add_option("--frames", out.frames, "End the mode after N frames")->check(CLI::Range(1, 10000000))->type_name("N");
+  app.add_option("--input-script", out.inputScript,
+                 "Play the game (window or headless) by a script of taps, strokes and checks")
+      ->check(CLI::ExistingFile)
+      ->type_name("FILE");
   app.add_flag("--stats", out.stats, "Print frame-time percentiles per phase and render counters at exit");
 
   app.fallthrough();  // global options may also follow the mode

@@ -19,6 +19,8 @@ struct CommandLine {
   std::string lang;
   /// --frames N: every mode ends after N frames (0: its own length).
   int frames = 0;
+  /// --input-script FILE: the game driven by a script of taps and checks (InputScript).
+  std::string inputScript;
   /// --stats: frame-time percentiles and render counters printed at exit.
   bool stats = false;
   std::string scene = "showcase";

@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
+#include "app/input_script.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -23,6 +25,35 @@ namespace bathline {
 namespace {
 
 constexpr int kDefaultHeadlessFrames = 45 * 20;
+// A scripted headless run without --frames stops at half an hour of game time.
+constexpr int kMaxScriptedFrames = 45 * 60 * 30;
+
+/// The script of options.inputScript; nullopt when none is asked for. failed is set
+/// when one is asked for and cannot be read.
+std::optional<InputScript> LoadScript(const GameRunOptions& options, bool& failed) {
+  failed = false;
+  if (options.inputScript.empty()) return std::nullopt;
+  std::optional<InputScript> script = InputScript::Load(options.inputScript);
+  if (!script) {
+    engine::Log::Error("input script {} could not be read", options.inputScript);
+    failed = true;
+    return std::nullopt;
+  }
+  engine::Log::Info("input script {}: {} steps", options.inputScript, script->steps().size());
+  return script;
+}
+
+/// The exit code of a run with this script, logging how the script ended.
+int ScriptResult(const std::optional<InputScript>& script) {
+  if (!script) return 0;
+  if (script->failed()) return kInputScriptFailed;
+  if (!script->finished()) {
+    engine::Log::Error("input script: the run ended before its last step");
+    return kInputScriptFailed;
+  }
+  engine::Log::Info("input script: every step done");
+  return 0;
+}
 
 void ApplyLanguage(const std::string& lang) {
   if (lang.empty()) return;
@@ -47,6 +78,9 @@ void Quit(engine::Scene& scene) {
 }  // namespace
 
 int RunGameWindow(const GameRunOptions& options) {
+  bool unreadable = false;
+  std::optional<InputScript> script = LoadScript(options, unreadable);
+  if (unreadable) return kInputScriptFailed;
   auto window = engine::Window::Open(engine::Window::Options{});
   if (!window) return 1;
   engine::Log::SetConsoleToStdout(true);
@@ -77,11 +111,15 @@ int RunGameWindow(const GameRunOptions& options) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       continue;
     }
+    if (script) {
+      script->BeforeFrame(scene);
+      if (script->finished() && (script->quit() || script->failed())) break;
+    }
     loop.RunFrame();
     if (options.frames > 0 && ++frames >= options.frames) break;
   }
   Quit(scene);
-  return 0;
+  return ScriptResult(script);
 }
 
 int RunGameHeadless(const GameRunOptions& options) {
@@ -93,10 +131,20 @@ int RunGameHeadless(const GameRunOptions& options) {
   BuildStartupScene(scene);
   engine::FrameLoop loop(scene, engine::FrameLoop::ClockMode::Virtual);
   loop.SetStats(options.stats);
-  const int frames = options.frames > 0 ? options.frames : kDefaultHeadlessFrames;
-  loop.RunFrames(frames);
+  bool unreadable = false;
+  std::optional<InputScript> script = LoadScript(options, unreadable);
+  if (unreadable) return kInputScriptFailed;
+  const int frames =
+      options.frames > 0 ? options.frames : (script ? kMaxScriptedFrames : kDefaultHeadlessFrames);
+  for (int i = 0; i < frames; ++i) {
+    if (script) {
+      script->BeforeFrame(scene);
+      if (script->finished()) break;
+    }
+    loop.RunFrame();
+  }
   Quit(scene);
-  return 0;
+  return ScriptResult(script);
 }
 
 }  // namespace bathline

@@ -23,9 +23,16 @@ struct GameRunOptions {
   int frames = 0;
   /// "en" or "cn" to store as the interface language before start-up; empty keeps it.
   std::string lang;
+  /// A script of taps, strokes and checks to play the game by (InputScript); the run
+  /// ends when it quits, and fails (exit code 4) when a step fails or a script cannot
+  /// be read. Headless without --frames the run lasts as long as the script.
+  std::string inputScript;
   /// Timings of every frame (not owned; null: none kept).
   engine::FrameStats* stats = nullptr;
 };
+
+/// Exit code of a run whose input script failed or could not be read.
+constexpr int kInputScriptFailed = 4;
 
 /// The game in a window; 1 when no window can be opened.
 int RunGameWindow(const GameRunOptions& options);

@@ -40,6 +40,7 @@ bathline::GameRunOptions GameOptions(const bathline::CommandLine& cl) {
   bathline::GameRunOptions o;
   o.frames = cl.frames;
   o.lang = cl.lang;
+  o.inputScript = cl.inputScript;
   o.stats = cl.stats ? &g_stats : nullptr;
   return o;
 }
