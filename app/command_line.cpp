@@ -51,8 +51,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   CLI::Option* playStroke = play->add_option("--stroke", out.stroke, "Draw this stroke file");
   CLI::Option* playHint = play->add_flag("--hint", out.hint, "Draw the level's hint line (the default)");
   CLI::Option* playTap = play->add_flag("--no-stroke", out.noStroke, "Only tap: start the level without a barrier");
-  playStroke->excludes(playHint)->excludes(playTap);
-  playHint->excludes(playTap);
+  CLI::Option* playDraw = play->add_flag(
+      "--draw", out.drawByHand, "Draw the line yourself in a window; S saves its path (finger-path recorder)");
+  playStroke->excludes(playHint)->excludes(playTap)->excludes(playDraw);
+  playHint->excludes(playTap)->excludes(playDraw);
+  playTap->excludes(playDraw);
   play->add_option("--report", out.report, "Report format")->check(CLI::IsMember({"json", "text"}));
   play->add_option("--out-picture", out.picture, "Draw the final frame into this PNG");
   play->add_option("--picture-at", out.pictureAt, "Take the picture this many seconds after the release instead")

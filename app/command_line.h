@@ -34,6 +34,7 @@ struct CommandLine {
   std::string level;
   bool hint = false;
   bool noStroke = false;
+  bool drawByHand = false;
   std::string report;  // "json" or empty
   std::string picture;
   float pictureAt = -1.0f;

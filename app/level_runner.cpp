@@ -1,5 +1,7 @@
 #include "app/level_runner.h"
 
+#include <SDL.h>
+
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -37,6 +39,7 @@
 #include "game/game_components.h"
 #include "game/hint/hint_line_data_2d.h"
 #include "game/manager/event_center.h"
+#include "game/tool/mouse_track_recorder.h"
 #include "game/water/water_camera.h"
 #include "game/water/water_spawner.h"
 
@@ -186,7 +189,7 @@ PlayReport PlayLevel(const std::string& level, const PlayOptions& options, const
   } else if (options.stroke == PlayOptions::Stroke::Hint) {
     stroke = HintStroke(*row, report.error);
     if (!stroke) return report;
-  } else {
+  } else if (options.stroke == PlayOptions::Stroke::Tap) {
     // A tap in the top corner, where no level puts anything.
     StrokeFile tap;
     tap.points.push_back({0.0, {-5.0f, 9.2f}});
@@ -242,8 +245,10 @@ PlayReport PlayLevel(const std::string& level, const PlayOptions& options, const
       for (WaterCamera* wc : map->GetComponentsInChildren<WaterCamera>()) wc->SetEnabled(false);
     std::vector<engine::Ref<Player>> playerRefs(players.begin(), players.end());
     // The characters wake (gravity on) once the barrier exists.
+    bool barrier = false;
     if (EventCenter* events = EventCenter::Instance()) {
-      events->Subscribe(CustomEventType::CurveBarrierGenerated, EventCenter::Handler([&playerRefs](float) {
+      events->Subscribe(CustomEventType::CurveBarrierGenerated, EventCenter::Handler([&playerRefs, &barrier](float) {
+                          barrier = true;
                           for (auto& p : playerRefs)
                             if (Player* pl = p.Get())
                               if (auto* body = pl->gameObject().GetComponent<engine::RigidBody2D>())
@@ -295,6 +300,11 @@ PlayReport PlayLevel(const std::string& level, const PlayOptions& options, const
       input->Play(stroke->ToScriptedPointer(*camera, kFrameRate));
       const double length = stroke->points.back().t + 2.0 / kFrameRate;
       for (int i = static_cast<int>(std::ceil(length * kFrameRate)) + 1; i > 0 && !closed; --i) frame();
+    }
+    if (options.stroke == PlayOptions::Stroke::Hand) {
+      scene.CreateGameObject("MouseTrackRecorder")->AddComponent<MouseTrackRecorder>();
+      engine::Log::Info("play: draw the line (S saves its path with the finger-path recorder; Escape quits)");
+      while (!barrier && !closed) frame();
     }
     const double start = engine::Time::time();
     bool pictureTaken = false;
@@ -422,7 +432,19 @@ std::string PlayReport::Json() const {
   return j.dump();
 }
 
-int RunPlay(const std::string& level, const PlayOptions& options, bool json) {
+int RunPlay(const std::string& level, PlayOptions options, bool json) {
+  std::unique_ptr<engine::Window> window;
+  if (options.stroke == PlayOptions::Stroke::Hand) {
+    window = engine::Window::Open(engine::Window::Options{});
+    if (!window) {
+      std::fprintf(stderr, "bathline: play --draw needs a window, and none opens\n");
+      return 1;
+    }
+    window->SetEventListener([](const SDL_Event& e) { engine::Input::HandleEvent(e); });
+    options.window = window.get();
+    // The end stays until the window is closed, so the path can still be saved.
+    options.holdSeconds = 3600.0f;
+  }
   PlayReport r = PlayLevel(level, options);
   if (!r.loaded) {
     std::fprintf(stderr, "bathline: level %s cannot be played: %s\n", level.c_str(), r.error.c_str());

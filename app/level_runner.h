@@ -29,7 +29,9 @@ class Window;
 namespace bathline {
 
 struct PlayOptions {
-  enum class Stroke { File, Hint, Tap };
+  /// Hand: drawn in the window by the person at it (the finger-path recorder saves the
+  /// path on S); the caller passes the window's pointer events to the input.
+  enum class Stroke { File, Hint, Tap, Hand };
   Stroke stroke = Stroke::Hint;
   std::string strokeFile;
   uint32_t seed = 1;
@@ -86,8 +88,9 @@ std::vector<std::string> LevelNames(std::string& error);
 /// Plays LEVEL (a Prefab or a row Id); stroke overrides the option's kind when given.
 PlayReport PlayLevel(const std::string& level, const PlayOptions& options, const StrokeFile* stroke = nullptr);
 
-/// `play`: exit 0 for a finished run, 3 for a level that cannot be loaded.
-int RunPlay(const std::string& level, const PlayOptions& options, bool json);
+/// `play`: exit 0 for a finished run, 3 for a level that cannot be loaded. Stroke::Hand
+/// opens a window to draw in (exit 1 when none opens).
+int RunPlay(const std::string& level, PlayOptions options, bool json);
 struct VerifyOptions {
   std::vector<std::string> levels;  // empty: every level of the table
   int seeds = 5;

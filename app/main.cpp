@@ -82,6 +82,7 @@ int RunMode(const bathline::CommandLine& cl) {
       bathline::PlayOptions o;
       o.stroke = !cl.stroke.empty() ? bathline::PlayOptions::Stroke::File
                  : cl.noStroke      ? bathline::PlayOptions::Stroke::Tap
+                 : cl.drawByHand    ? bathline::PlayOptions::Stroke::Hand
                                     : bathline::PlayOptions::Stroke::Hint;
       o.strokeFile = cl.stroke;
       o.seed = cl.seed;

@@ -7,13 +7,20 @@
 // pose for pose once the pour has settled) and the same 5-neighbour cling, as in
 // bench_water; characters, mosquitoes and hazards are few, so their cost should not
 // show. Both are timed in alternating rounds; the medians give microseconds per step.
-// Last line: ratio=<ours / raw>.
+// Then the heaviest shipped level (the most drops in its sources' budgets) played as
+// `bathline play` plays it, with its hint line drawn by the scripted pointer, timed
+// once its sources are spent against raw Box2D holding the same live drops, the same
+// cling and static copies of the level's other bodies.
+// Last line: ratio=<ours / raw> for the shipped level.
 #include <box2d/box2d.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -39,6 +46,14 @@
 #include "game/manager/singleton.h"
 #include "game/water/water.h"
 #include "game/water/water_spawner.h"
+#include "engine/assets/asset_loader.h"
+#include "engine/input/input.h"
+#include "engine/input/input_system.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
+#include "game/drawing/stroke_file.h"
+#include "game/hint/hint_line_data_2d.h"
+#include "game/water/water_camera.h"
 #include "raw_cling_scene.h"
 
 namespace {
@@ -145,6 +160,138 @@ class OursScene {
   std::vector<Player*> players_;
 };
 
+// ------------------------------------------------------- a shipped level
+
+// A shipped level as `bathline play` runs it: "Line" and "map/" + Prefab, the hint line
+// drawn through the scripted pointer, the characters woken by the barrier, stepped at
+// one physics step per frame. No rendering, as in the headless play.
+class ShippedLevel {
+ public:
+  ShippedLevel(const std::string& prefab, const std::string& hintName) {
+    engine::Time::Reset();
+    engine::Time::setTargetFrameRate(50);
+    engine::Input::Reset();
+    engine::Input::SetScreenSize(540, 960);
+    engine::Random::InitState(1);
+    engine::Scene::SetActive(scene_.get());
+    WaterSpawner::waterHolder = engine::Ref<engine::GameObject>();
+    input_ = scene_->AddSystem(std::make_unique<engine::InputSystem>());
+    engine::Templates::InstantiateAddress(*scene_, "Line");
+    map_ = engine::Templates::InstantiateAddress(*scene_, "map/" + prefab);
+    if (!map_) return;
+    for (WaterCamera* wc : map_->GetComponentsInChildren<WaterCamera>()) wc->SetEnabled(false);
+    for (Player* p : map_->GetComponentsInChildren<Player>()) players_.emplace_back(p);
+    for (WaterSpawner* w : map_->GetComponentsInChildren<WaterSpawner>()) sources_.emplace_back(w);
+    EventCenter::Instance()->Subscribe(CustomEventType::CurveBarrierGenerated, EventCenter::Handler([this](float) {
+                                         for (auto& p : players_)
+                                           if (Player* pl = p.Get())
+                                             if (auto* rb = pl->GetComponent<engine::RigidBody2D>())
+                                               rb->SetGravityScale(1.0f);
+                                       }),
+                                       static_cast<const engine::Object*>(map_));
+    loop_->RunFrame();
+    std::string error;
+    auto asset = engine::AssetLoader::Instance().LoadNow(HintLineData2D::AddressOf(hintName), error);
+    std::optional<HintLineData2D> hint = asset ? HintLineData2D::FromAsset(*asset) : std::nullopt;
+    engine::Camera* camera = engine::Camera::main();
+    if (!hint || !camera) return;
+    const StrokeFile stroke = StrokeFile::FromHintLine(*hint, 0.3f, 50);
+    input_->Play(stroke.ToScriptedPointer(*camera, 50));
+    for (size_t i = 0; i < stroke.points.size() + 3; ++i) loop_->RunFrame();
+    ready_ = true;
+  }
+  ~ShippedLevel() {
+    engine::Scene::SetActive(scene_.get());
+    WaterSpawner::waterHolder = engine::Ref<engine::GameObject>();
+    loop_.reset();
+    scene_.reset();
+    engine::Scene::SetActive(nullptr);
+  }
+  bool ready() const { return ready_; }
+  int Budget() const {
+    int n = 0;
+    for (const auto& s : sources_)
+      if (const WaterSpawner* w = s.Get()) n += w->maxDrops;
+    return n;
+  }
+  bool Pouring() const {
+    for (const auto& s : sources_)
+      if (const WaterSpawner* w = s.Get(); w && w->dropsSpawned < w->maxDrops) return true;
+    return false;
+  }
+  void Step() {
+    engine::Scene::SetActive(scene_.get());
+    loop_->RunFrame();
+  }
+  std::vector<Water*> LiveDrops() const {
+    std::vector<Water*> out;
+    for (Water* w : scene_->FindObjectsOfType<Water>())
+      if (w->gameObject().activeInHierarchy() && w->rb && w->rb->body()) out.push_back(w);
+    return out;
+  }
+  std::vector<DropState> Snapshot() const {
+    std::vector<DropState> out;
+    for (Water* w : LiveDrops()) {
+      const engine::Vector2 p = w->rb->position(), v = w->rb->velocity();
+      out.push_back({{p.x, p.y},
+                     {v.x, v.y},
+                     w->rb->body()->GetAngle(),
+                     w->rb->body()->GetAngularVelocity(),
+                     w->colliderCollision->halfThickness()});
+    }
+    return out;
+  }
+  std::vector<const b2Body*> DropBodies() const {
+    std::vector<const b2Body*> out;
+    for (Water* w : scene_->FindObjectsOfType<Water>())
+      if (w->rb && w->rb->body()) out.push_back(w->rb->body());
+    return out;
+  }
+  const b2World& World() const { return engine::PhysicsWorld::Of(*scene_).world(); }
+  int WaterReceived() const {
+    int n = 0;
+    for (const auto& p : players_)
+      if (const Player* pl = p.Get()) n += pl->waterNum;
+    return n;
+  }
+
+ private:
+  std::unique_ptr<engine::Scene> scene_ = std::make_unique<engine::Scene>();
+  std::unique_ptr<engine::FrameLoop> loop_ = std::make_unique<engine::FrameLoop>(*scene_);
+  engine::InputSystem* input_ = nullptr;
+  engine::GameObject* map_ = nullptr;
+  std::vector<engine::Ref<Player>> players_;
+  std::vector<engine::Ref<WaterSpawner>> sources_;
+  bool ready_ = false;
+};
+
+struct LevelRow {
+  std::string prefab, hint;
+};
+
+// The shipped level whose clean and dirty sources pour the most drops.
+std::optional<LevelRow> HeaviestLevel(int& budget) {
+  std::string error;
+  auto table = engine::AssetLoader::Instance().LoadNow("tables/tbmap", error);
+  const nlohmann::json rows = table ? nlohmann::json::parse(table->text, nullptr, false) : nlohmann::json();
+  std::optional<LevelRow> best;
+  budget = 0;
+  if (!rows.is_array()) return best;
+  for (const nlohmann::json& row : rows) {
+    if (!row.is_object() || !row.contains("Prefab") || !row["Prefab"].is_string() || !row.contains("HintLineData") ||
+        !row["HintLineData"].is_string())
+      continue;
+    LevelRow r{row["Prefab"], row["HintLineData"]};
+    SingletonRun::BeginNewRun();
+    const int drops = ShippedLevel(r.prefab, r.hint).Budget();
+    if (drops > budget) {
+      budget = drops;
+      best = r;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 int main() {
@@ -174,7 +321,45 @@ int main() {
   std::printf("  level: %d mosquitoes out, %d bites, %d drops received by the characters\n", ours->Mosquitoes(),
               ours->Bites(), ours->WaterReceived());
   std::printf("  awake: ours %d of %d drops, raw %d of %d\n", ours->Awake(), n, raw.Awake(), raw.Count());
-  std::printf("N=%4d  ours %8.1f us/step  raw %8.1f us/step  ours %.2f us/drop/step\n", n, o, r, o / n);
-  std::printf("ratio=%.3f\n", ratio);
+  std::printf("N=%4d  ours %8.1f us/step  raw %8.1f us/step  ours %.2f us/drop/step  (container ratio %.3f)\n", n,
+              o, r, o / n, ratio);
+  ours.reset();
+
+  // The heaviest shipped level with its hint: timed from the moment its sources are
+  // spent (the most drops in play) against raw Box2D holding the same live drops among
+  // copies of the level's bodies, with the same cling.
+  int budget = 0;
+  std::optional<LevelRow> heaviest = HeaviestLevel(budget);
+  if (!heaviest) {
+    std::printf("no shipped level could be built\nratio=0\n");
+    return 1;
+  }
+  SingletonRun::BeginNewRun();
+  ShippedLevel level(heaviest->prefab, heaviest->hint);
+  if (!level.ready()) {
+    std::printf("%s could not be played with its hint\nratio=0\n", heaviest->prefab.c_str());
+    return 1;
+  }
+  for (int i = 0; i < 50 * 60 && level.Pouring(); ++i) level.Step();
+  const int live = static_cast<int>(level.LiveDrops().size());
+  RawScene rawLevel(level.Snapshot(), level.World(), level.DropBodies());
+  const double levelEstimate = MicrosecondsPerStep(rawLevel, 10);
+  MicrosecondsPerStep(level, 10);
+  const int levelSteps = std::clamp(static_cast<int>(kRoundMicroseconds / levelEstimate), 20, 200);
+  std::vector<double> levelTimes, rawLevelTimes;
+  for (int round = 0; round < kRounds; ++round) {
+    if (round % 2 == 0) {
+      levelTimes.push_back(MicrosecondsPerStep(level, levelSteps));
+      rawLevelTimes.push_back(MicrosecondsPerStep(rawLevel, levelSteps));
+    } else {
+      rawLevelTimes.push_back(MicrosecondsPerStep(rawLevel, levelSteps));
+      levelTimes.push_back(MicrosecondsPerStep(level, levelSteps));
+    }
+  }
+  const double lo = Median(levelTimes), lr = Median(rawLevelTimes);
+  std::printf("  %s (heaviest shipped level, %d drops poured): %d live drops when timed, %d received\n",
+              heaviest->prefab.c_str(), budget, live, level.WaterReceived());
+  std::printf("%s  ours %8.1f us/step  raw %8.1f us/step\n", heaviest->prefab.c_str(), lo, lr);
+  std::printf("ratio=%.3f\n", lo / lr);
   return 0;
 }

@@ -29,11 +29,34 @@ struct DropState {
 
 class RawScene {
  public:
-  explicit RawScene(const std::vector<DropState>& drops) : world_({0.0f, -9.81f}) {
+  explicit RawScene(const std::vector<DropState>& drops) : world_(b2Vec2(0.0f, -9.81f)) {
     world_.SetContinuousPhysics(false);
     Wall({0.0f, -0.5f}, {6.0f, 0.5f});
     Wall({-5.5f, 10.5f}, {0.5f, 10.5f});
     Wall({5.5f, 10.5f}, {0.5f, 10.5f});
+    for (const DropState& d : drops) AddDrop(d);
+  }
+  /// The drops in a level: instead of the container, every body of `solids` that is not
+  /// a drop (`dropBodies`) is copied as a static body with its fixtures (shape, sensor
+  /// flag, filter), so the drops meet the same ledges, barrier and characters.
+  RawScene(const std::vector<DropState>& drops, const b2World& solids, const std::vector<const b2Body*>& dropBodies)
+      : world_(solids.GetGravity()) {
+    world_.SetContinuousPhysics(false);
+    for (const b2Body* b = solids.GetBodyList(); b; b = b->GetNext()) {
+      if (std::find(dropBodies.begin(), dropBodies.end(), b) != dropBodies.end()) continue;
+      b2BodyDef def;
+      def.position = b->GetPosition();
+      def.angle = b->GetAngle();
+      b2Body* copy = world_.CreateBody(&def);
+      for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+        b2FixtureDef fd;
+        fd.shape = f->GetShape();
+        fd.isSensor = f->IsSensor();
+        fd.filter = f->GetFilterData();
+        fd.friction = f->GetFriction();
+        copy->CreateFixture(&fd);
+      }
+    }
     for (const DropState& d : drops) AddDrop(d);
   }
   int Awake() const {
