@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/loop/frame_loop.h"
+#include "engine/loop/frame_stats.h"
 #include "engine/render/disc_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/component.h"
@@ -45,6 +46,8 @@ class Rain : public engine::Component {
   }
 };
 
+engine::FrameStats g_stats;
+
 double OursSecondsPerFrame() {
   engine::Time::Reset();
   engine::Scene scene;
@@ -57,8 +60,11 @@ double OursSecondsPerFrame() {
   r->discs->SetSortingOrder(30);
   engine::FrameLoop loop(scene);
   loop.RunFrames(5);  // first frames rasterise glyphs and art and build the layers
+  g_stats = engine::FrameStats();
+  loop.SetStats(&g_stats);
   const auto start = Clock::now();
   loop.RunFrames(kFrames);
+  loop.SetStats(nullptr);
   return std::chrono::duration<double>(Clock::now() - start).count() / kFrames;
 }
 
@@ -106,6 +112,7 @@ int main() {
   const double o = Median(ours), b = Median(bare);
   std::printf("showcase + %d drops, %d frames at %dx%d (software): %.3f ms per frame (median of %d)\n", kDrops, kFrames,
               kWidth, kHeight, o * 1e3, kRepetitions);
+  std::fputs(g_stats.Report().c_str(), stdout);
   std::printf("bare clear + full-screen copy + present: %.3f ms per frame\n", b * 1e3);
   std::printf("ratio=%.2f\n", o / b);
   return 0;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/render/render_device.h"
@@ -65,6 +66,12 @@ SDL_Texture* AtlasPage::Acquire(RenderDevice& device) {
     // device had.
     std::vector<uint8_t> clear(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
     SDL_UpdateTexture(sdl_, nullptr, clear.data(), width_ * 4);
+    if (device.software()) {
+      mirror_ = std::move(clear);
+    } else {
+      mirror_.clear();
+      mirror_.shrink_to_fit();
+    }
     if (uploadedOnce_ && repaint_) {
       pending_.clear();
       repaint_(*this);
@@ -73,6 +80,11 @@ SDL_Texture* AtlasPage::Acquire(RenderDevice& device) {
   for (const Pending& p : pending_) {
     SDL_Rect r{p.x, p.y, p.w, p.h};
     SDL_UpdateTexture(sdl_, &r, p.rgba.data(), p.w * 4);
+    if (mirror_.empty() || p.x < 0 || p.y < 0 || p.x + p.w > width_ || p.y + p.h > height_) continue;
+    for (int row = 0; row < p.h; ++row) {
+      std::memcpy(&mirror_[(static_cast<size_t>(p.y + row) * static_cast<size_t>(width_) + static_cast<size_t>(p.x)) * 4],
+                  &p.rgba[static_cast<size_t>(row) * static_cast<size_t>(p.w) * 4], static_cast<size_t>(p.w) * 4);
+    }
   }
   if (!pending_.empty()) uploadedOnce_ = true;
   pending_.clear();

@@ -1,7 +1,8 @@
 // One page of a texture atlas: a square texture filled region by region (glyphs of
 // a font size, rasterised vector art). Regions are shelf-packed with a one-texel gap;
 // their pixels wait in a queue until the page is next drawn, go to the SDL texture
-// with SDL_UpdateTexture and are dropped, so no CPU copy of the page is kept. When
+// with SDL_UpdateTexture and are dropped, so no CPU copy of the page is kept, except
+// on a software renderer, whose frames the CPU draws from the page's pixels. When
 // the page is drawn on a device that has none of its content (the first device, or
 // a new one after the old died), the owner's repaint callback puts every region
 // again before the upload. Regions carry their edge colour into the transparent
@@ -33,6 +34,9 @@ class AtlasPage final : public Texture {
   size_t pendingBytes() const;
 
   SDL_Texture* Acquire(RenderDevice& device) override;
+  /// The page's pixels once it has been drawn on a software renderer.
+  const uint8_t* cpuPixels() const override { return mirror_.empty() ? nullptr : mirror_.data(); }
+  void PrepareCpuPixels(RenderDevice& device) override { Acquire(device); }
 
  private:
   struct Pending {
@@ -40,6 +44,7 @@ class AtlasPage final : public Texture {
     std::vector<uint8_t> rgba;
   };
   std::vector<Pending> pending_;
+  std::vector<uint8_t> mirror_;  // software renderers only
   std::function<void(AtlasPage&)> repaint_;
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
   bool uploadedOnce_ = false;

@@ -11,8 +11,66 @@
 
 namespace engine {
 
+namespace {
+bool DrawableOnCpu(RenderDevice& device, const DrawBatch& b) {
+  if (b.texture) b.texture->PrepareCpuPixels(device);
+  return SoftwareRasteriser::CanDraw(b);
+}
+}  // namespace
+
 int BatchSubmitter::Submit(RenderDevice& device, std::span<const DrawBatch> batches, const Matrix2D& toPixels,
                            int targetHeightPixels, Vector2 offset) {
+  uint32_t* pixels = nullptr;
+  int pitch = 0;
+  if (cpuEnabled_ && device.BackBufferPixels(pixels, pitch)) {
+    SoftwareRasteriser::Target t;
+    t.pixels = pixels;
+    t.pitch = pitch;
+    t.width = device.width();
+    t.height = device.height();
+    t.clipX1 = t.width;
+    t.clipY1 = t.height;
+    if (SDL_RenderIsClipEnabled(device.sdl()) == SDL_TRUE) {
+      SDL_Rect clip{};
+      SDL_RenderGetClipRect(device.sdl(), &clip);
+      t.clipX0 = std::max(0, clip.x);
+      t.clipY0 = std::max(0, clip.y);
+      t.clipX1 = std::min(t.width, clip.x + clip.w);
+      t.clipY1 = std::min(t.height, clip.y + clip.h);
+    }
+    return SubmitCpu(device, t, batches, toPixels, targetHeightPixels, offset);
+  }
+  return SubmitSdl(device, batches, toPixels, targetHeightPixels, offset);
+}
+
+int BatchSubmitter::SubmitCpu(RenderDevice& device, const SoftwareRasteriser::Target& target,
+                              std::span<const DrawBatch> batches, const Matrix2D& toPixels, int targetHeightPixels,
+                              Vector2 offset) {
+  int calls = 0;
+  bool queued = false;  // SDL holds drawing that the CPU must not overtake
+  for (size_t i = 0; i < batches.size(); ++i) {
+    const DrawBatch& b = batches[i];
+    if (b.indices.empty() && !b.quads) continue;
+    if (!DrawableOnCpu(device, b)) {
+      calls += SubmitSdl(device, batches.subspan(i, 1), toPixels, targetHeightPixels, offset);
+      queued = true;
+      continue;
+    }
+    if (queued) {
+      SDL_RenderFlush(device.sdl());
+      queued = false;
+    }
+    const int drawn = cpu_.Draw(target, b, toPixels, targetHeightPixels, offset);
+    if (drawn > 0) {
+      triangles_ += drawn;
+      ++calls;
+    }
+  }
+  return calls;
+}
+
+int BatchSubmitter::SubmitSdl(RenderDevice& device, std::span<const DrawBatch> batches, const Matrix2D& toPixels,
+                              int targetHeightPixels, Vector2 offset) {
   SDL_Renderer* sdl = device.sdl();
   const float th = static_cast<float>(targetHeightPixels);
   int calls = 0;
@@ -125,6 +183,19 @@ bool BatchSubmitter::Rasterise(RenderDevice& device, std::span<const DrawBatch> 
                                int targetHeightPixels, Vector2 offset, int width, int height,
                                std::vector<uint8_t>& rgba) {
   if (width <= 0 || height <= 0) return false;
+  if (RasteriseOnCpu(device, batches, toPixels, targetHeightPixels, offset, 0u, width, height, picture_)) {
+    const size_t n = picture_.size();
+    rgba.resize(n * 4);
+    for (size_t p = 0; p < n; ++p) {
+      const uint32_t v = picture_[p];
+      rgba[p * 4] = static_cast<uint8_t>(v >> 16);
+      rgba[p * 4 + 1] = static_cast<uint8_t>(v >> 8);
+      rgba[p * 4 + 2] = static_cast<uint8_t>(v);
+      rgba[p * 4 + 3] = static_cast<uint8_t>(v >> 24);
+    }
+    PrepareEdges(width, height, rgba);
+    return true;
+  }
   SDL_Renderer* sdl = device.sdl();
   // One scratch target, grown to the largest picture asked for.
   if (!scratch_ || scratch_->width() < width || scratch_->height() < height) {
@@ -156,8 +227,29 @@ bool BatchSubmitter::Rasterise(RenderDevice& device, std::span<const DrawBatch> 
     Log::Error("rasterise {}x{}: {}", width, height, SDL_GetError());
     return false;
   }
-  // Blending onto transparent black leaves premultiplied colour: divide it out.
   rgba = std::move(argb);
+  PrepareEdges(width, height, rgba);
+  return true;
+}
+
+bool BatchSubmitter::RasteriseOnCpu(RenderDevice& device, std::span<const DrawBatch> batches,
+                                    const Matrix2D& toPixels, int targetHeightPixels, Vector2 offset,
+                                    uint32_t background, int width, int height, std::vector<uint32_t>& argb) {
+  if (!cpuEnabled_ || width <= 0 || height <= 0) return false;
+  for (const DrawBatch& b : batches) {
+    if (!DrawableOnCpu(device, b)) return false;
+  }
+  argb.assign(static_cast<size_t>(width) * static_cast<size_t>(height), background);
+  SoftwareRasteriser::Target t;
+  t.pixels = argb.data();
+  t.pitch = t.width = t.clipX1 = width;
+  t.height = t.clipY1 = height;
+  for (const DrawBatch& b : batches) cpu_.Draw(t, b, toPixels, targetHeightPixels, offset);
+  return true;
+}
+
+void BatchSubmitter::PrepareEdges(int width, int height, std::vector<uint8_t>& rgba) {
+  // Blending onto transparent black leaves premultiplied colour: divide it out.
   const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
   for (size_t p = 0; p < n; ++p) {
     uint8_t* px = &rgba[p * 4];
@@ -187,7 +279,6 @@ bool BatchSubmitter::Rasterise(RenderDevice& device, std::span<const DrawBatch> 
         }
     }
   }
-  return true;
 }
 
 }  // namespace engine

@@ -2,7 +2,12 @@
 // target, and draws batches offscreen into straight-alpha RGBA pixels (what the art
 // atlas and the cached layers are made of). Consecutive batches with the same
 // texture and blend go out as one call. Keeps its vertex buffers between calls, so
-// a frame allocates nothing once warm. Used by the RenderSystem; one thread.
+// a frame allocates nothing once warm. On a software renderer whose target the CPU
+// can reach (the back buffer: RenderDevice::BackBufferPixels) and for offscreen
+// pictures, batches are drawn by the SoftwareRasteriser instead, which costs what
+// their pixels cost rather than SDL's per-triangle and per-copy overhead; batches
+// whose texture has no CPU pixels still go through SDL. Used by the RenderSystem;
+// one thread.
 #pragma once
 
 #include <SDL_render.h>
@@ -14,6 +19,7 @@
 
 #include "engine/math/matrix2d.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/software_rasteriser.h"
 
 namespace engine {
 
@@ -39,17 +45,40 @@ class BatchSubmitter {
   bool Rasterise(RenderDevice& device, std::span<const DrawBatch> batches, const Matrix2D& worldToPixels,
                  int targetHeightPixels, Vector2 offset, int width, int height, std::vector<uint8_t>& rgba);
 
+  /// The CPU rasteriser where it can draw (on by default); off sends everything to SDL.
+  void SetSoftwareRasterEnabled(bool enabled) { cpuEnabled_ = enabled; }
+  bool softwareRasterEnabled() const { return cpuEnabled_; }
+
+  /// Draws batches on the CPU into a width x height picture filled with background
+  /// first (0xAARRGGBB words, as SoftwareRasteriser draws them; over a transparent
+  /// background the result is premultiplied). False, with nothing drawn, when the
+  /// rasteriser is off or a batch's texture has no CPU pixels.
+  bool RasteriseOnCpu(RenderDevice& device, std::span<const DrawBatch> batches, const Matrix2D& worldToPixels,
+                      int targetHeightPixels, Vector2 offset, uint32_t background, int width, int height,
+                      std::vector<uint32_t>& argb);
+
   /// Triangles sent since the last ResetCounts.
   int triangles() const { return triangles_; }
   void ResetCounts() { triangles_ = 0; }
 
  private:
+  int SubmitSdl(RenderDevice& device, std::span<const DrawBatch> batches, const Matrix2D& worldToPixels,
+                int targetHeightPixels, Vector2 offset);
+  /// Draws batches into pixels on the CPU where their textures allow, through SDL
+  /// (then flushed) where not.
+  int SubmitCpu(RenderDevice& device, const SoftwareRasteriser::Target& target, std::span<const DrawBatch> batches,
+                const Matrix2D& worldToPixels, int targetHeightPixels, Vector2 offset);
+  /// Premultiplied picture to straight alpha, colour carried into transparent texels.
+  static void PrepareEdges(int width, int height, std::vector<uint8_t>& rgba);
   int CopyQuads(RenderDevice& device, const DrawBatch& batch, const Matrix2D& toPixels, int targetHeightPixels,
                 Vector2 offset);
 
   std::vector<SDL_Vertex> verts_;
   std::vector<int> indices_;
   std::shared_ptr<RenderTexture> scratch_;
+  SoftwareRasteriser cpu_;
+  std::vector<uint32_t> picture_;  // offscreen pictures drawn on the CPU
+  bool cpuEnabled_ = true;
   int triangles_ = 0;
 };
 

@@ -8,6 +8,7 @@
 
 #include "engine/render/batch_submitter.h"
 #include "engine/render/render_device.h"
+#include "engine/render/software_rasteriser.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -87,9 +88,21 @@ void LayerCache::EndFrame() {
 }
 
 bool LayerCache::Build(RenderDevice& device, BatchSubmitter& submitter, std::span<const DrawBatch> run,
-                       const Target& target, bool opaque, Layer& out) {
+                       const Target& target, bool opaque, bool onCpu, Layer& out) {
   SDL_Renderer* sdl = device.sdl();
   if (opaque) {
+    if (onCpu) {
+      const Color c = target.clearColor;
+      const uint32_t background = 0xFF000000u | (static_cast<uint32_t>(c.R8()) << 16) |
+                                  (static_cast<uint32_t>(c.G8()) << 8) | c.B8();
+      if (submitter.RasteriseOnCpu(device, run, target.worldToPixels, target.height, {}, background, target.width,
+                                   target.height, out.pixels)) {
+        out.texture.reset();
+        out.rect = {0, 0, target.width, target.height};
+        out.opaque = true;
+        return true;
+      }
+    }
     auto texture = std::make_shared<RenderTexture>(target.width, target.height);
     SDL_Texture* tex = texture->Acquire(device);
     if (!tex) return false;
@@ -136,6 +149,12 @@ bool LayerCache::Build(RenderDevice& device, BatchSubmitter& submitter, std::spa
     return true;
   }
   const int w = right - left, h = bottom - top;
+  if (onCpu && submitter.RasteriseOnCpu(device, run, target.worldToPixels, target.height,
+                                        {static_cast<float>(left), static_cast<float>(top)}, 0u, w, h, out.pixels)) {
+    out.texture.reset();
+    out.rect = {left, top, w, h};
+    return true;
+  }
   std::vector<uint8_t> rgba;
   if (!submitter.Rasterise(device, run, target.worldToPixels, target.height,
                            {static_cast<float>(left), static_cast<float>(top)}, w, h, rgba))
@@ -147,6 +166,26 @@ bool LayerCache::Build(RenderDevice& device, BatchSubmitter& submitter, std::spa
   out.texture = texture;
   out.rect = {left, top, w, h};
   return true;
+}
+
+void LayerCache::BlitOnCpu(RenderDevice& device, const Layer& layer, uint32_t* pixels, int pitch,
+                           const Target& target) {
+  SDL_Rect clip{0, 0, target.width, target.height};
+  if (SDL_RenderIsClipEnabled(device.sdl()) == SDL_TRUE) SDL_RenderGetClipRect(device.sdl(), &clip);
+  const int x0 = std::max({0, layer.rect.x, clip.x}), y0 = std::max({0, layer.rect.y, clip.y});
+  const int x1 = std::min({target.width, layer.rect.x + layer.rect.w, clip.x + clip.w});
+  const int y1 = std::min({target.height, layer.rect.y + layer.rect.h, clip.y + clip.h});
+  if (x1 <= x0 || y1 <= y0) return;
+  for (int y = y0; y < y1; ++y) {
+    const uint32_t* src = &layer.pixels[static_cast<size_t>(y - layer.rect.y) * static_cast<size_t>(layer.rect.w) +
+                                        static_cast<size_t>(x0 - layer.rect.x)];
+    uint32_t* dst = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch) + static_cast<size_t>(x0);
+    if (layer.opaque) {
+      std::memcpy(dst, src, static_cast<size_t>(x1 - x0) * 4);
+    } else {
+      SoftwareRasteriser::BlendRow(dst, src, x1 - x0);
+    }
+  }
 }
 
 int LayerCache::Draw(RenderDevice& device, BatchSubmitter& submitter, std::span<const DrawBatch> batches,
@@ -165,6 +204,10 @@ int LayerCache::Draw(RenderDevice& device, BatchSubmitter& submitter, std::span<
   }
   State& state = states_[target.id];
   state.used = true;
+  // Where the CPU draws the frame, layers are kept as pixels and copied by the CPU.
+  uint32_t* backBuffer = nullptr;
+  int backPitch = 0;
+  const bool onCpu = submitter.softwareRasterEnabled() && device.BackBufferPixels(backBuffer, backPitch);
   prints_.resize(batches.size());
   for (size_t i = 0; i < batches.size(); ++i) prints_[i] = Fingerprint(batches[i]);
   auto steady = [&](size_t i) {
@@ -192,7 +235,7 @@ int LayerCache::Draw(RenderDevice& device, BatchSubmitter& submitter, std::span<
       auto found = state.layers.find(key);
       if (found == state.layers.end() && age >= kSteadyFrames) {
         Layer layer;
-        if (Build(device, submitter, batches.subspan(i, j - i), target, opaque, layer)) {
+        if (Build(device, submitter, batches.subspan(i, j - i), target, opaque, onCpu, layer)) {
           found = state.layers.emplace(key, std::move(layer)).first;
           ++builds_;
         }
@@ -207,7 +250,12 @@ int LayerCache::Draw(RenderDevice& device, BatchSubmitter& submitter, std::span<
           clear();
           cleared = true;
         }
-        if (layer.texture) {
+        uint32_t* pixels = nullptr;
+        int pitch = 0;
+        if (!layer.pixels.empty() && device.BackBufferPixels(pixels, pitch)) {
+          BlitOnCpu(device, layer, pixels, pitch, target);
+          ++calls;
+        } else if (layer.texture) {
           if (SDL_Texture* tex = layer.texture->Acquire(device)) {
             SDL_SetTextureBlendMode(tex, layer.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetTextureColorMod(tex, 255, 255, 255);

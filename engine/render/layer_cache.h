@@ -9,7 +9,10 @@
 // to a colour is drawn over that colour into an opaque full-target texture that
 // also replaces the clear; later runs are kept as straight-alpha pictures. A change
 // anywhere in a run changes its fingerprint and the old layer goes at the end of
-// the frame; a new one is made once the run holds still again.
+// the frame; a new one is made once the run holds still again. Where the CPU can
+// draw on the target (a software renderer's back buffer) layers are made by the
+// SoftwareRasteriser and kept as pixels that the CPU copies; elsewhere they are
+// textures.
 //
 // Nothing outside the renderer knows: renderers draw every frame as before, and the
 // RenderSystem decides per camera. Additive batches are never cached (adding does
@@ -77,7 +80,10 @@ class LayerCache {
 
  private:
   struct Layer {
-    std::shared_ptr<Texture> texture;  // null: nothing visible
+    std::shared_ptr<Texture> texture;  // null: nothing visible (or kept as pixels)
+    // Where the CPU draws the frame: the layer as 0xAARRGGBB words, premultiplied
+    // unless opaque, copied by the CPU instead of a texture.
+    std::vector<uint32_t> pixels;
     SDL_Rect rect{};                   // on the target
     bool opaque = false;
     bool used = true;
@@ -90,7 +96,8 @@ class LayerCache {
   };
 
   bool Build(RenderDevice& device, BatchSubmitter& submitter, std::span<const DrawBatch> run, const Target& target,
-             bool opaque, Layer& out);
+             bool opaque, bool onCpu, Layer& out);
+  static void BlitOnCpu(RenderDevice& device, const Layer& layer, uint32_t* pixels, int pitch, const Target& target);
 
   std::unordered_map<uint64_t, State> states_;
   std::vector<uint64_t> prints_;

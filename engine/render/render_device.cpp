@@ -54,6 +54,7 @@ std::unique_ptr<RenderDevice> RenderDevice::CreateForWindow(SDL_Window* window, 
   SDL_RendererInfo info{};
   d->software_ = SDL_GetRendererInfo(d->renderer_, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   Log::Info("Renderer: {}{}", info.name ? info.name : "?", d->software_ ? " (software)" : "");
+  d->drawsIntoWindowSurface_ = info.name && SDL_strcmp(info.name, "software") == 0;
   d->window_ = window;
   d->id_ = NextId();
   LiveIds().push_back(d->id_);
@@ -99,6 +100,27 @@ void RenderDevice::ResizeHeadless(int width, int height) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   id_ = NextId();
   ids.push_back(id_);
+}
+
+bool RenderDevice::BackBufferPixels(uint32_t*& pixels, int& pitchWords) {
+  if (!software_ || SDL_GetRenderTarget(renderer_) != nullptr) return false;
+  SDL_Surface* surface = surface_;
+  if (!surface) {
+    // SDL's software renderer draws a window into the window's surface.
+    if (!drawsIntoWindowSurface_) return false;
+    surface = SDL_GetWindowSurface(window_);
+    int w = 0, h = 0;
+    if (!surface || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || surface->w != w || surface->h != h)
+      return false;
+  }
+  const SDL_PixelFormat* f = surface->format;
+  if (f->BytesPerPixel != 4 || f->Rmask != 0x00FF0000u || f->Gmask != 0x0000FF00u || f->Bmask != 0x000000FFu ||
+      SDL_MUSTLOCK(surface) || surface->pitch % 4 != 0)
+    return false;
+  SDL_RenderFlush(renderer_);
+  pixels = static_cast<uint32_t*>(surface->pixels);
+  pitchWords = surface->pitch / 4;
+  return pixels != nullptr;
 }
 
 void RenderDevice::SetTarget(SDL_Texture* target) { SDL_SetRenderTarget(renderer_, target); }

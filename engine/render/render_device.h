@@ -40,6 +40,12 @@ class RenderDevice {
   /// Headless only: replaces the surface with one of the new size (contents lost).
   void ResizeHeadless(int width, int height);
 
+  /// The back buffer's pixels (0xAARRGGBB words, pitchWords per row) when the CPU
+  /// can draw on it directly: a software renderer whose current target is the back
+  /// buffer (the headless surface, or the window surface SDL's software renderer
+  /// draws into) in that format. Everything queued in SDL is drawn first, so CPU and
+  /// SDL drawing can take turns. False otherwise: draw through SDL.
+  bool BackBufferPixels(uint32_t*& pixels, int& pitchWords);
   /// Draws into target (null: the back buffer) from now on.
   void SetTarget(SDL_Texture* target);
   /// Reads the current target into out (RGB); false when SDL cannot read.
@@ -54,6 +60,7 @@ class RenderDevice {
   SDL_Window* window_ = nullptr;    // window only (not owned)
   uint32_t id_ = 0;
   bool software_ = true;
+  bool drawsIntoWindowSurface_ = false;  // SDL's own software renderer on a window
 };
 
 }  // namespace engine

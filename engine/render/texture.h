@@ -33,6 +33,12 @@ class Texture {
 
   /// The SDL texture on device, created or refreshed as needed; null on failure.
   virtual SDL_Texture* Acquire(RenderDevice& device) = 0;
+  /// The texels as straight-alpha RGBA bytes, rows from the top, when a CPU copy is
+  /// held (what the software rasteriser samples); null otherwise.
+  virtual const uint8_t* cpuPixels() const { return nullptr; }
+  /// Brings cpuPixels up to date for drawing on device (an atlas page puts its
+  /// waiting regions).
+  virtual void PrepareCpuPixels(RenderDevice& /*device*/) {}
 
  protected:
   /// Frees the SDL side if its device is still alive.
@@ -64,6 +70,7 @@ class Texture2D final : public Texture {
   void Blit(int x, int y, int w, int h, const uint8_t* rgba, int pitchBytes);
 
   SDL_Texture* Acquire(RenderDevice& device) override;
+  const uint8_t* cpuPixels() const override { return pixels_.empty() ? nullptr : pixels_.data(); }
 
  private:
   std::vector<uint8_t> pixels_;

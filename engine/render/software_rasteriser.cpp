@@ -1,0 +1,377 @@
+#include "engine/render/software_rasteriser.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "engine/render/texture.h"
+
+namespace engine {
+namespace {
+
+using Target = SoftwareRasteriser::Target;
+
+// round(x / 255) for 0 <= x <= 255 * 255.
+inline uint32_t Div255(uint32_t x) {
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+// Div255(lane * w) in both 8-bit lanes of 0x00XX00YY at once, exactly as Div255.
+inline uint32_t ScaleLanes(uint32_t lanes, uint32_t w) {
+  const uint32_t t = lanes * w + 0x00800080u;
+  return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+inline uint32_t ToByte(float v) {
+  v = v < 0.0f ? 0.0f : (v > 255.0f ? 255.0f : v);
+  return static_cast<uint32_t>(v + 0.5f);
+}
+
+// Straight colour bytes to a premultiplied 0xAARRGGBB word.
+inline uint32_t Premultiply(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+  return (a << 24) | ScaleLanes((r << 16) | b, a) | (Div255(g * a) << 8);
+}
+
+// A premultiplied pixel over the target pixel: colour and alpha as SDL blends them
+// (dst = src + dst * (1 - srcA)), or its colour added (alpha kept).
+inline void Over(uint32_t& d, uint32_t s) {
+  const uint32_t a = s >> 24;
+  if (a == 0) return;
+  if (a == 255) {
+    d = s;
+    return;
+  }
+  const uint32_t ia = 255u - a;
+  d = s + ScaleLanes(d & 0x00FF00FFu, ia) + (ScaleLanes((d >> 8) & 0x00FF00FFu, ia) << 8);
+}
+inline void AddTo(uint32_t& d, uint32_t s) {
+  if ((s >> 24) == 0) return;
+  const uint32_t r = std::min(255u, ((d >> 16) & 255u) + ((s >> 16) & 255u));
+  const uint32_t g = std::min(255u, ((d >> 8) & 255u) + ((s >> 8) & 255u));
+  const uint32_t b = std::min(255u, (d & 255u) + (s & 255u));
+  d = (d & 0xFF000000u) | (r << 16) | (g << 8) | b;
+}
+inline void Put(uint32_t& d, uint32_t s, bool add) {
+  if (add) {
+    AddTo(d, s);
+  } else {
+    Over(d, s);
+  }
+}
+
+// Lane-wise mix of two texel words, w of 256 towards b.
+inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t w) {
+  const uint32_t rb = (((a & 0x00FF00FFu) * (256u - w) + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+  const uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * (256u - w) + ((b >> 8) & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+  return rb | (ag << 8);
+}
+
+// A straight RGBA texel word (bytes R, G, B, A in memory) tinted by straight tint
+// bytes and premultiplied.
+inline uint32_t Shade(uint32_t texel, uint32_t tr, uint32_t tg, uint32_t tb, uint32_t ta) {
+  const uint32_t a = Div255((texel >> 24) * ta);
+  if (a == 0) return 0;
+  return Premultiply(Div255((texel & 255u) * tr), Div255(((texel >> 8) & 255u) * tg), Div255(((texel >> 16) & 255u) * tb),
+                     a);
+}
+
+inline uint32_t Texel(const uint8_t* rgba, int stride, int x, int y) {
+  uint32_t v;
+  std::memcpy(&v, rgba + (static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x)) * 4, 4);
+  return v;
+}
+
+// f(x, y) = base + dx * x + dy * y over a triangle, from its value at each corner.
+struct Plane {
+  float base = 0.0f, dx = 0.0f, dy = 0.0f;
+  Plane() = default;
+  Plane(Vector2 a, Vector2 b, Vector2 c, float fa, float fb, float fc, float inverseArea) {
+    dx = ((fb - fa) * (c.y - a.y) - (fc - fa) * (b.y - a.y)) * inverseArea;
+    dy = ((fc - fa) * (b.x - a.x) - (fb - fa) * (c.x - a.x)) * inverseArea;
+    base = fa - dx * a.x - dy * a.y;
+  }
+  float At(float x, float y) const { return base + dx * x + dy * y; }
+};
+
+// One edge p -> q as A x + B y + C >= 0 inside. Doubles and a set-up that is exactly
+// the negation for q -> p, so a shared edge splits its pixels the same way from both
+// sides.
+struct Edge {
+  double a, b, c, inverseA;
+  Edge(Vector2 p, Vector2 q) {
+    a = static_cast<double>(p.y) - static_cast<double>(q.y);
+    b = static_cast<double>(q.x) - static_cast<double>(p.x);
+    c = static_cast<double>(p.x) * static_cast<double>(q.y) - static_cast<double>(p.y) * static_cast<double>(q.x);
+    inverseA = a != 0.0 ? 1.0 / a : 0.0;
+  }
+};
+
+// Calls span(y, x0, x1) for every row of the triangle with the pixels x0 <= x < x1
+// whose centres lie inside (left and top edges inclusive), within the clip.
+template <class Span>
+void Fill(const Target& t, Vector2 a, Vector2 b, Vector2 c, Span&& span) {
+  const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+  if (!(std::fabs(area) > 1e-6f) || !std::isfinite(area)) return;  // degenerate, NaN or infinite
+  if (area < 0.0f) std::swap(b, c);
+  const Edge edges[3] = {Edge(a, b), Edge(b, c), Edge(c, a)};
+  const float minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
+  const int y0 = std::max(t.clipY0, static_cast<int>(std::ceil(std::max(minY, -2.0f) - 0.5f)));
+  const int y1 = std::min(t.clipY1 - 1, static_cast<int>(std::floor(std::min(maxY, 1e7f) - 0.5f)));
+  for (int y = y0; y <= y1; ++y) {
+    const double yc = static_cast<double>(y) + 0.5;
+    double left = -1e9, right = 1e9;
+    bool empty = false;
+    for (const Edge& e : edges) {
+      const double v = e.b * yc + e.c;
+      if (e.a > 0.0) {
+        left = std::max(left, -v * e.inverseA);
+      } else if (e.a < 0.0) {
+        right = std::min(right, -v * e.inverseA);
+      } else if (v < 0.0 || (v == 0.0 && !(e.b > 0.0))) {
+        empty = true;
+      }
+    }
+    if (empty) continue;
+    const int x0 = std::max(t.clipX0, static_cast<int>(std::ceil(std::max(left, -2.0) - 0.5)));
+    const int x1 = std::min(t.clipX1, static_cast<int>(std::ceil(std::min(right, 1e7) - 0.5)));
+    if (x1 > x0) span(y, x0, x1);
+  }
+}
+
+struct Rgba {
+  float r, g, b, a;
+};
+Rgba Bytes(const Color& c) {
+  return {static_cast<float>(c.R8()), static_cast<float>(c.G8()), static_cast<float>(c.B8()),
+          static_cast<float>(c.A8())};
+}
+
+}  // namespace
+
+void SoftwareRasteriser::BlendRow(uint32_t* dst, const uint32_t* src, int count) {
+  for (int i = 0; i < count; ++i) Over(dst[i], src[i]);
+}
+
+bool SoftwareRasteriser::CanDraw(const DrawBatch& batch) { return !batch.texture || batch.texture->cpuPixels(); }
+
+const SoftwareRasteriser::Sprite& SoftwareRasteriser::TintedSprite(const uint8_t* rgba, int textureWidth, int x, int y,
+                                                                   int w, int h, uint32_t tint) {
+  for (const Sprite& s : sprites_) {
+    if (s.texture == rgba && s.x == x && s.y == y && s.w == w && s.h == h && s.tint == tint) return s;
+  }
+  if (sprites_.size() >= 32) sprites_.clear();
+  Sprite& s = sprites_.emplace_back();
+  s.texture = rgba;
+  s.x = x;
+  s.y = y;
+  s.w = w;
+  s.h = h;
+  s.tint = tint;
+  s.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  const uint32_t tr = (tint >> 16) & 255u, tg = (tint >> 8) & 255u, tb = tint & 255u, ta = tint >> 24;
+  for (int row = 0; row < h; ++row) {
+    uint32_t* out = &s.pixels[static_cast<size_t>(row) * static_cast<size_t>(w)];
+    for (int col = 0; col < w; ++col) out[col] = Shade(Texel(rgba, textureWidth, x + col, y + row), tr, tg, tb, ta);
+  }
+  return s;
+}
+
+int SoftwareRasteriser::Draw(const Target& t, const DrawBatch& batch, const Matrix2D& toPixels, int targetHeightPixels,
+                             Vector2 offset) {
+  if (!t.pixels || t.clipX1 <= t.clipX0 || t.clipY1 <= t.clipY0) return 0;
+  const float height = static_cast<float>(targetHeightPixels);
+  const bool world = batch.space == DrawSpace::World;
+  points_.resize(batch.vertices.size());
+  for (size_t i = 0; i < batch.vertices.size(); ++i) {
+    const Vector2 p = batch.vertices[i].position;
+    const Vector2 q = world ? toPixels.MultiplyPoint(p) : Vector2{p.x, height - p.y};
+    points_[i] = {q.x - offset.x, q.y - offset.y};
+  }
+  const bool add = batch.blend == BlendMode::Additive;
+  const uint8_t* texels = nullptr;
+  int tw = 0, th = 0;
+  if (batch.texture) {
+    texels = batch.texture->cpuPixels();
+    if (!texels) return 0;
+    tw = batch.texture->width();
+    th = batch.texture->height();
+  }
+  auto row = [&t](int y) { return t.pixels + static_cast<size_t>(y) * static_cast<size_t>(t.pitch); };
+  int triangles = 0;
+
+  if (batch.quads && texels) {
+    sprites_.clear();
+    const bool smooth = batch.texture->smooth();
+    for (size_t v = 0; v + 3 < batch.vertices.size(); v += 4) {
+      const DrawVertex& tl = batch.vertices[v];
+      const DrawVertex& br = batch.vertices[v + 2];
+      const Vector2 p0 = points_[v], p1 = points_[v + 1], p2 = points_[v + 2], p3 = points_[v + 3];
+      Vector2 across = p1 - p0;
+      const Vector2 down = p3 - p0;
+      const float w = across.Magnitude(), h = down.Magnitude();
+      if (!(w >= 0.25f && h >= 0.25f) || !std::isfinite(w + h)) continue;
+      const bool mirrored = Vector2::Cross(across, down) < 0.0f;
+      if (mirrored) across = across * -1.0f;
+      const bool turned = std::fabs(std::atan2(across.y, across.x)) > 0.5f * 3.14159265f / 180.0f;
+      const int sx = static_cast<int>(std::lround(tl.uv.x * static_cast<float>(tw)));
+      const int sy = static_cast<int>(std::lround(tl.uv.y * static_cast<float>(th)));
+      const int sw = static_cast<int>(std::lround(br.uv.x * static_cast<float>(tw))) - sx;
+      const int sh = static_cast<int>(std::lround(br.uv.y * static_cast<float>(th))) - sy;
+      if (sw <= 0 || sh <= 0 || sx < 0 || sy < 0 || sx + sw > tw || sy + sh > th) continue;
+      const Color& c = tl.color;
+      triangles += 2;
+      const Vector2 centre = (p0 + p2) * 0.5f;
+      if (!turned && std::fabs(w - static_cast<float>(sw)) < 1.0f && std::fabs(h - static_cast<float>(sh)) < 1.0f) {
+        // At the size it was rasterised for and upright: texel for texel.
+        const uint32_t tint = (static_cast<uint32_t>(c.A8()) << 24) | (static_cast<uint32_t>(c.R8()) << 16) |
+                              (static_cast<uint32_t>(c.G8()) << 8) | c.B8();
+        if ((tint >> 24) == 0) continue;
+        const Sprite& s = TintedSprite(texels, tw, sx, sy, sw, sh, tint);
+        const float fx = std::round(centre.x - static_cast<float>(sw) * 0.5f);
+        const float fy = std::round(centre.y - static_cast<float>(sh) * 0.5f);
+        if (!(fx > -1e7f && fx < 1e7f && fy > -1e7f && fy < 1e7f)) continue;
+        const int dx = static_cast<int>(fx), dy = static_cast<int>(fy);
+        const int x0 = std::max(t.clipX0, dx), x1 = std::min(t.clipX1, dx + sw);
+        const int y0 = std::max(t.clipY0, dy), y1 = std::min(t.clipY1, dy + sh);
+        for (int y = y0; y < y1; ++y) {
+          const uint32_t* src = &s.pixels[static_cast<size_t>(y - dy) * static_cast<size_t>(sw)];
+          uint32_t* d = row(y);
+          if (mirrored) {
+            for (int x = x0; x < x1; ++x) Put(d[x], src[sw - 1 - (x - dx)], add);
+          } else if (add) {
+            for (int x = x0; x < x1; ++x) AddTo(d[x], src[x - dx]);
+          } else {
+            for (int x = x0; x < x1; ++x) Over(d[x], src[x - dx]);
+          }
+        }
+        continue;
+      }
+      // Turned, mirrored or scaled: the two triangles sample the picture, filtered
+      // within its region.
+      const uint32_t tr = c.R8(), tg = c.G8(), tb = c.B8(), ta = c.A8();
+      if (ta == 0) continue;
+      const float minU = static_cast<float>(sx), maxU = static_cast<float>(sx + sw);
+      const float minV = static_cast<float>(sy), maxV = static_cast<float>(sy + sh);
+      const Vector2 uv[4] = {{minU, minV}, {maxU, minV}, {maxU, maxV}, {minU, maxV}};
+      const Vector2 q[4] = {p0, p1, p2, p3};
+      const int lastX = sx + sw - 1, lastY = sy + sh - 1;
+      for (const auto& tri : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
+        const Vector2 a = q[tri[0]], b = q[tri[1]], cc = q[tri[2]];
+        const float area = (b.x - a.x) * (cc.y - a.y) - (b.y - a.y) * (cc.x - a.x);
+        if (!(std::fabs(area) > 1e-6f)) continue;
+        const Plane pu(a, b, cc, uv[tri[0]].x, uv[tri[1]].x, uv[tri[2]].x, 1.0f / area);
+        const Plane pv(a, b, cc, uv[tri[0]].y, uv[tri[1]].y, uv[tri[2]].y, 1.0f / area);
+        Fill(t, a, b, cc, [&](int y, int x0, int x1) {
+          uint32_t* d = row(y);
+          const float yc = static_cast<float>(y) + 0.5f;
+          float u = pu.At(static_cast<float>(x0) + 0.5f, yc), v = pv.At(static_cast<float>(x0) + 0.5f, yc);
+          for (int x = x0; x < x1; ++x, u += pu.dx, v += pv.dx) {
+            uint32_t texel;
+            if (smooth) {
+              const float fu = std::clamp(u, minU + 0.5f, maxU - 0.5f) - 0.5f;
+              const float fv = std::clamp(v, minV + 0.5f, maxV - 0.5f) - 0.5f;
+              const int ix = static_cast<int>(fu), iy = static_cast<int>(fv);
+              const uint32_t wx = static_cast<uint32_t>((fu - static_cast<float>(ix)) * 256.0f);
+              const uint32_t wy = static_cast<uint32_t>((fv - static_cast<float>(iy)) * 256.0f);
+              const int jx = std::min(ix + 1, lastX), jy = std::min(iy + 1, lastY);
+              const uint32_t t00 = Texel(texels, tw, ix, iy), t10 = Texel(texels, tw, jx, iy);
+              const uint32_t t01 = Texel(texels, tw, ix, jy), t11 = Texel(texels, tw, jx, jy);
+              if (((t00 | t10 | t01 | t11) >> 24) == 0) continue;
+              texel = Lerp(Lerp(t00, t10, wx), Lerp(t01, t11, wx), wy);
+            } else {
+              const int ix = std::clamp(static_cast<int>(u), sx, lastX), iy = std::clamp(static_cast<int>(v), sy, lastY);
+              texel = Texel(texels, tw, ix, iy);
+            }
+            Put(d[x], Shade(texel, tr, tg, tb, ta), add);
+          }
+        });
+      }
+    }
+    return triangles;
+  }
+
+  const size_t vertexCount = batch.vertices.size();
+  for (size_t i = 0; i + 2 < batch.indices.size(); i += 3) {
+    const int i0 = batch.indices[i], i1 = batch.indices[i + 1], i2 = batch.indices[i + 2];
+    if (i0 < 0 || i1 < 0 || i2 < 0 || static_cast<size_t>(std::max({i0, i1, i2})) >= vertexCount) continue;
+    const Vector2 a = points_[static_cast<size_t>(i0)], b = points_[static_cast<size_t>(i1)],
+                  c = points_[static_cast<size_t>(i2)];
+    const DrawVertex &va = batch.vertices[static_cast<size_t>(i0)], &vb = batch.vertices[static_cast<size_t>(i1)],
+                     &vc = batch.vertices[static_cast<size_t>(i2)];
+    const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    if (!(std::fabs(area) > 1e-6f) || !std::isfinite(area)) continue;
+    ++triangles;
+    const float inverseArea = 1.0f / area;
+    const Rgba ca = Bytes(va.color), cb = Bytes(vb.color), cc = Bytes(vc.color);
+    const bool sameColour = ca.r == cb.r && ca.r == cc.r && ca.g == cb.g && ca.g == cc.g && ca.b == cb.b && ca.b == cc.b;
+    const bool sameAlpha = ca.a == cb.a && ca.a == cc.a;
+    if (!texels && sameColour) {
+      const uint32_t r = static_cast<uint32_t>(ca.r), g = static_cast<uint32_t>(ca.g), bl = static_cast<uint32_t>(ca.b);
+      if (sameAlpha) {
+        const uint32_t pm = Premultiply(r, g, bl, static_cast<uint32_t>(ca.a));
+        if ((pm >> 24) == 0) continue;
+        Fill(t, a, b, c, [&](int y, int x0, int x1) {
+          uint32_t* d = row(y);
+          if ((pm >> 24) == 255 && !add) {
+            std::fill(d + x0, d + x1, pm);
+          } else {
+            for (int x = x0; x < x1; ++x) Put(d[x], pm, add);
+          }
+        });
+        continue;
+      }
+      // One colour fading (a feathered rim): only alpha varies.
+      const Plane pa(a, b, c, ca.a, cb.a, cc.a, inverseArea);
+      const uint32_t rb = (r << 16) | bl;
+      Fill(t, a, b, c, [&](int y, int x0, int x1) {
+        uint32_t* d = row(y);
+        float fa = pa.At(static_cast<float>(x0) + 0.5f, static_cast<float>(y) + 0.5f);
+        for (int x = x0; x < x1; ++x, fa += pa.dx) {
+          const uint32_t al = ToByte(fa);
+          if (al == 0) continue;
+          Put(d[x], (al << 24) | ScaleLanes(rb, al) | (Div255(g * al) << 8), add);
+        }
+      });
+      continue;
+    }
+    const Plane pr(a, b, c, ca.r, cb.r, cc.r, inverseArea), pg(a, b, c, ca.g, cb.g, cc.g, inverseArea);
+    const Plane pb(a, b, c, ca.b, cb.b, cc.b, inverseArea), pa(a, b, c, ca.a, cb.a, cc.a, inverseArea);
+    if (!texels) {
+      Fill(t, a, b, c, [&](int y, int x0, int x1) {
+        uint32_t* d = row(y);
+        const float fx = static_cast<float>(x0) + 0.5f, yc = static_cast<float>(y) + 0.5f;
+        float fr = pr.At(fx, yc), fg = pg.At(fx, yc), fb = pb.At(fx, yc), fa = pa.At(fx, yc);
+        for (int x = x0; x < x1; ++x, fr += pr.dx, fg += pg.dx, fb += pb.dx, fa += pa.dx) {
+          Put(d[x], Premultiply(ToByte(fr), ToByte(fg), ToByte(fb), ToByte(fa)), add);
+        }
+      });
+      continue;
+    }
+    // Textured triangles (glyphs, patterns) take the nearest texel.
+    const float fw = static_cast<float>(tw), fh = static_cast<float>(th);
+    const Plane pu(a, b, c, va.uv.x * fw, vb.uv.x * fw, vc.uv.x * fw, inverseArea);
+    const Plane pv(a, b, c, va.uv.y * fh, vb.uv.y * fh, vc.uv.y * fh, inverseArea);
+    const bool flat = sameColour && sameAlpha;
+    Fill(t, a, b, c, [&](int y, int x0, int x1) {
+      uint32_t* d = row(y);
+      const float fx = static_cast<float>(x0) + 0.5f, yc = static_cast<float>(y) + 0.5f;
+      float u = pu.At(fx, yc), v = pv.At(fx, yc);
+      float fr = pr.At(fx, yc), fg = pg.At(fx, yc), fb = pb.At(fx, yc), fa = pa.At(fx, yc);
+      for (int x = x0; x < x1; ++x, u += pu.dx, v += pv.dx, fr += pr.dx, fg += pg.dx, fb += pb.dx, fa += pa.dx) {
+        const int ix = u <= 0.0f ? 0 : std::min(static_cast<int>(u), tw - 1);
+        const int iy = v <= 0.0f ? 0 : std::min(static_cast<int>(v), th - 1);
+        const uint32_t texel = Texel(texels, tw, ix, iy);
+        if ((texel >> 24) == 0) continue;
+        const uint32_t s = flat ? Shade(texel, static_cast<uint32_t>(ca.r), static_cast<uint32_t>(ca.g),
+                                        static_cast<uint32_t>(ca.b), static_cast<uint32_t>(ca.a))
+                                : Shade(texel, ToByte(fr), ToByte(fg), ToByte(fb), ToByte(fa));
+        Put(d[x], s, add);
+      }
+    });
+  }
+  return triangles;
+}
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+// Draws DrawBatches straight into 32-bit pixels on the CPU, without SDL's software
+// renderer in between: what a frame costs on a machine without a GPU, where SDL pays
+// a per-triangle setup (a temporary surface, per-pixel divisions) and a per-copy
+// overhead that outweighs the few pixels a feathered rim or a drop covers.
+//
+// Triangles are filled by scanlines at pixel centres with a top-left rule, so two
+// triangles sharing an edge cover each pixel once (a feathered rim never doubles up
+// on its fill). Vertex colours are interpolated across each triangle; textures are
+// read from their CPU pixels (Texture::cpuPixels): nearest texel for triangles,
+// filtered for quad batches, and copied texel for texel, tinted, when a quad stands
+// upright at the size its picture was rasterised for (as BatchSubmitter's SDL copies
+// do). Blending is straight alpha over the target (colour and alpha, as SDL blends),
+// or added. Results depend only on the input: two runs give the same pixels.
+//
+// Pixels are 0xAARRGGBB words (SDL_PIXELFORMAT_ARGB8888, the format of the headless
+// surface and of X11 window surfaces). Used by BatchSubmitter; one thread.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/math/matrix2d.h"
+#include "engine/render/draw_list.h"
+
+namespace engine {
+
+class SoftwareRasteriser {
+ public:
+  struct Target {
+    uint32_t* pixels = nullptr;
+    int pitch = 0;  // words per row
+    int width = 0, height = 0;
+    // Only pixels with clipX0 <= x < clipX1 and clipY0 <= y < clipY1 change.
+    int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
+  };
+
+  /// Whether batch can be drawn here: untextured, or its texture has CPU pixels
+  /// (call Texture::Acquire first: an atlas page fills them on upload).
+  static bool CanDraw(const DrawBatch& batch);
+
+  /// Blends count premultiplied 0xAARRGGBB words over dst.
+  static void BlendRow(uint32_t* dst, const uint32_t* src, int count);
+
+  /// Draws one batch mapped as BatchSubmitter::Submit maps it: World batches
+  /// through worldToPixels, Screen batches flipped by targetHeightPixels, then
+  /// offset taken off. Returns the triangles drawn (a quad counts two).
+  int Draw(const Target& target, const DrawBatch& batch, const Matrix2D& worldToPixels, int targetHeightPixels,
+           Vector2 offset);
+
+ private:
+  struct Sprite {  // a texture region tinted and premultiplied, ready to copy
+    const void* texture = nullptr;
+    int x = 0, y = 0, w = 0, h = 0;
+    uint32_t tint = 0;
+    std::vector<uint32_t> pixels;
+  };
+  const Sprite& TintedSprite(const uint8_t* rgba, int textureWidth, int x, int y, int w, int h, uint32_t tint);
+
+  std::vector<Sprite> sprites_;  // of the batch being drawn
+  std::vector<Vector2> points_;
+};
+
+}  // namespace engine
