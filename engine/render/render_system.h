@@ -85,6 +85,11 @@ class RenderSystem : public SceneSystem {
   ArtAtlas* art();
   /// Vector art drawn as atlas quads (on by default); off draws it as vectors.
   void SetArtAtlasEnabled(bool enabled) { artEnabled_ = enabled; }
+  /// The CPU draws software renderers' frames (on by default); off leaves them to SDL.
+  void SetSoftwareRasterEnabled(bool enabled) {
+    submitter_.SetSoftwareRasterEnabled(enabled);
+    layers_.Clear();
+  }
 
   /// Lines drawn over everything at the top-left of the back buffer (the frame
   /// statistics overlay); empty: none.

@@ -1,0 +1,215 @@
+#include "engine/render/software_rasteriser.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "engine/render/texture.h"
+#include "engine/scenes/showcase_scene.h"
+#include "render_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+constexpr uint32_t kGrey = 0xFF404040u;
+
+// A 16 x 16 grey picture drawn on in screen pixels (y down, as Screen batches flip
+// by the target height).
+struct Canvas {
+  int size = 16;
+  std::vector<uint32_t> pixels = std::vector<uint32_t>(16 * 16, kGrey);
+  SoftwareRasteriser rasteriser;
+  SoftwareRasteriser::Target Target() {
+    SoftwareRasteriser::Target t;
+    t.pixels = pixels.data();
+    t.pitch = t.width = t.clipX1 = size;
+    t.height = t.clipY1 = size;
+    return t;
+  }
+  int Draw(const DrawBatch& b, SoftwareRasteriser::Target t) { return rasteriser.Draw(t, b, Matrix2D(), size, {}); }
+  int Draw(const DrawBatch& b) { return Draw(b, Target()); }
+  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y * size + x)]; }
+};
+
+// Screen batches are y up: (x, y) on the canvas is (x, 16 - y) in the batch.
+DrawBatch Polygon(const std::vector<Vector2>& down, Color c, bool fan = true) {
+  DrawBatch b;
+  b.space = DrawSpace::Screen;
+  for (Vector2 p : down) b.AddVertex({p.x, 16.0f - p.y}, c);
+  for (int i = 1; fan && i + 1 < static_cast<int>(down.size()); ++i) b.AddTriangle(0, i, i + 1);
+  return b;
+}
+
+TEST(SoftwareRasteriserTest, SharedEdgesAreCoveredOnceAndCornersFollowPixelCentres) {
+  // Half-transparent white over grey: any pixel blended twice comes out lighter.
+  const Color half(1.0f, 1.0f, 1.0f, 0.5f);
+  const uint32_t once = 0xFFA0A0A0u;  // 64 + (255 - 64) / 2, alpha 1
+  struct Case {
+    const char* name;
+    std::vector<Vector2> points;
+    bool spokes;  // a fan round its first point instead of a polygon fan
+  };
+  const Case cases[] = {
+      {"square of two", {{2, 2}, {12, 2}, {12, 12}, {2, 12}}, false},
+      {"slanted quad", {{1.3f, 2.7f}, {13.1f, 1.2f}, {14.6f, 13.9f}, {2.2f, 11.4f}}, false},
+      {"wheel of eight", {{8, 8}, {14, 8}, {12.2f, 12.2f}, {8, 14}, {3.8f, 12.2f}, {2, 8}, {3.8f, 3.8f}, {8, 2},
+                          {12.2f, 3.8f}, {14, 8}}, true},
+  };
+  for (const Case& c : cases) {
+    Canvas canvas;
+    canvas.Draw(Polygon(c.points, half));
+    int covered = 0;
+    for (uint32_t p : canvas.pixels) {
+      EXPECT_TRUE(p == kGrey || p == once) << c.name << std::hex << " pixel " << p;
+      covered += p == once ? 1 : 0;
+    }
+    EXPECT_GT(covered, 60) << c.name;
+  }
+  // The square's pixels are exactly those whose centres lie inside: x and y 2..11.
+  Canvas square;
+  square.Draw(Polygon(cases[0].points, half));
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      EXPECT_EQ(square.At(x, y) == once, x >= 2 && x < 12 && y >= 2 && y < 12) << x << "," << y;
+}
+
+TEST(SoftwareRasteriserTest, ColoursBlendAddAndStayInsideTheClip) {
+  // Opaque red, half red over grey, added red (saturating), a fade from clear.
+  Canvas canvas;
+  SoftwareRasteriser::Target clipped = canvas.Target();
+  clipped.clipX0 = 4;
+  clipped.clipY0 = 4;
+  clipped.clipX1 = 8;
+  clipped.clipY1 = 8;
+  EXPECT_EQ(canvas.Draw(Polygon({{0, 0}, {16, 0}, {16, 16}, {0, 16}}, Color(1, 0, 0, 1)), clipped), 2);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      EXPECT_EQ(canvas.At(x, y), x >= 4 && x < 8 && y >= 4 && y < 8 ? 0xFFFF0000u : kGrey) << x << "," << y;
+
+  Canvas blend;
+  blend.Draw(Polygon({{0, 0}, {8, 0}, {8, 8}, {0, 8}}, Color(1, 0, 0, 0.5f)));
+  EXPECT_EQ(blend.At(3, 3), 0xFFA02020u);
+  DrawBatch add = Polygon({{0, 0}, {16, 0}, {16, 8}, {0, 8}}, Color(1, 0, 0, 1));
+  add.blend = BlendMode::Additive;
+  blend.Draw(add);
+  blend.Draw(add);
+  EXPECT_EQ(blend.At(3, 3), 0xFFFF2020u) << "red saturates, green and blue stay";
+  EXPECT_EQ(blend.At(12, 3), 0xFFFF4040u);
+
+  // One colour fading to clear along x: the alpha ramps, the colour holds.
+  Canvas fade;
+  DrawBatch ramp;
+  ramp.space = DrawSpace::Screen;
+  ramp.AddVertex({0, 16}, Color(0, 0, 1, 0));
+  ramp.AddVertex({16, 16}, Color(0, 0, 1, 1));
+  ramp.AddVertex({16, 0}, Color(0, 0, 1, 1));
+  ramp.AddVertex({0, 0}, Color(0, 0, 1, 0));
+  ramp.AddTriangle(0, 1, 2);
+  ramp.AddTriangle(0, 2, 3);
+  fade.Draw(ramp);
+  for (int x = 1; x < 16; ++x) EXPECT_LT(fade.At(x - 1, 8) & 0xFFu, fade.At(x, 8) & 0xFFu) << x;
+  EXPECT_EQ(fade.At(8, 2), fade.At(8, 13)) << "constant down a column";
+}
+
+TEST(SoftwareRasteriserTest, QuadsCopyTheirPictureTintedAndTurnWithoutLeavingIt) {
+  // A 4 x 4 picture on an 8 x 8 texture: opaque white left half, clear right half.
+  auto texture = std::make_shared<Texture2D>(8, 8);
+  texture->Fill(Color(0, 1, 0, 1));  // green around the region, never sampled
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) texture->SetPixel(2 + x, 2 + y, x < 2 ? Color::White() : Color(1, 1, 1, 0));
+  auto quad = [&](Vector2 centre, float degrees, Color tint) {
+    DrawBatch b;
+    b.space = DrawSpace::Screen;
+    b.texture = texture;
+    b.quads = true;
+    const float s = std::sin(degrees * 3.14159265f / 180.0f), c = std::cos(degrees * 3.14159265f / 180.0f);
+    const Vector2 corners[4] = {{-2, -2}, {2, -2}, {2, 2}, {-2, 2}};  // down the canvas
+    const Vector2 uv[4] = {{0.25f, 0.25f}, {0.75f, 0.25f}, {0.75f, 0.75f}, {0.25f, 0.75f}};
+    for (int i = 0; i < 4; ++i) {
+      const Vector2 p{centre.x + c * corners[i].x - s * corners[i].y, centre.y + s * corners[i].x + c * corners[i].y};
+      b.AddVertex({p.x, 16.0f - p.y}, tint, uv[i]);
+    }
+    b.AddTriangle(0, 1, 2);
+    b.AddTriangle(0, 2, 3);
+    return b;
+  };
+  Canvas upright;
+  EXPECT_EQ(upright.Draw(quad({8.3f, 8.2f}, 0.0f, Color(1, 0, 0, 1))), 2);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      EXPECT_EQ(upright.At(x, y), x >= 6 && x < 8 && y >= 6 && y < 10 ? 0xFFFF0000u : kGrey) << x << "," << y;
+
+  Canvas turned;
+  turned.Draw(quad({8, 8}, 90.0f, Color::White()));
+  int white = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const uint32_t p = turned.At(x, y);
+      EXPECT_EQ((p >> 8) & 0xFFu, p & 0xFFu) << "no green from outside the region at " << x << "," << y;
+      white += p == 0xFFFFFFFFu ? 1 : 0;
+      if (y < 6 || y >= 10 || x < 6 || x >= 10) {
+        EXPECT_EQ(p, kGrey) << x << "," << y;
+      }
+    }
+  EXPECT_GE(white, 4) << "the white half turned to the top";
+  EXPECT_EQ(turned.At(8, 9), kGrey) << "the clear half below";
+}
+
+TEST(SoftwareRasteriserTest, BrokenGeometryDrawsNothing) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  Canvas canvas;
+  DrawBatch b = Polygon({{nan, 2}, {12, 2}, {12, 12}}, Color::White());
+  EXPECT_EQ(canvas.Draw(b), 0);
+  EXPECT_EQ(canvas.Draw(Polygon({{inf, 2}, {12, 2}, {12, -inf}}, Color::White())), 0);
+  EXPECT_EQ(canvas.Draw(Polygon({{2, 2}, {12, 2}, {7, 2}}, Color::White())), 0) << "no area";
+  DrawBatch wrong = Polygon({{2, 2}, {12, 2}, {12, 12}}, Color::White(), false);
+  wrong.AddTriangle(0, 1, 7);
+  wrong.AddTriangle(-1, 1, 2);
+  EXPECT_EQ(canvas.Draw(wrong), 0);
+  for (uint32_t p : canvas.pixels) ASSERT_EQ(p, kGrey);
+  // Far outside the target on every side.
+  EXPECT_EQ(canvas.Draw(Polygon({{-1e9f, -1e9f}, {1e9f, -1e9f}, {1e9f, 1e9f}}, Color(1, 0, 0, 1))), 1);
+  EXPECT_EQ(canvas.At(15, 1), 0xFFFF0000u);
+}
+
+// The whole showcase drawn by the CPU and by SDL's software renderer: the same
+// picture, but for edges and placements. SDL fills triangles about half a pixel
+// from where pixel centres put them (as GPUs and this rasteriser do), so each pixel
+// is judged against its nearest match within a pixel of the same place, and a
+// one-pixel feather sampled half a pixel aside still differs along outlines.
+TEST(SoftwareRasteriserTest, TheShowcaseLooksAsSdlDrawsIt) {
+  auto capture = [](bool cpu) {
+    Time::Reset();
+    Scene scene;
+    auto& rs = RenderSystem::Of(scene);
+    rs.UseHeadlessDevice(270, 480);
+    rs.SetSoftwareRasterEnabled(cpu);
+    BuildShowcaseScene(scene);
+    FrameLoop loop(scene);
+    loop.RunFrames(12);
+    Image img;
+    EXPECT_TRUE(rs.device()->ReadPixels(img));
+    return img;
+  };
+  const Image cpu = capture(true), sdl = capture(false);
+  ASSERT_EQ(cpu.pixels.size(), sdl.pixels.size());
+  long total = 0, far = 0;
+  for (int y = 1; y + 1 < cpu.height; ++y)
+    for (int x = 1; x + 1 < cpu.width; ++x) {
+      int best = 255;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) best = std::min(best, ColorDistance(cpu.GetPixel(x, y), sdl.GetPixel(x + dx, y + dy)));
+      total += best;
+      far += best > 32 ? 1 : 0;
+    }
+  const long n = static_cast<long>(cpu.width) * cpu.height;
+  EXPECT_LT(static_cast<double>(total) / static_cast<double>(n), 3.5) << "mean step difference";
+  EXPECT_LT(far, n / 50) << "pixels far from any near match";
+  EXPECT_EQ(cpu.pixels, capture(true).pixels) << "two runs alike";
+}
+
+}  // namespace
+}  // namespace engine::testing
