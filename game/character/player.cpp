@@ -500,21 +500,8 @@ engine::Routine Player::CheckRoutine() {
           skipRate += 0.1f;
         } else {
           skipRate = 0.0f;
-          const float pick = engine::Random::Range(0.0f, totalWeight);
-          float sum = 0.0f;
-          const AnimationOption* chosen = nullptr;
-          for (const AnimationOption& o : _options) {
-            if (o.State == lastPlayed) {
-              lastPlayed = S::None;
-              continue;
-            }
-            if (o.Condition && !o.Condition()) continue;
-            sum += o.Weight;
-            if (pick <= sum) {
-              chosen = &o;
-              break;
-            }
-          }
+          const AnimationOption* chosen =
+              PickIdleOption(_options, engine::Random::Range(0.0f, totalWeight), lastPlayed);
           if (chosen) {
             lastPlayed = chosen->State;
             if (chosen->State == S::Stomp) {
@@ -534,6 +521,21 @@ engine::Routine Player::CheckRoutine() {
       }
     }
   }
+}
+
+const AnimationOption* Player::PickIdleOption(const std::vector<AnimationOption>& options, float pick,
+                                              PlayerAnimationState& lastPlayed) {
+  float sum = 0.0f;
+  for (const AnimationOption& o : options) {
+    if (o.State == lastPlayed) {
+      lastPlayed = S::None;
+      continue;
+    }
+    if (o.Condition && !o.Condition()) continue;
+    sum += o.Weight;
+    if (pick <= sum) return &o;
+  }
+  return nullptr;
 }
 
 void Player::showBubbles() {

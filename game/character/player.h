@@ -130,6 +130,11 @@ class Player : public engine::Component {
   void showBubbles();
   void StartAutoWalk();
   void playerAutoWalk();
+  /// The idle routine's weighted choice for a pick in [0, total weight]: options run in
+  /// order with a running sum of the eligible weights; the one played last time is
+  /// skipped (and forgotten), so no variation comes twice in a row. Null: none chosen.
+  static const AnimationOption* PickIdleOption(const std::vector<AnimationOption>& options, float pick,
+                                               PlayerAnimationState& lastPlayed);
 
   void Start() override;
   void Update() override;

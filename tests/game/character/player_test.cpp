@@ -3,9 +3,12 @@
 // directions, the animation state machine and the short walk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/loop/project_settings.h"
+#include "engine/core/random.h"
+#include "engine/physics/box_collider_2d.h"
 #include "engine/physics/circle_collider_2d.h"
 #include "engine/physics/collision_2d.h"
 #include "engine/physics/rigid_body_2d.h"
@@ -305,6 +308,86 @@ TEST_F(PlayerTest, AShortWalkGoesHalfAUnitLeftAndBack) {
   loop.RunWhile([&] { return player->_isAutoWalking; });
   EXPECT_NEAR(player->transform().position().x, origin.x, 0.02f);
   EXPECT_FALSE(player->_shouldReturnToOrigin);
+  EXPECT_TRUE(log.Contains("开始返回原点，从 "));
+}
+
+// The idle routine's weighted pick, with the routine's own options: Relax 0.3, Walk 0.15
+// once the level has started (gravity on), Stomp 1.2; the last variation is skipped.
+TEST(PlayerIdlePick, WeightsConditionsAndNoVariationTwiceInARow) {
+  bool started = false;
+  const std::vector<AnimationOption> options = {
+      {S::Relax, 0.3f, {}}, {S::Walk, 0.15f, [&] { return started; }}, {S::Stomp, 1.2f, {}}};
+  struct Case {
+    bool started;
+    S last;
+    float pick;
+    S chosen;  // None: nothing
+    S lastAfter;
+  };
+  const Case cases[] = {
+      {false, S::None, 0.2f, S::Relax, S::None},
+      {false, S::None, 0.31f, S::Stomp, S::None},  // Walk is not eligible before the start
+      {false, S::None, 1.5f, S::Stomp, S::None},
+      {false, S::None, 1.55f, S::None, S::None},  // above the eligible 1.5 of 1.65
+      {true, S::None, 0.31f, S::Walk, S::None},
+      {true, S::None, 0.46f, S::Stomp, S::None},
+      {true, S::None, 1.65f, S::Stomp, S::None},
+      {false, S::Relax, 0.2f, S::Stomp, S::None},  // Relax skipped and forgotten
+      {false, S::Stomp, 0.2f, S::Relax, S::Stomp},  // chosen before Stomp is reached
+      {false, S::Stomp, 0.5f, S::None, S::None},  // only Relax's 0.3 is left
+      {true, S::Walk, 0.35f, S::Stomp, S::None},
+  };
+  for (const Case& c : cases) {
+    started = c.started;
+    S last = c.last;
+    const AnimationOption* o = Player::PickIdleOption(options, c.pick, last);
+    EXPECT_EQ(o ? o->State : S::None, c.chosen) << "pick " << c.pick << " started " << c.started;
+    EXPECT_EQ(last, c.lastAfter);
+  }
+}
+
+// The routine itself over a seeded run: before the level starts no walk, Stomp (1.2)
+// chosen more often than Relax (0.3), every second chosen Stomp arms the bubbles for
+// the next tick; once the level runs, short walks go out and come back.
+TEST_F(PlayerTest, TheIdleRoutineFavoursStompAndWalksOnlyOnceTheLevelRuns) {
+  engine::Random::InitState(7);
+  engine::GameObject* floor = scene.CreateGameObject("Floor");
+  floor->transform().SetPosition({0.0f, -1.3f, 0.0f});
+  floor->AddComponent<engine::BoxCollider2D>()->SetSize({8.0f, 0.5f});
+  std::vector<S> chosen;  // the routine's random choices
+  int bubbles = 0, walksOut = 0;
+  auto run = [&](double seconds) {
+    const double t0 = engine::Time::time();
+    while (engine::Time::time() - t0 < seconds) {
+      const S before = player->currentState;
+      const bool armed = player->isBubblesNeed;
+      const bool returning = player->_shouldReturnToOrigin;
+      loop.RunFrame();
+      const S now = player->currentState;
+      if (before != S::Idle || now == S::Idle) continue;
+      if (now == S::Stomp && armed && !player->isBubblesNeed)
+        ++bubbles;
+      else if (now == S::Walk && returning)
+        continue;  // the walk back
+      else if (now == S::Relax || now == S::Stomp || now == S::Walk)
+        chosen.push_back(now);
+      walksOut += now == S::Walk;
+    }
+  };
+  run(120.0);
+  const auto count = [&](S s) { return std::count(chosen.begin(), chosen.end(), s); };
+  EXPECT_EQ(count(S::Walk), 0) << "no walk before the level starts";
+  EXPECT_GE(count(S::Relax), 2);
+  EXPECT_GT(count(S::Stomp), count(S::Relax));
+  const long armed = count(S::Stomp) / 2;
+  EXPECT_TRUE(bubbles == armed || bubbles == armed - 1) << bubbles << " bubbles for " << count(S::Stomp) << " stomps";
+
+  const engine::Vector3 origin = player->transform().position();
+  player->GetComponent<engine::RigidBody2D>()->SetGravityScale(1.0f);
+  chosen.clear();
+  run(120.0);
+  EXPECT_GE(count(S::Walk), 1);
+  EXPECT_NEAR(player->transform().position().x, origin.x, 0.55f) << "walks come back";
   EXPECT_TRUE(log.Contains("开始返回原点，从 "));
 }
 
