@@ -201,7 +201,12 @@ void SpriteRenderer::DrawTile(DrawList& out, const Matrix2D& m, Vector2 tileMin,
     return;
   }
   const VectorDrawing& shape = sprite_->shape;
-  if (ArtAtlas* art = out.art()) {
+  // A turned quad is drawn by the software renderer with its own faded rim, so turned
+  // tiles would show seams between them: a turned strip draws its tiles' triangles.
+  const float scale = std::sqrt(std::fabs(m.Determinant()));
+  const bool upright = std::fabs(m.b) <= 0.005f * scale && std::fabs(m.c) <= 0.005f * scale;
+  ArtAtlas* art = upright ? out.art() : nullptr;
+  if (art) {
     const size_t batchesBefore = out.batches().size();
     const size_t verticesBefore = batchesBefore ? out.batches().back().vertices.size() : 0;
     if (art->Draw(out, shape.id(), at, color_, [&shape](DrawList& l, const Matrix2D& mm) { shape.Draw(l, mm); })) {
@@ -212,8 +217,7 @@ void SpriteRenderer::DrawTile(DrawList& out, const Matrix2D& m, Vector2 tileMin,
       return;
     }
   }
-  // No atlas (or art it cannot flatten): the tile's own triangles, clipped.
-  const float scale = std::sqrt(std::fabs(m.Determinant()));
+  // No atlas (or art it cannot flatten, or a turned strip): the tile's triangles, clipped.
   DrawList local;
   local.SetWorldPixelSize(scale > 1e-6f ? out.pixelSize() / scale : out.pixelSize());
   shape.Draw(local, Matrix2D{}, color_);

@@ -9,8 +9,9 @@
 // any length from one brick. The tiles are laid out from the rectangle's centre, so a
 // size that is not a whole number of tiles cuts the outer tiles equally on both
 // sides. Each tile of a vector sprite is the art atlas's one cached picture of it,
-// drawn as a quad cut to the rectangle, so a long tiled strip costs a few textured
-// quads a frame; without an atlas the tiles' triangles are clipped instead.
+// drawn as a quad cut to the rectangle, so a long upright strip costs a few textured
+// quads a frame; without an atlas, and for a turned strip (whose turned quads would
+// show seams), the tiles' triangles are clipped instead.
 #pragma once
 
 #include <memory>

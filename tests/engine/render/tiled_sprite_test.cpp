@@ -4,7 +4,12 @@
 // triangles, and a texture region.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
 #include "engine/core/log.h"
+#include "engine/math/mathf.h"
 #include "engine/render/art_atlas.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
@@ -82,6 +87,51 @@ TEST_F(TiledSpriteTest, RepeatsOverItsSizeFromTheCentreAndCutsTheEnds) {
       ASSERT_NE(rs.art(), nullptr);
       EXPECT_EQ(rs.art()->rasterised(), 1);
     }
+  }
+}
+
+// Mirrored, upright (atlas quads) or turned (clipped triangles, as turned quads would
+// show seams), the strip covers exactly its rectangle: every pixel well inside is
+// painted, every pixel well outside is background. BATHLINE_PICTURES keeps them.
+TEST_F(TiledSpriteTest, AMirroredStripUprightOrTurnedCoversExactlyItsRectangle) {
+  VectorDrawing brick;
+  brick.RoundedRect({-0.3f, -0.2f, 0.6f, 0.4f}, 0.06f, Paint(Color::Hex(0xC98B5A)), 0.04f, Color::Hex(0x6B4226));
+  for (float degrees : {0.0f, 30.0f}) {
+    SCOPED_TRACE(degrees);
+    Scene local;
+    auto* cam = local.CreateGameObject("Main Camera")->AddComponent<Camera>();
+    cam->SetOrthographicSize(5.0f);
+    cam->SetBackgroundColor(Color::Black());
+    GameObject* go = local.CreateGameObject("ledge");
+    go->transform().SetRotation(degrees);
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->SetSprite(Sprite::FromShape(brick));
+    sr->SetDrawMode(SpriteDrawMode::Tiled);
+    sr->SetSize({5.3f, 0.9f});
+    sr->SetFlipX(true);
+    Image img;
+    ASSERT_TRUE(RenderSystem::Of(local).RenderCameraToImage(*cam, 200, 200, img));  // 20 px per unit
+    if (const char* dir = std::getenv("BATHLINE_PICTURES"))
+      img.WritePng(std::string(dir) + "/tiled_strip_" + std::to_string(static_cast<int>(degrees)) + ".png");
+    int inside = 0, paintedInside = 0, outsideLit = 0;
+    const float c = std::cos(degrees * Mathf::kDeg2Rad), s = std::sin(degrees * Mathf::kDeg2Rad);
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 200; ++x) {
+        const float wx = (static_cast<float>(x) + 0.5f - 100.0f) / 20.0f, wy = (100.0f - static_cast<float>(y) - 0.5f) / 20.0f;
+        const float lx = c * wx + s * wy, ly = -s * wx + c * wy;  // into the strip's frame
+        const bool lit = ColorDistance(img.GetPixel(x, y), Color::Black()) > 40;
+        const float margin = 0.08f;  // a pixel and a half
+        if (std::fabs(lx) < 2.65f - margin && std::fabs(ly) < 0.45f - margin) {
+          ++inside;
+          paintedInside += lit;
+        } else if (std::fabs(lx) > 2.65f + margin || std::fabs(ly) > 0.45f + margin) {
+          outsideLit += lit;
+        }
+      }
+    }
+    // The bricks' rounded corners leave small gaps inside; the outside stays dark.
+    EXPECT_GT(paintedInside, inside * 85 / 100);
+    EXPECT_EQ(outsideLit, 0);
   }
 }
 
