@@ -65,6 +65,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   verify->add_option("levels", out.levels, "Levels to check (default: every level of the table)");
   verify->add_option("--seeds", out.seeds, "Seeds of the hint check")->check(CLI::Range(1, 100));
   verify->add_flag("--thorough", out.thorough, "Repeat every check on every seed");
+  verify->add_option("--jobs", out.jobs, "Levels checked side by side, each in its own process (default: one per core)")
+      ->check(CLI::Range(1, 256));
   verify->add_flag("--regenerate-digests", out.regenerateDigests,
                    "Store the hint runs' digests as the new golden ones (after a deliberate change)");
   CLI::App* demo = app.add_subcommand(

@@ -43,6 +43,7 @@ struct CommandLine {
   int seeds = 5;
   bool thorough = false;
   bool regenerateDigests = false;
+  int jobs = 0;
   /// demo / thumbnails: the folder for the pictures.
   std::string outDir;
   int width = 540;

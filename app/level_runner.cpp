@@ -1,7 +1,11 @@
 #include "app/level_runner.h"
 
 #include <SDL.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -617,7 +621,102 @@ LevelResult VerifyLevel(const std::string& level, const VerifyOptions& options, 
 
 }  // namespace
 
+namespace {
+
+nlohmann::json ResultJson(const LevelResult& r, const Totals& t) {
+  return {{"row", r.row}, {"details", r.details}, {"ok", r.ok}, {"digest", r.digest},
+          {"simulated", t.simulated}, {"wall", t.wall}};
+}
+
+// A worker's answer; a worker that died or answered garbage fails its level by name.
+LevelResult ResultFromJson(const std::string& level, const std::string& text, Totals& totals) {
+  LevelResult r;
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  try {
+    r.row = j.at("row").get<std::string>();
+    r.details = j.at("details").get<std::vector<std::string>>();
+    r.ok = j.at("ok").get<bool>();
+    r.digest = j.at("digest").get<std::string>();
+    totals.simulated += j.at("simulated").get<double>();
+    totals.wall += j.at("wall").get<double>();
+  } catch (const std::exception&) {
+    r = LevelResult();
+    r.row = level + ": ERROR its check stopped without an answer (see the log)";
+    r.ok = false;
+  }
+  return r;
+}
+
+// Checks every level in up to `jobs` processes of their own (the engine's state is
+// one per process); results come back in level order.
+std::vector<LevelResult> VerifyInParallel(const std::vector<std::string>& levels, const VerifyOptions& options,
+                                          const nlohmann::json& golden, Totals& totals, int jobs) {
+  struct Worker {
+    pid_t pid;
+    int fd;
+    size_t index;
+    std::string text;
+  };
+  std::vector<LevelResult> results(levels.size());
+  std::vector<Worker> running;
+  size_t next = 0;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  while (next < levels.size() || !running.empty()) {
+    while (next < levels.size() && static_cast<int>(running.size()) < jobs) {
+      int fds[2];
+      if (pipe(fds) != 0) break;
+      const pid_t pid = fork();
+      if (pid == 0) {
+        close(fds[0]);
+        Totals own;
+        const std::string text = ResultJson(VerifyLevel(levels[next], options, golden, own), own).dump();
+        for (size_t done = 0; done < text.size();) {
+          const ssize_t n = write(fds[1], text.data() + done, text.size() - done);
+          if (n <= 0) break;
+          done += static_cast<size_t>(n);
+        }
+        close(fds[1]);
+        _exit(0);
+      }
+      close(fds[1]);
+      if (pid < 0) {
+        close(fds[0]);
+        break;
+      }
+      running.push_back({pid, fds[0], next++, {}});
+    }
+    if (running.empty()) {
+      // No process could be started: check the rest here.
+      for (; next < levels.size(); ++next) results[next] = VerifyLevel(levels[next], options, golden, totals);
+      break;
+    }
+    std::vector<pollfd> polls;
+    for (const Worker& w : running) polls.push_back({w.fd, POLLIN, 0});
+    if (poll(polls.data(), polls.size(), -1) < 0) continue;
+    for (size_t i = running.size(); i-- > 0;) {
+      if (!(polls[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      Worker& w = running[i];
+      char buf[4096];
+      const ssize_t n = read(w.fd, buf, sizeof(buf));
+      if (n > 0) {
+        w.text.append(buf, static_cast<size_t>(n));
+        continue;
+      }
+      close(w.fd);
+      int status = 0;
+      waitpid(w.pid, &status, 0);
+      results[w.index] = ResultFromJson(levels[w.index], w.text, totals);
+      running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+  return results;
+}
+
+}  // namespace
+
 int RunVerify(const VerifyOptions& options) {
+  const auto wallStart = std::chrono::steady_clock::now();
   std::string error;
   std::vector<std::string> levels = options.levels.empty() ? LevelNames(error) : options.levels;
   if (levels.empty()) {
@@ -634,13 +733,20 @@ int RunVerify(const VerifyOptions& options) {
   }
   Totals totals;
   bool allOk = true;
-  for (const std::string& level : levels) {
-    LevelResult r = VerifyLevel(level, options, golden, totals);
+  auto print = [&](const std::string& level, const LevelResult& r) {
     if (options.regenerate && !r.digest.empty()) golden[level] = r.digest;
     allOk = allOk && r.ok;
     std::printf("%s%s\n", r.row.c_str(), r.ok ? "  ok" : "  FAIL");
     for (const std::string& line : r.details) std::printf("%s\n", line.c_str());
     std::fflush(stdout);
+  };
+  int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  jobs = std::min<int>(jobs, static_cast<int>(levels.size()));
+  if (jobs > 1) {
+    const std::vector<LevelResult> results = VerifyInParallel(levels, options, golden, totals, jobs);
+    for (size_t i = 0; i < levels.size(); ++i) print(levels[i], results[i]);
+  } else {
+    for (const std::string& level : levels) print(level, VerifyLevel(level, options, golden, totals));
   }
   if (options.regenerate) {
     std::ofstream out(GoldenPath());
@@ -650,8 +756,11 @@ int RunVerify(const VerifyOptions& options) {
       allOk = false;
     }
   }
-  std::printf("sim_speed=%.2f (%.1f simulated s over %.1f wall s)\n",
-              totals.wall > 0.0 ? totals.simulated / totals.wall : 0.0, totals.simulated, totals.wall);
+  // Over the whole run's wall time (levels checked side by side count once).
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  std::printf("sim_speed=%.2f (%.1f simulated s over %.1f wall s; %d process%s, %.1f s in the runs)\n",
+              wall > 0.0 ? totals.simulated / wall : 0.0, totals.simulated, wall, jobs, jobs == 1 ? "" : "es",
+              totals.wall);
   return allOk ? 0 : 1;
 }
 

@@ -96,6 +96,8 @@ struct VerifyOptions {
   int seeds = 5;
   bool thorough = false;
   bool regenerate = false;
+  /// Levels checked side by side, each in a process of its own (0: one per core).
+  int jobs = 0;
 };
 
 /// `verify`: exit 0 when every check of every level passes, 1 otherwise.

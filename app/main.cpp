@@ -91,7 +91,7 @@ int RunMode(const bathline::CommandLine& cl) {
       return bathline::RunPlay(cl.level, o, cl.report == "json");
     }
     case bathline::CommandLine::Mode::Verify:
-      return bathline::RunVerify({cl.levels, cl.seeds, cl.thorough, cl.regenerateDigests});
+      return bathline::RunVerify({cl.levels, cl.seeds, cl.thorough, cl.regenerateDigests, cl.jobs});
     case bathline::CommandLine::Mode::Demo: {
       bathline::DemoOptions o;
       o.levels = cl.levels;
