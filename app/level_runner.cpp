@@ -42,7 +42,9 @@
 #include "game/drawing/stroke_file.h"
 #include "game/game_components.h"
 #include "game/hint/hint_line_data_2d.h"
+#include "game/level/level.h"
 #include "game/manager/event_center.h"
+#include "game/manager/game_manager.h"
 #include "game/tool/mouse_track_recorder.h"
 #include "game/water/water_camera.h"
 #include "game/water/water_spawner.h"
@@ -53,13 +55,6 @@ namespace {
 constexpr int kFrameRate = 45;
 // Spacing of the hint's points when traced as a stroke.
 constexpr float kHintSpacing = 0.3f;
-
-// Same rating as the level session: all the water and no bite is 3 stars.
-int32_t RateStars(int32_t water, int32_t bites, float need) {
-  if (bites == 0 && need <= static_cast<float>(water)) return 3;
-  if (water > 0 && bites < 3) return 2;
-  return 1;
-}
 
 std::optional<nlohmann::json> TableRows(std::string& error) {
   auto asset = engine::AssetLoader::Instance().LoadNow("tables/tbmap", error);
@@ -248,18 +243,26 @@ PlayReport PlayLevel(const std::string& level, const PlayOptions& options, const
     if (!drawn)
       for (WaterCamera* wc : map->GetComponentsInChildren<WaterCamera>()) wc->SetEnabled(false);
     std::vector<engine::Ref<Player>> playerRefs(players.begin(), players.end());
-    // The characters wake (gravity on) once the barrier exists.
+    // The game's own session decides the run, as OnReGame builds it: the object "Level"
+    // with the Level component holding the map's characters and sources (it wakes them,
+    // splits the water, counts down and rates the win), found by the characters through
+    // a GameManager that starts nothing else (no tables, panels or store).
+    const bool startUp = GameManager::startUpOnCreate;
+    GameManager::startUpOnCreate = false;
+    engine::GameObject* managerObject = scene.CreateGameObject("GameManager");
+    GameManager* manager = managerObject->AddComponent<GameManager>();
+    GameManager::startUpOnCreate = startUp;
+    engine::GameObject* levelObject = scene.CreateGameObject("Level");
+    Level* session = levelObject->AddComponent<Level>();
+    session->countdownDuration = options.countdown;
+    session->InitLevel(players, spawners, row->Id);
+    manager->SetLevelObject(levelObject);
+    engine::Ref<Level> sessionRef(session);
     bool barrier = false;
-    if (EventCenter* events = EventCenter::Instance()) {
-      events->Subscribe(CustomEventType::CurveBarrierGenerated, EventCenter::Handler([&playerRefs, &barrier](float) {
-                          barrier = true;
-                          for (auto& p : playerRefs)
-                            if (Player* pl = p.Get())
-                              if (auto* body = pl->gameObject().GetComponent<engine::RigidBody2D>())
-                                body->SetGravityScale(1.0f);
-                        }),
+    if (EventCenter* events = EventCenter::Instance())
+      events->Subscribe(CustomEventType::CurveBarrierGenerated,
+                        EventCenter::Handler([&barrier](float) { barrier = true; }),
                         static_cast<const engine::Object*>(map));
-    }
     report.loaded = true;
 
     engine::FrameLoop loop(scene);
@@ -317,16 +320,14 @@ PlayReport PlayLevel(const std::string& level, const PlayOptions& options, const
       pictureTaken = true;
       writePicture(options.picture);
     };
-    double quietSince = -1.0;
     std::vector<engine::Ref<WaterSpawner>> sources(spawners.begin(), spawners.end());
     for (;;) {
-      bool died = false, allFinished = true;
+      bool died = false;
       for (auto& p : playerRefs) {
         Player* pl = p.Get();
         if (!pl) continue;
         // A finished bath also raises the character's death flag (it stops reacting).
         died = died || (pl->isDie() && !pl->getisBathFinished());
-        allFinished = allFinished && pl->getisBathFinished();
       }
       bool cleanDone = true;
       for (auto& s : sources)
@@ -334,19 +335,14 @@ PlayReport PlayLevel(const std::string& level, const PlayOptions& options, const
           cleanDone = false;
       const double now = engine::Time::time();
       if (options.pictureAt >= 0.0f && now - start >= options.pictureAt) takePicture();
-      if (cleanDone && quietSince < 0.0) quietSince = now;
-      if (!cleanDone) quietSince = -1.0;
-      // A finished bath ends the level at once, so nothing can harm the characters after it.
-      if (allFinished) {
+      // The session rated a win: every character finished bathing, or the countdown after
+      // the last clean source ran out.
+      if (sessionRef && sessionRef->starLevel > 0) {
         report.outcome = "won";
         break;
       }
       if (died) {
         report.outcome = "died";
-        break;
-      }
-      if (quietSince >= 0.0 && now - quietSince >= options.countdown) {
-        report.outcome = "won";
         break;
       }
       if (now - start >= options.limit) {
@@ -381,7 +377,9 @@ PlayReport PlayLevel(const std::string& level, const PlayOptions& options, const
       need += c.need;
       report.characters.push_back(c);
     }
-    report.stars = report.outcome == "won" ? RateStars(water, bites, need) : 0;
+    report.stars = report.outcome == "won" && sessionRef ? sessionRef->starLevel : 0;
+    // The victory panel the session asked for is not part of a run.
+    scene.DestroyImmediate(managerObject);
     for (auto& s : sources)
       if (WaterSpawner* w = s.Get()) report.emitted += w->dropsSpawned;
     for (const char* tag : {"Water", "DirtyWater"})

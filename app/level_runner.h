@@ -6,11 +6,11 @@
 // stroke file to replay), that the hint drawn a little off still wins, and that the hint
 // run's digest matches the golden one.
 //
-// The run builds "Line" and "map/" + Prefab like a level load, wakes the characters
-// when the barrier is generated, and decides the outcome the way the level session
-// does: a death loses; every character finished bathing wins at once; otherwise the
-// win comes countdown seconds after the last clean source has emitted its budget;
-// a run still undecided after the limit has timed out.
+// The run builds "Line" and "map/" + Prefab like a level load and hands the map to the
+// game's own session (the object "Level" with its Level component, reached through a
+// GameManager that starts nothing else): it wakes the characters when the barrier is
+// generated, splits the water, counts down after the last clean source and rates the
+// win. A death loses; a run still undecided after the limit has timed out.
 #pragma once
 
 #include <cstdint>
