@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/loop/project_settings.h"
@@ -20,8 +22,10 @@
 #include "engine/templates/templates.h"
 #include "game/character/player.h"
 #include "game/level/level.h"
+#include "game/manager/audio_manager.h"
 #include "game/manager/event_center.h"
 #include "game/manager/game_manager.h"
+#include "tests/engine/platform/fake_android.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -160,6 +164,34 @@ TEST_F(PlayerTest, LeavingTheScreenDiesWithoutGameOver) {
   EXPECT_TRUE(player->_isDie);
   EXPECT_EQ(dies, 1);
   EXPECT_EQ(State(), GameState::RUNNING);
+}
+
+// A death buzzes the phone (800 ms through the activity's vibrator on Android) while
+// vibration is on, and never once it has been switched off in the settings.
+TEST_F(PlayerTest, ADeathVibratesUnlessVibrationIsSwitchedOff) {
+  auto android = std::make_shared<engine::testing::FakeAndroid>();
+  engine::NativeBridge::SetService(android);
+  AudioManager* audio = AudioManager::Instance();
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    if (on)
+      audio->OpenVibration();
+    else
+      audio->CloseVibration();
+    android->calls.clear();
+    engine::GameObject* go = engine::Templates::InstantiateAddress(scene, "Player");
+    loop.RunFrame();
+    Player* saved = player;
+    player = go->GetComponent<Player>();
+    Hit(Thing("Stone"), Centre());
+    EXPECT_TRUE(player->_isDie);
+    player = saved;
+    const std::vector<std::string> buzz = {"activity.getSystemService(string:vibrator)",
+                                           "VibrationEffect.createOneShot(long:800,int:255)",
+                                           "vibrator.vibrate(object:effect)"};
+    EXPECT_EQ(android->calls, on ? buzz : std::vector<std::string>{});
+  }
+  engine::NativeBridge::SetService(nullptr);
 }
 
 // Headless, the picture last drawn may be a capture of another size than the screen:
