@@ -185,7 +185,7 @@ int WriteGameScreenPng(const std::string& scene, const std::string& out, const s
           StoreManager::Instance()->UnlockLevel(level);
           gm->SetMapId(level);
           ui->ShowUIAsync("LevelPanel", UILayer::Normal);
-          if (auto* start = ui->Get<StartPanel>("StartPanel")) start->OnHide();
+          ui->HideUI("StartPanel");  // as Play does once the level panel is there
           ok = shot.Until([] { return Shown("LevelPanel") && LevelReady(); }, "the level");
           if (ok && scene == "victory") {
             gm->VictoryGame();
