@@ -35,5 +35,20 @@ TEST_F(HintPopupTest, TheHintIsDashedOverTheLevelWhileThePopupIsOpen) {
       << renderer->lineRenderers().size() << " " << renderer->transform().childCount();
 }
 
+TEST_F(HintPopupTest, AHintThatDoesNotParseIsNamedAndTheLevelStillPlays) {
+  assets.Write("hints/test_level.json", R"({"levelNumber": 1, "points": "not a list of points"})");
+  StartToStartPanel();
+  PlayFirstLevel();
+  Press("LevelPanel", "TipsRoot/HintBtn");
+  RunUntil([this] { return log.Has(engine::LogLevel::Error, "level 1: its hint line test_level does not load or parse"); });
+  EXPECT_TRUE(log.Contains("hints/test_level.json: /points"));
+  Press("TipsPanel", "Sure");
+  Run(2);
+  EXPECT_FALSE(Shown("TipsPanel"));
+  DrawBarrier();
+  RunUntil([this] { return Shown("VictoryPanel"); }, 45 * 15);
+  EXPECT_TRUE(Shown("VictoryPanel"));
+}
+
 }  // namespace
 }  // namespace game::test
