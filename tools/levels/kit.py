@@ -133,3 +133,38 @@ def write_wall():
     drawing = {"_": "The tiled bathroom wall behind every level (written by tools/levels/kit.py).", "shapes": shapes}
     with open(f"{ROOT}/drawings/level_wall.json", "w") as f:
         f.write(json.dumps(drawing) + "\n")
+
+
+def nest(name, x, y, count=10, spawn_range=None):
+    """A mosquito nest; it releases `count` mosquitoes once the barrier exists."""
+    f = {"maxEnemyCount": count}
+    if spawn_range is not None:
+        f["spawnRange"] = spawn_range
+    return {"template": "MosquitoNest", "name": name, "position": [x, y],
+            "overrides": [{"object": "", "type": "EnemySpawner", "fields": f}]}
+
+
+def move_wall(name, x, y, move_range=2.0, speed=0.8):
+    """A patrolling wall (0.5 x 3) centred at (x, y); it patrols +-move_range once the barrier exists."""
+    return {"template": "MoveWall", "name": name, "position": [x, y],
+            "overrides": [{"object": "", "type": "MoveWall", "fields": {"MoveRange": move_range, "moveSpeed": speed}}]}
+
+
+def move_stab(name, x, y, move_range=2.0, speed=0.8):
+    """A patrolling spike block (1.6 x 0.5, spikes on top) centred at (x, y)."""
+    return {"template": "MoveStab", "name": name, "position": [x, y],
+            "overrides": [{"object": "", "type": "MoveStab", "fields": {"MoveRange": move_range, "moveSpeed": speed}}]}
+
+
+def pipe(name, x, y, drops=100, mirror=False, dirty=False, interval=None):
+    """A horizontal pipe whose mouth points +x (-x when mirrored); `interval` s between drops."""
+    f = {"maxDrops": drops}
+    if interval is not None:
+        f["spawnInterval"] = interval
+    if dirty:
+        f.update({"waterType": 1, "waterDropTemplate": "DirtyWaterDrop"})
+    o = {"template": "Pipe", "name": name, "position": [x, y],
+         "overrides": [{"object": "Source", "type": "WaterSpawner", "fields": f}]}
+    if mirror:
+        o["scale"] = [-1, 1, 1]
+    return o
