@@ -9,6 +9,7 @@ void TableConfig::Init() {
   Singleton<TableConfig>::Init();
   _textAssetDic.clear();
   _tables.reset();
+  _levels.clear();
   _loadError.clear();
   if (_handle.IsValid()) _handle.Release();
   _handle = engine::AssetLoader::Instance().LoadByLabelsAsync({kLabel});
@@ -26,6 +27,7 @@ void TableConfig::Init() {
 
 bool TableConfig::Build(const std::vector<std::shared_ptr<const engine::Asset>>& assets) {
   _tables.reset();
+  _levels.clear();
   _loadError.clear();
   _textAssetDic.clear();
   try {
@@ -53,11 +55,26 @@ bool TableConfig::Build(const std::vector<std::shared_ptr<const engine::Asset>>&
     Fail(std::string("TableConfig: ") + e.what());
     return false;
   }
+  _levels.clear();
+  bool gaps = false;
+  for (const auto& [id, row] : _tables->TbMap().DataMap()) {
+    _levels.push_back(row.get());
+    gaps = gaps || id != static_cast<int32_t>(_levels.size());
+  }
+  if (gaps)
+    engine::Log::Warning("TableConfig: the level ids of tbmap do not run 1 to {}; its rows are levels 1 to {} in id order",
+                         _levels.size(), _levels.size());
   return true;
+}
+
+const cfg::Map* TableConfig::FindMap(int32_t number) const {
+  if (!_tables || number < 1 || number > static_cast<int32_t>(_levels.size())) return nullptr;
+  return _levels[static_cast<size_t>(number - 1)];
 }
 
 void TableConfig::Fail(const std::string& error) {
   _tables.reset();
+  _levels.clear();
   _loadError = error;
   engine::Log::Error("{}", error);
 }

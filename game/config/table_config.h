@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/assets/asset.h"
 #include "engine/assets/asset_handle.h"
@@ -40,8 +41,11 @@ class TableConfig : public Singleton<TableConfig> {
 
   /// Number of levels: the rows of TbMap (0 before the tables are built).
   size_t MapCount() const { return _tables ? _tables->TbMap().DataList().size() : 0; }
-  /// The level's row, or nullptr.
-  const cfg::Map* FindMap(int32_t id) const { return _tables ? _tables->TbMap().GetOrDefault(id) : nullptr; }
+  /// The row of level `number` (1..MapCount), or nullptr: the rows in rising Id. The
+  /// shipped table numbers its levels 1..N, so there a level's number is its Id; a table
+  /// with gaps in its Ids (levels still being made) keeps every row playable, under the
+  /// number of its place.
+  const cfg::Map* FindMap(int32_t number) const;
 
   /// Builds the tables from already loaded text assets (the completion step of Init;
   /// tools and tests call it directly). True when built.
@@ -51,6 +55,7 @@ class TableConfig : public Singleton<TableConfig> {
   void Fail(const std::string& error);
 
   std::unique_ptr<cfg::Tables> _tables;
+  std::vector<const cfg::Map*> _levels;  // the level rows in rising Id
   std::string _loadError;
   std::function<void()> _onTablesBuilt;
   engine::AssetHandle _handle;

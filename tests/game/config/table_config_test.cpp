@@ -64,6 +64,26 @@ TEST_F(TableConfigTest, TablesAreBuiltInFileOrderAndStartUpGoesOn) {
   EXPECT_EQ(config.Tables()->Tbitem().Get(1).ToString(), "{ id:1,name:soap,desc:a bar,count:2,}");
 }
 
+// Levels still being made leave gaps in the ids: every row stays playable, numbered 1..N
+// in id order, and the gap is logged.
+TEST_F(TableConfigTest, ALevelTableWithGapsNumbersItsRowsInIdOrder) {
+  TableConfig& config = Load(R"([
+    {"Id": 1, "Prefab": "level1", "HintLineData": "level1"},
+    {"Id": 8, "Prefab": "level8", "HintLineData": "level8"},
+    {"Id": 2, "Prefab": "level2", "HintLineData": "level2"},
+    {"Id": 7, "Prefab": "level7", "HintLineData": "level7"}])");
+  ASSERT_TRUE(config.IsBuilt()) << config.LoadError();
+  EXPECT_EQ(config.MapCount(), 4u);
+  const char* order[] = {"level1", "level2", "level7", "level8"};
+  for (int32_t n = 1; n <= 4; ++n) {
+    ASSERT_NE(config.FindMap(n), nullptr) << n;
+    EXPECT_EQ(config.FindMap(n)->Prefab, order[n - 1]);
+  }
+  for (int32_t n : {0, 5, 7, -1}) EXPECT_EQ(config.FindMap(n), nullptr) << n;
+  EXPECT_TRUE(log.Has(LogLevel::Warning,
+                      "TableConfig: the level ids of tbmap do not run 1 to 4; its rows are levels 1 to 4 in id order"));
+}
+
 TEST_F(TableConfigTest, AnEmptyLevelTableMeansNoLevels) {
   TableConfig& config = Load("[]");
   ASSERT_TRUE(config.IsBuilt());
@@ -134,7 +154,10 @@ TEST_F(ShippedTablesTest, LoadCleanlyWithLevelsNumberedFromOneAndBothLanguages) 
   ASSERT_TRUE(config.IsBuilt()) << config.LoadError();
   const auto& maps = config.Tables()->TbMap().DataList();
   ASSERT_FALSE(maps.empty());
-  for (size_t i = 0; i < maps.size(); ++i) EXPECT_EQ(maps[i]->Id, static_cast<int32_t>(i + 1));
+  // Rows in rising id; levels still being made by others may leave gaps for a while,
+  // and every level number still finds its own row.
+  for (size_t i = 1; i < maps.size(); ++i) EXPECT_LT(maps[i - 1]->Id, maps[i]->Id);
+  for (size_t n = 1; n <= maps.size(); ++n) EXPECT_EQ(config.FindMap(static_cast<int32_t>(n)), maps[n - 1].get()) << n;
   for (const auto& text : config.Tables()->TbLocalization().DataList()) {
     EXPECT_FALSE(text->En.empty()) << text->BtnKey;
     EXPECT_FALSE(text->Cn.empty()) << text->BtnKey;
