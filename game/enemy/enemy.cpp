@@ -1,5 +1,6 @@
 #include "game/enemy/enemy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -123,6 +124,7 @@ void Enemy::OnCollisionEnter2D(const engine::Collision2D& collision) {
     if (other->layer() == engine::Layers::NameToLayer("Default")) {
       if (backUpRoutine.valid()) StopRoutine(backUpRoutine);
       backUpRoutine = {};
+      _swerveAngle = _swerveTarget = 0.0f;
       _currentStatue = EnemyStatue::Chasing;
     }
     return;
@@ -173,43 +175,46 @@ Vector2 Enemy::CalculateBaseBackDirection(const engine::Collision2D& collision) 
   return SafeNormalized(n * 0.7f - u);
 }
 
+float Enemy::CharacterSwerveLimit(Vector2 fromCharacter) {
+  constexpr float kLimit = 10.0f, kHorizontalCut = 60.0f;
+  const float angle = UnsignedAngle(fromCharacter, Vector2::Right());
+  const bool degenerate = fromCharacter.SqrMagnitude() < 1e-15f;
+  if (degenerate || angle < 30.0f || angle > 150.0f) return std::max(kLimit - kHorizontalCut, 1.0f);
+  return kLimit;
+}
+
 engine::Routine Enemy::BackUp(engine::Ref<engine::Transform> other, bool otherIsPlayer, Vector2 baseDirection) {
   float duration = 0.5f;
-  float currentAngle = 0.0f;
-  float targetAngle = 0.0f;
-  constexpr float kMinSwerve = 45.0f, kMaxSwerve = 180.0f, kSmoothing = 2.0f;
+  constexpr float kMinSwerve = 45.0f, kMaxSwerve = 180.0f, kSmoothing = 2.0f, kRepick = 15.0f;
   float playerSwerveLimit = 10.0f;
   if (otherIsPlayer) {
+    duration = 0.5f * 0.65f;
     if (engine::Transform* player = other.Get()) {
       const Vector3 delta = transform().position() - player->position();
-      const Vector2 toMe{delta.x, delta.y};
-      const float angle = UnsignedAngle(toMe, Vector2::Right());
-      const bool degenerate = toMe.SqrMagnitude() < 1e-15f;
-      if (degenerate || angle < 30.0f || angle > 150.0f) playerSwerveLimit = std::max(10.0f - 60.0f, 1.0f);
-      duration = 0.5f * 0.65f;
+      playerSwerveLimit = CharacterSwerveLimit({delta.x, delta.y});
       if (!isSwitched && delta.y < 0.0f) {
         isSwitched = true;
         if (engine::Random::value() < 0.3f) clockwise = !clockwise;
       }
-    } else {
-      duration = 0.5f * 0.65f;
     }
   }
+  _swerveAngle = _swerveTarget = 0.0f;
   const Vector2 base = SafeNormalized(baseDirection);
   float elapsed = 0.0f;
   while (elapsed < duration) {
     const float dt = engine::Time::deltaTime();
     elapsed += dt;
-    if (std::fabs(targetAngle - currentAngle) < 15.0f) {
+    // A new swerve is drawn once the last one is nearly reached.
+    if (std::fabs(_swerveTarget - _swerveAngle) < kRepick) {
       if (otherIsPlayer)
-        targetAngle = engine::Random::Range(-playerSwerveLimit, playerSwerveLimit);
+        _swerveTarget = engine::Random::Range(-playerSwerveLimit, playerSwerveLimit);
       else if (clockwise)
-        targetAngle = engine::Random::Range(kMinSwerve, kMaxSwerve);
+        _swerveTarget = engine::Random::Range(kMinSwerve, kMaxSwerve);
       else
-        targetAngle = engine::Random::Range(-kMaxSwerve, -kMinSwerve);
+        _swerveTarget = engine::Random::Range(-kMaxSwerve, -kMinSwerve);
     }
-    currentAngle += (targetAngle - currentAngle) * engine::Mathf::Clamp(dt * kSmoothing, 0.0f, 1.0f);
-    const Vector2 dir = Rotate(base, currentAngle);
+    _swerveAngle += (_swerveTarget - _swerveAngle) * engine::Mathf::Clamp(dt * kSmoothing, 0.0f, 1.0f);
+    const Vector2 dir = Rotate(base, _swerveAngle);
     if (engine::RigidBody2D* body = rb.Get()) {
       const float fade = 1.0f - 0.9f * engine::Mathf::Clamp(elapsed / duration, 0.0f, 1.0f);
       body->AddForce(dir * bounceForce * fade * dt, engine::ForceMode2D::Impulse);
@@ -217,6 +222,7 @@ engine::Routine Enemy::BackUp(engine::Ref<engine::Transform> other, bool otherIs
     }
     co_await engine::NextFrame();
   }
+  _swerveAngle = _swerveTarget = 0.0f;
   backUpRoutine = {};
   _currentStatue = EnemyStatue::Chasing;
 }

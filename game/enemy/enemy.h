@@ -52,6 +52,15 @@ class Enemy : public engine::Component {
   engine::RoutineHandle backUpRoutine;
 
   EnemyStatue currentStatue() const { return _currentStatue; }
+  /// The running back-off's swerve: the angle (degrees) its direction is turned by now,
+  /// and the angle it is easing towards; both 0 outside a back-off.
+  float swerveAngle() const { return _swerveAngle; }
+  float swerveTarget() const { return _swerveTarget; }
+
+  /// Swerve limit (degrees either way) of a back-off from a character, given the
+  /// direction from the character to the mosquito: 1 within 30 degrees of horizontal
+  /// (or degenerate), else 10.
+  static float CharacterSwerveLimit(engine::Vector2 fromCharacter);
 
   void FindClosestPlayer();
   void LookAtTarget(engine::Transform& targetTransform);
@@ -69,6 +78,8 @@ class Enemy : public engine::Component {
   engine::Routine BackUp(engine::Ref<engine::Transform> other, bool otherIsPlayer, engine::Vector2 baseDirection);
 
   EnemyStatue _currentStatue = EnemyStatue::None;
+  float _swerveAngle = 0.0f;
+  float _swerveTarget = 0.0f;
   engine::Ref<engine::SkeletonAnimation> _animation;
   bool _started = false;
 };

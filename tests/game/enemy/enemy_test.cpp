@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/loop/project_settings.h"
+#include "engine/scene/layers.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/templates/engine_components.h"
@@ -154,6 +155,103 @@ TEST_F(EnemyTest, OnlySimpleMosquitoesFlyAndOthersStayBouncingAfterAHit) {
   loop.RunFrames(60);
   EXPECT_EQ(guard->currentStatue(), EnemyStatue::Bouncing);
   EXPECT_FALSE(guard->isFirstAtk);
+}
+
+// The swerve limit of a back-off from a character follows the direction from the
+// character to the mosquito: within 30 degrees of horizontal only 1 degree either way.
+TEST(EnemySwerveLimit, HorizontalHitsAllowOneDegreeOthersTen) {
+  struct Row {
+    Vector2 fromCharacter;
+    float limit;
+  };
+  const Row rows[] = {{{1.0f, 0.0f}, 1.0f},   {{-1.0f, 0.0f}, 1.0f},  {{1.0f, 0.5f}, 1.0f},  // 26.6 degrees
+                      {{1.0f, 0.6f}, 10.0f},  {{0.0f, 1.0f}, 10.0f},  {{0.3f, -1.0f}, 10.0f},
+                      {{-1.0f, 0.6f}, 10.0f}, {{-1.0f, -0.5f}, 1.0f}, {{0.0f, 0.0f}, 1.0f}};  // degenerate
+  for (const Row& row : rows)
+    EXPECT_FLOAT_EQ(Enemy::CharacterSwerveLimit(row.fromCharacter), row.limit)
+        << row.fromCharacter.x << ", " << row.fromCharacter.y;
+}
+
+// Every frame of real back-offs: the swerve stays within its limits and a new one is
+// drawn only once the last is within 15 degrees. An obstacle's back-off turns 45..180
+// degrees to the side chosen at the first attack and, easing over half a second, never
+// comes near enough to draw again; a character's, within +-1 (from the side) or +-10
+// (from above), is drawn anew every frame.
+TEST_F(EnemyTest, BackOffSwervesStayWithinTheirLimitsAndAreRedrawnOnlyNearTheTarget) {
+  struct Case {
+    const char* what;
+    Vector2 mosquito;
+    bool obstacle;
+    float low, high;  // bounds of |target| on the chosen side (obstacles) or either way
+  };
+  const Case cases[] = {{"an obstacle", {-2.0f, 0.0f}, true, 45.0f, 180.0f},
+                        {"a character from the side", {0.5f, 0.0f}, false, 0.0f, 1.0f},
+                        {"a character from above", {3.0f, 3.0f}, false, 0.0f, 10.0f}};
+  float x = 0.0f;  // each case far from the others: a mosquito chases the nearest character
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    x += 100.0f;
+    Player* bather = Bather({x + 3.0f, 0.0f});
+    bather->bitLimit = 100;
+    if (c.obstacle) {
+      // Not on Default: a Default contact would end the back-off at once.
+      engine::GameObject* wall = Box("Untagged", {x, 0.0f}, {0.3f, 4.0f});
+      wall->SetLayer(engine::Layers::NameToLayer("WaterBarrier"));
+    }
+    Enemy* mosquito = Spawn("Mosquito", {x + c.mosquito.x, c.mosquito.y})->GetComponent<Enemy>();
+    const int64_t start = engine::Time::frameCount();
+    loop.RunWhile([&] {
+      return mosquito->currentStatue() != EnemyStatue::Bouncing && engine::Time::frameCount() - start < 400;
+    });
+    ASSERT_EQ(mosquito->currentStatue(), EnemyStatue::Bouncing);
+    const bool clockwise = mosquito->clockwise;
+    float angle = 0.0f, target = 0.0f;  // before the first frame of the back-off
+    int frames = 0, draws = 0;
+    while (mosquito->backUpRoutine.valid() && frames < 40) {
+      loop.RunFrame();
+      if (!mosquito->backUpRoutine.valid()) break;
+      ++frames;
+      const float newTarget = mosquito->swerveTarget();
+      if (newTarget != target) {
+        ++draws;
+        EXPECT_LT(std::fabs(target - angle), 15.0f) << "redrawn far from the last target, frame " << frames;
+      }
+      target = newTarget;
+      angle = mosquito->swerveAngle();
+      if (c.obstacle) {
+        EXPECT_GE(clockwise ? target : -target, c.low);
+        EXPECT_LE(clockwise ? target : -target, c.high);
+      } else {
+        EXPECT_LE(std::fabs(target), c.high);
+        EXPECT_LE(std::fabs(angle), c.high);
+      }
+    }
+    EXPECT_GT(frames, 5);
+    if (c.obstacle)
+      EXPECT_EQ(draws, 1);
+    else
+      EXPECT_GE(draws, frames - 1);
+    EXPECT_EQ(mosquito->clockwise, clockwise);  // the side stays
+  }
+}
+
+// The side of the swerve is chosen once, at the first attack; only the first back-off
+// from below a character may turn it over, and none after.
+TEST_F(EnemyTest, TheSwerveSideIsKeptAfterTheFirstBackOffFromBelow) {
+  Player* bather = Bather({0.0f, 0.0f});
+  bather->bitLimit = 100;
+  // Without the floor, a mosquito below the character: every hit comes from below.
+  for (engine::GameObject* go : scene.FindGameObjectsWithTag("Untagged")) scene.Destroy(go);
+  Enemy* mosquito = Spawn("Mosquito", {0.3f, -2.0f})->GetComponent<Enemy>();
+  loop.RunWhile([&] { return mosquito->isFirstAtk && engine::Time::frameCount() < 400; });
+  ASSERT_FALSE(mosquito->isFirstAtk);
+  loop.RunWhile([&] { return !mosquito->isSwitched && engine::Time::frameCount() < 400; });
+  ASSERT_TRUE(mosquito->isSwitched);
+  const bool side = mosquito->clockwise;
+  const int bites = bather->enemyNum;
+  loop.RunWhile([&] { return bather->enemyNum < bites + 4 && engine::Time::frameCount() < 1200; });
+  EXPECT_GE(bather->enemyNum, bites + 4);
+  EXPECT_EQ(mosquito->clockwise, side);
 }
 
 TEST_F(EnemyTest, ABoxedInNestReleasesAtItsOwnPositionWithAWarning) {
