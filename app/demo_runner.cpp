@@ -1,5 +1,7 @@
 #include "app/demo_runner.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -73,7 +75,13 @@ int RunDemo(const DemoOptions& options) {
     return 2;
   }
   bool ok = true;
-  for (const std::string& level : levels) {
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const std::string& level = levels[i];
+    if (window) {
+      const std::string title = "bathline demo: " + level + " (" + std::to_string(i + 1) + " of " +
+                                std::to_string(levels.size()) + ")";
+      SDL_SetWindowTitle(window->sdl(), title.c_str());
+    }
     PlayOptions o;
     o.stroke = PlayOptions::Stroke::Hint;
     o.width = options.width;
