@@ -168,3 +168,26 @@ def pipe(name, x, y, drops=100, mirror=False, dirty=False, interval=None):
     if mirror:
         o["scale"] = [-1, 1, 1]
     return o
+
+
+def inlet(name, x, y, rate=0.05, hold=100):
+    """An inlet at (x, y) whose outlet pours 3 below it; rate x hold drops a second come out."""
+    return {"template": "WaterInlet", "name": name, "position": [x, y], "overrides": [
+        {"object": "Inlet", "type": "WaterInHandle", "fields": {"maxWaterHold": hold}},
+        {"object": "Outlet", "type": "WaterOutHandle", "fields": {"spawnRate": rate}}]}
+
+
+def lava(name, x, y):
+    return {"template": "Lava", "name": name, "position": [x, y]}
+
+
+def stone(name, x, y):
+    return {"template": "Stone", "name": name, "position": [x, y]}
+
+
+def spikes(name, x, y, rot=0):
+    """The template's row of ten cone spikes (3.9 wide) centred on (x, y), tips up; rot turns it."""
+    o = {"template": "ConeSpikes", "name": name, "position": [x, y]}
+    if rot:
+        o["rotation"] = rot
+    return o
