@@ -191,3 +191,11 @@ def spikes(name, x, y, rot=0):
     if rot:
         o["rotation"] = rot
     return o
+
+
+def corner_spout(side, name=""):
+    """For corner(): a post that keeps the bather under the funnel and a short chute under the
+    funnel's mouth that straightens its slanting stream onto the bather; side -1 left, +1 right."""
+    m = 1 if side < 0 else -1
+    return [box("Post" + name, -4.75 * m, -6.1, 0.12, 0.6), box("ChuteOuter" + name, -4.45 * m, -3.3, 0.1, 1.4),
+            box("ChuteInner" + name, -3.55 * m, -3.3, 0.1, 1.4)]

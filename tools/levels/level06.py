@@ -1,7 +1,7 @@
 # 6: lava: level 1 over lava: a pool hangs under the shower and more lies on the floor;
 # drops that touch it vanish, so the shelf must carry all the water past it.
 import level01
-from kit import box, hint, lava, level, write
+from kit import box, corner_spout, hint, lava, level, write
 
 
 def build():
@@ -11,7 +11,7 @@ def build():
             c["overrides"][0]["fields"]["WaterNeedTotal"] = 50
         if c.get("name") == "Shower":
             c["overrides"][0]["fields"]["maxDrops"] = 200
-    children += [box("Post", -4.75, -6.1, 0.12, 0.6), box("Spout", -3.6, -3.7, 1.4, 0.12, 70), box("FloorUnderStep", -4.4, -8.8, 2.0, 0.8), box("Floor", 1.0, -8.8, 8.8, 0.8),
+    children += corner_spout(-1) + [box("FloorUnderStep", -4.4, -8.8, 2.0, 0.8), box("Floor", 1.0, -8.8, 8.8, 0.8),
                  lava("LavaShelf", 0.4, -0.6), lava("LavaFloorLeft", -1.2, -7.8), lava("LavaFloorRight", 3.05, -7.8)]
     write("level6", level("Level6", children),
           hint(6, [[-3.55, 1.75], [2.0, 2.15]],
