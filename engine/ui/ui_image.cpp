@@ -240,6 +240,21 @@ void UIImage::PopulateMesh(UIMesh& mesh, float pixelsPerUnit) const { BuildMesh(
 void UIImage::Draw(const UIDrawContext& ctx) const {
   float press = 0.0f;
   if (ctx.pressOffset > 0.0f && GetComponent<Selectable>()) press = ctx.pressOffset;
+  if (ctx.clipped) {
+    // A widget wholly outside its mask (the far items of a long list) builds no mesh:
+    // its rectangle grown by everything drawn around it (shadow, depth, rim) is tested.
+    const Rect r = rectTransform().rect();
+    const float pad = std::fabs(style.shadowOffset.x) + std::fabs(style.shadowOffset.y) + style.shadowSoftness +
+                      style.depth + press + 2.0f / std::max(ctx.pixelsPerUnit, 1e-3f);
+    const Vector2 corners[4] = {{r.x - pad, r.y - pad},
+                                {r.x + r.width + pad, r.y - pad},
+                                {r.x - pad, r.y + r.height + pad},
+                                {r.x + r.width + pad, r.y + r.height + pad}};
+    Vector2 p0 = ctx.localToScreen.MultiplyPoint(corners[0]);
+    Rect screen{p0.x, p0.y, 0.0f, 0.0f};
+    for (const Vector2& c : corners) screen.Encapsulate(ctx.localToScreen.MultiplyPoint(c));
+    if (!screen.Overlaps(ctx.clip)) return;
+  }
   UIMesh mesh;
   BuildMesh(mesh, ctx.pixelsPerUnit, press);
   Emit(mesh, ctx, nullptr);

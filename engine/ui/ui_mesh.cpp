@@ -54,6 +54,15 @@ void UIMesh::ClipToRegions(const std::vector<ConvexRegion>& regions) {
     const DrawVertex& b = vertices[indices[t + 1]];
     const DrawVertex& c = vertices[indices[t + 2]];
     for (const ConvexRegion& region : regions) {
+      // A triangle wholly outside one edge of the region adds nothing: no clipping.
+      bool allOutside = false;
+      for (const HalfPlane& h : region) {
+        if (!h.Inside(a.position) && !h.Inside(b.position) && !h.Inside(c.position)) {
+          allOutside = true;
+          break;
+        }
+      }
+      if (allOutside) continue;
       bool allInside = true;
       for (const HalfPlane& h : region) {
         if (!h.Inside(a.position) || !h.Inside(b.position) || !h.Inside(c.position)) {
