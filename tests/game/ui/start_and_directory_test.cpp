@@ -4,15 +4,20 @@
 // the unlock video, and the start button's breathing.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "engine/scene/game_object.h"
+#include "engine/input/input.h"
+#include "engine/ui/raw_image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/manager/store_manager.h"
 #include "game/ui/button_breath_move.h"
 #include "game/ui/infinite_scroll_item.h"
 #include "game/ui/infinite_scroll_view.h"
 #include "game/ui/level_dic_panel.h"
+#include "game/ui/load_panel.h"
 #include "game/ui/start_panel.h"
 #include "game/ui/unlock_panel.h"
 #include "tests/game/flow/game_session.h"
@@ -42,6 +47,38 @@ class StartAndDirectoryTest : public GameSession {
     });
   }
 };
+
+// The loading screen's dots: each fades in over a second and stays a second, in turn;
+// then they fade out in turn, and after a 0.3 s pause the row starts over. The bar is
+// held open (totalSeconds) to watch a whole round.
+TEST_F(StartAndDirectoryTest, TheLoadingDotsFadeInAndOutInTurnAndStartOver) {
+  Start();
+  RunUntil([this] { return Panel<LoadPanel>("LoadingPanel") != nullptr; }, 45);
+  auto* load = Panel<LoadPanel>("LoadingPanel");
+  ASSERT_NE(load, nullptr);
+  load->totalSeconds = 60.0f;
+  ASSERT_EQ(load->moveSpots.size(), 3u);
+  auto alpha = [load](int dot) {
+    return load->moveSpots[static_cast<size_t>(dot)]->GetComponent<engine::RawImage>()->fadeAlpha();
+  };
+  struct Case {
+    float at;  // seconds since the panel was made
+    float dots[3];
+  };
+  // Dot i fades in over [2i, 2i+1] and out over [6+i, 7+i]; the next round at 9.3 s.
+  const Case cases[] = {
+      {0.5f, {0.5f, 0.0f, 0.0f}}, {1.5f, {1.0f, 0.0f, 0.0f}}, {2.5f, {1.0f, 0.5f, 0.0f}},
+      {4.5f, {1.0f, 1.0f, 0.5f}}, {6.5f, {0.5f, 1.0f, 1.0f}}, {8.5f, {0.0f, 0.0f, 0.5f}},
+      {9.15f, {0.0f, 0.0f, 0.0f}}, {9.8f, {0.5f, 0.0f, 0.0f}},
+  };
+  float now = 0.0f;
+  for (const Case& c : cases) {
+    RunSeconds(c.at - now);
+    now = c.at;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(alpha(i), c.dots[i], 0.06f) << "dot " << i + 1 << " at " << c.at << " s";
+  }
+  EXPECT_FALSE(Shown("StartPanel")) << "still loading";
+}
 
 TEST_F(StartAndDirectoryTest, TheCounterShowsEnergyCountdownAndTheUnlimitedTier) {
   StartToStartPanel();
@@ -129,6 +166,52 @@ TEST_F(StartAndDirectoryTest, TheDirectoryHoldsOneItemPerLevelWithLocksAndStars)
   OpenDirectory();
   EXPECT_EQ(Item(1), first);
   EXPECT_EQ(StarsShown(2), 3);
+}
+
+// A long table: every level gets its item, in order; the last ones lie below the view
+// until a drag of the real pointer scrolls them up, and a tap there reaches the item.
+TEST_F(StartAndDirectoryTest, AHundredAndFiftyLevelsAreListedAndScrolledToByDragging) {
+  std::string table = "[";
+  for (int id = 1; id <= 150; ++id)
+    table += (id > 1 ? ",\n" : "") + std::string(R"({"Id": )") + std::to_string(id) +
+             R"(, "Prefab": "test_level", "HintLineData": "test_level"})";
+  assets.Write("tables/tbmap.json", table + "]");
+  screenWidth = 270;
+  screenHeight = 480;
+  StartToStartPanel();
+  OpenDirectory();
+  ASSERT_EQ(directory()->scrollView()->allItems.size(), 150u);
+  EXPECT_EQ(Item(150)->gameObject().name(), "item-150");
+  auto onScreen = [this](int level) {
+    std::optional<engine::Vector2> at = Item(level)->gameObject().GetComponent<engine::RectTransform>()->ScreenPoint();
+    return at && at->y > 0.0f && at->y < static_cast<float>(screenHeight);
+  };
+  EXPECT_TRUE(onScreen(1));
+  EXPECT_FALSE(onScreen(150));
+
+  // Drags up the middle of the list, a frame per step, until the last item shows.
+  for (int drag = 0; drag < 60 && !onScreen(150); ++drag) {
+    const engine::Vector2 from{135.0f, 90.0f};
+    engine::Input::PushPointerDown(from);
+    Run(1);
+    for (int step = 1; step <= 6; ++step) {
+      engine::Input::PushPointerMove({from.x, from.y + 55.0f * step});
+      Run(1);
+    }
+    engine::Input::PushPointerUp({from.x, from.y + 330.0f});
+    Run(2);
+  }
+  ASSERT_TRUE(onScreen(150)) << "the list scrolls to its end";
+  EXPECT_FALSE(onScreen(1));
+  Run(45);  // the fling settles
+
+  const engine::Vector2 tap = *Item(150)->gameObject().GetComponent<engine::RectTransform>()->ScreenPoint();
+  engine::Input::PushPointerDown(tap);
+  Run(1);
+  engine::Input::PushPointerUp(tap);
+  RunUntil([this] { return Shown("UnlockPanel"); }, 45);
+  Run(2);
+  EXPECT_EQ(Panel<UnlockPanel>("UnlockPanel")->mapIndex(), 150) << "the tap reached level 150's item";
 }
 
 TEST_F(StartAndDirectoryTest, TheUnlockVideoUnlocksThatLevelOnlyAndItsLockGoesAtOnce) {
