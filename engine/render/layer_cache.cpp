@@ -153,6 +153,7 @@ bool LayerCache::Build(RenderDevice& device, BatchSubmitter& submitter, std::spa
                                         {static_cast<float>(left), static_cast<float>(top)}, 0u, w, h, out.pixels)) {
     out.texture.reset();
     out.rect = {left, top, w, h};
+    FindSpans(out);
     return true;
   }
   std::vector<uint8_t> rgba;
@@ -168,6 +169,27 @@ bool LayerCache::Build(RenderDevice& device, BatchSubmitter& submitter, std::spa
   return true;
 }
 
+void LayerCache::FindSpans(Layer& layer) {
+  layer.spans.clear();
+  const int w = layer.rect.w;
+  for (int y = 0; y < layer.rect.h; ++y) {
+    const uint32_t* row = &layer.pixels[static_cast<size_t>(y) * static_cast<size_t>(w)];
+    int x = 0;
+    while (x < w) {
+      const uint32_t a = row[x] >> 24;
+      if (a == 0) {
+        ++x;
+        continue;
+      }
+      const bool opaque = a == 255;
+      int end = x + 1;
+      while (end < w && (row[end] >> 24) != 0 && ((row[end] >> 24) == 255) == opaque) ++end;
+      layer.spans.push_back({y, x, end, opaque});
+      x = end;
+    }
+  }
+}
+
 void LayerCache::BlitOnCpu(RenderDevice& device, const Layer& layer, uint32_t* pixels, int pitch,
                            const Target& target) {
   SDL_Rect clip{0, 0, target.width, target.height};
@@ -176,14 +198,27 @@ void LayerCache::BlitOnCpu(RenderDevice& device, const Layer& layer, uint32_t* p
   const int x1 = std::min({target.width, layer.rect.x + layer.rect.w, clip.x + clip.w});
   const int y1 = std::min({target.height, layer.rect.y + layer.rect.h, clip.y + clip.h});
   if (x1 <= x0 || y1 <= y0) return;
-  for (int y = y0; y < y1; ++y) {
-    const uint32_t* src = &layer.pixels[static_cast<size_t>(y - layer.rect.y) * static_cast<size_t>(layer.rect.w) +
-                                        static_cast<size_t>(x0 - layer.rect.x)];
-    uint32_t* dst = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch) + static_cast<size_t>(x0);
-    if (layer.opaque) {
-      std::memcpy(dst, src, static_cast<size_t>(x1 - x0) * 4);
+  if (layer.opaque) {
+    for (int y = y0; y < y1; ++y) {
+      std::memcpy(pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch) + static_cast<size_t>(x0),
+                  &layer.pixels[static_cast<size_t>(y - layer.rect.y) * static_cast<size_t>(layer.rect.w) +
+                                static_cast<size_t>(x0 - layer.rect.x)],
+                  static_cast<size_t>(x1 - x0) * 4);
+    }
+    return;
+  }
+  for (const Layer::Span& span : layer.spans) {
+    const int y = span.y + layer.rect.y;
+    if (y < y0 || y >= y1) continue;
+    const int from = std::max(x0, span.x0 + layer.rect.x), to = std::min(x1, span.x1 + layer.rect.x);
+    if (to <= from) continue;
+    const uint32_t* src = &layer.pixels[static_cast<size_t>(span.y) * static_cast<size_t>(layer.rect.w) +
+                                        static_cast<size_t>(from - layer.rect.x)];
+    uint32_t* dst = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch) + static_cast<size_t>(from);
+    if (span.opaque) {
+      std::memcpy(dst, src, static_cast<size_t>(to - from) * 4);
     } else {
-      SoftwareRasteriser::BlendRow(dst, src, x1 - x0);
+      SoftwareRasteriser::BlendRow(dst, src, to - from);
     }
   }
 }

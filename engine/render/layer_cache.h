@@ -84,6 +84,11 @@ class LayerCache {
     // Where the CPU draws the frame: the layer as 0xAARRGGBB words, premultiplied
     // unless opaque, copied by the CPU instead of a texture.
     std::vector<uint32_t> pixels;
+    struct Span {
+      int y, x0, x1;  // in the layer: x0 <= x < x1 on row y
+      bool opaque;
+    };
+    std::vector<Span> spans;  // the visible pixels of a CPU layer, opaque runs copied
     SDL_Rect rect{};                   // on the target
     bool opaque = false;
     bool used = true;
@@ -97,6 +102,7 @@ class LayerCache {
 
   bool Build(RenderDevice& device, BatchSubmitter& submitter, std::span<const DrawBatch> run, const Target& target,
              bool opaque, bool onCpu, Layer& out);
+  static void FindSpans(Layer& layer);
   static void BlitOnCpu(RenderDevice& device, const Layer& layer, uint32_t* pixels, int pitch, const Target& target);
 
   std::unordered_map<uint64_t, State> states_;

@@ -108,6 +108,17 @@ struct Edge {
   }
 };
 
+// ceil and floor of values already clamped well inside the int range (std::ceil is
+// a library call on the baseline instruction set).
+inline int Ceil(double v) {
+  const int i = static_cast<int>(v);
+  return static_cast<double>(i) < v ? i + 1 : i;
+}
+inline int Floor(double v) {
+  const int i = static_cast<int>(v);
+  return static_cast<double>(i) > v ? i - 1 : i;
+}
+
 // Calls span(y, x0, x1) for every row of the triangle with the pixels x0 <= x < x1
 // whose centres lie inside (left and top edges inclusive), within the clip.
 template <class Span>
@@ -117,8 +128,8 @@ void Fill(const Target& t, Vector2 a, Vector2 b, Vector2 c, Span&& span) {
   if (area < 0.0f) std::swap(b, c);
   const Edge edges[3] = {Edge(a, b), Edge(b, c), Edge(c, a)};
   const float minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
-  const int y0 = std::max(t.clipY0, static_cast<int>(std::ceil(std::max(minY, -2.0f) - 0.5f)));
-  const int y1 = std::min(t.clipY1 - 1, static_cast<int>(std::floor(std::min(maxY, 1e7f) - 0.5f)));
+  const int y0 = std::max(t.clipY0, Ceil(std::clamp(minY, -2.0f, 1e7f) - 0.5f));
+  const int y1 = std::min(t.clipY1 - 1, Floor(std::clamp(maxY, -2.0f, 1e7f) - 0.5f));
   for (int y = y0; y <= y1; ++y) {
     const double yc = static_cast<double>(y) + 0.5;
     double left = -1e9, right = 1e9;
@@ -134,8 +145,8 @@ void Fill(const Target& t, Vector2 a, Vector2 b, Vector2 c, Span&& span) {
       }
     }
     if (empty) continue;
-    const int x0 = std::max(t.clipX0, static_cast<int>(std::ceil(std::max(left, -2.0) - 0.5)));
-    const int x1 = std::min(t.clipX1, static_cast<int>(std::ceil(std::min(right, 1e7) - 0.5)));
+    const int x0 = std::max(t.clipX0, Ceil(std::clamp(left, -2.0, 1e7) - 0.5));
+    const int x1 = std::min(t.clipX1, Ceil(std::clamp(right, -2.0, 1e7) - 0.5));
     if (x1 > x0) span(y, x0, x1);
   }
 }
@@ -156,12 +167,14 @@ void SoftwareRasteriser::BlendRow(uint32_t* dst, const uint32_t* src, int count)
 
 bool SoftwareRasteriser::CanDraw(const DrawBatch& batch) { return !batch.texture || batch.texture->cpuPixels(); }
 
-const SoftwareRasteriser::Sprite& SoftwareRasteriser::TintedSprite(const uint8_t* rgba, int textureWidth, int x, int y,
-                                                                   int w, int h, uint32_t tint) {
+const SoftwareRasteriser::Sprite* SoftwareRasteriser::TintedSprite(const uint8_t* rgba, int textureWidth, int x, int y,
+                                                                   int w, int h, uint32_t tint, bool mirrored) {
   for (const Sprite& s : sprites_) {
-    if (s.texture == rgba && s.x == x && s.y == y && s.w == w && s.h == h && s.tint == tint) return s;
+    if (s.texture == rgba && s.x == x && s.y == y && s.w == w && s.h == h && s.tint == tint && s.mirrored == mirrored)
+      return &s;
   }
-  if (sprites_.size() >= 32) sprites_.clear();
+  // Tints that change per instance (fading drops) are shaded as they are copied.
+  if (sprites_.size() >= 8) return nullptr;
   Sprite& s = sprites_.emplace_back();
   s.texture = rgba;
   s.x = x;
@@ -169,13 +182,23 @@ const SoftwareRasteriser::Sprite& SoftwareRasteriser::TintedSprite(const uint8_t
   s.w = w;
   s.h = h;
   s.tint = tint;
+  s.mirrored = mirrored;
   s.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  s.first.assign(static_cast<size_t>(h), w);
+  s.last.assign(static_cast<size_t>(h), 0);
   const uint32_t tr = (tint >> 16) & 255u, tg = (tint >> 8) & 255u, tb = tint & 255u, ta = tint >> 24;
   for (int row = 0; row < h; ++row) {
     uint32_t* out = &s.pixels[static_cast<size_t>(row) * static_cast<size_t>(w)];
-    for (int col = 0; col < w; ++col) out[col] = Shade(Texel(rgba, textureWidth, x + col, y + row), tr, tg, tb, ta);
+    for (int col = 0; col < w; ++col) {
+      const int from = mirrored ? x + w - 1 - col : x + col;
+      out[col] = Shade(Texel(rgba, textureWidth, from, y + row), tr, tg, tb, ta);
+      if (out[col] >> 24) {
+        s.first[static_cast<size_t>(row)] = std::min(s.first[static_cast<size_t>(row)], col);
+        s.last[static_cast<size_t>(row)] = col + 1;
+      }
+    }
   }
-  return s;
+  return &s;
 }
 
 int SoftwareRasteriser::Draw(const Target& t, const DrawBatch& batch, const Matrix2D& toPixels, int targetHeightPixels,
@@ -228,22 +251,36 @@ int SoftwareRasteriser::Draw(const Target& t, const DrawBatch& batch, const Matr
         const uint32_t tint = (static_cast<uint32_t>(c.A8()) << 24) | (static_cast<uint32_t>(c.R8()) << 16) |
                               (static_cast<uint32_t>(c.G8()) << 8) | c.B8();
         if ((tint >> 24) == 0) continue;
-        const Sprite& s = TintedSprite(texels, tw, sx, sy, sw, sh, tint);
+        const Sprite* sprite = TintedSprite(texels, tw, sx, sy, sw, sh, tint, mirrored);
         const float fx = std::round(centre.x - static_cast<float>(sw) * 0.5f);
         const float fy = std::round(centre.y - static_cast<float>(sh) * 0.5f);
         if (!(fx > -1e7f && fx < 1e7f && fy > -1e7f && fy < 1e7f)) continue;
         const int dx = static_cast<int>(fx), dy = static_cast<int>(fy);
-        const int x0 = std::max(t.clipX0, dx), x1 = std::min(t.clipX1, dx + sw);
         const int y0 = std::max(t.clipY0, dy), y1 = std::min(t.clipY1, dy + sh);
+        if (!sprite) {
+          const uint32_t tr = c.R8(), tg = c.G8(), tb = c.B8(), ta = c.A8();
+          const int x0 = std::max(t.clipX0, dx), x1 = std::min(t.clipX1, dx + sw);
+          for (int y = y0; y < y1; ++y) {
+            uint32_t* d = row(y);
+            for (int x = x0; x < x1; ++x) {
+              const int from = mirrored ? sx + sw - 1 - (x - dx) : sx + (x - dx);
+              Put(d[x], Shade(Texel(texels, tw, from, sy + y - dy), tr, tg, tb, ta), add);
+            }
+          }
+          continue;
+        }
+        const Sprite& s = *sprite;
         for (int y = y0; y < y1; ++y) {
-          const uint32_t* src = &s.pixels[static_cast<size_t>(y - dy) * static_cast<size_t>(sw)];
-          uint32_t* d = row(y);
-          if (mirrored) {
-            for (int x = x0; x < x1; ++x) Put(d[x], src[sw - 1 - (x - dx)], add);
-          } else if (add) {
-            for (int x = x0; x < x1; ++x) AddTo(d[x], src[x - dx]);
+          const size_t r = static_cast<size_t>(y - dy);
+          const int x0 = std::max(t.clipX0, dx + s.first[r]), x1 = std::min(t.clipX1, dx + s.last[r]);
+          if (x1 <= x0) continue;
+          const uint32_t* src = &s.pixels[r * static_cast<size_t>(sw) + static_cast<size_t>(x0 - dx)];
+          uint32_t* d = row(y) + x0;
+          const int n = x1 - x0;
+          if (add) {
+            for (int k = 0; k < n; ++k) AddTo(d[k], src[k]);
           } else {
-            for (int x = x0; x < x1; ++x) Over(d[x], src[x - dx]);
+            for (int k = 0; k < n; ++k) Over(d[k], src[k]);
           }
         }
         continue;
@@ -281,7 +318,8 @@ int SoftwareRasteriser::Draw(const Target& t, const DrawBatch& batch, const Matr
               if (((t00 | t10 | t01 | t11) >> 24) == 0) continue;
               texel = Lerp(Lerp(t00, t10, wx), Lerp(t01, t11, wx), wy);
             } else {
-              const int ix = std::clamp(static_cast<int>(u), sx, lastX), iy = std::clamp(static_cast<int>(v), sy, lastY);
+              const int ix = static_cast<int>(std::clamp(u, minU, static_cast<float>(lastX)));
+              const int iy = static_cast<int>(std::clamp(v, minV, static_cast<float>(lastY)));
               texel = Texel(texels, tw, ix, iy);
             }
             Put(d[x], Shade(texel, tr, tg, tb, ta), add);
@@ -342,9 +380,15 @@ int SoftwareRasteriser::Draw(const Target& t, const DrawBatch& batch, const Matr
       Fill(t, a, b, c, [&](int y, int x0, int x1) {
         uint32_t* d = row(y);
         const float fx = static_cast<float>(x0) + 0.5f, yc = static_cast<float>(y) + 0.5f;
-        float fr = pr.At(fx, yc), fg = pg.At(fx, yc), fb = pb.At(fx, yc), fa = pa.At(fx, yc);
-        for (int x = x0; x < x1; ++x, fr += pr.dx, fg += pg.dx, fb += pb.dx, fa += pa.dx) {
-          Put(d[x], Premultiply(ToByte(fr), ToByte(fg), ToByte(fb), ToByte(fa)), add);
+        // 16.16 fixed point along the row: the planes stay within the corners'
+        // colours inside the triangle, but clamp the rounding at its rim.
+        auto fixed = [](float v) { return static_cast<int64_t>(std::clamp(v, -16.0f, 272.0f) * 65536.0f) + 32768; };
+        auto step = [](float v) { return static_cast<int64_t>(std::clamp(v, -512.0f, 512.0f) * 65536.0f); };
+        int64_t r = fixed(pr.At(fx, yc)), g = fixed(pg.At(fx, yc)), b = fixed(pb.At(fx, yc)), al = fixed(pa.At(fx, yc));
+        const int64_t dr = step(pr.dx), dg = step(pg.dx), db = step(pb.dx), da = step(pa.dx);
+        auto byte = [](int64_t v) { return static_cast<uint32_t>(std::clamp<int64_t>(v >> 16, 0, 255)); };
+        for (int x = x0; x < x1; ++x, r += dr, g += dg, b += db, al += da) {
+          Put(d[x], Premultiply(byte(r), byte(g), byte(b), byte(al)), add);
         }
       });
       continue;
@@ -360,8 +404,8 @@ int SoftwareRasteriser::Draw(const Target& t, const DrawBatch& batch, const Matr
       float u = pu.At(fx, yc), v = pv.At(fx, yc);
       float fr = pr.At(fx, yc), fg = pg.At(fx, yc), fb = pb.At(fx, yc), fa = pa.At(fx, yc);
       for (int x = x0; x < x1; ++x, u += pu.dx, v += pv.dx, fr += pr.dx, fg += pg.dx, fb += pb.dx, fa += pa.dx) {
-        const int ix = u <= 0.0f ? 0 : std::min(static_cast<int>(u), tw - 1);
-        const int iy = v <= 0.0f ? 0 : std::min(static_cast<int>(v), th - 1);
+        const int ix = static_cast<int>(std::clamp(u, 0.0f, fw - 1.0f));
+        const int iy = static_cast<int>(std::clamp(v, 0.0f, fh - 1.0f));
         const uint32_t texel = Texel(texels, tw, ix, iy);
         if ((texel >> 24) == 0) continue;
         const uint32_t s = flat ? Shade(texel, static_cast<uint32_t>(ca.r), static_cast<uint32_t>(ca.g),

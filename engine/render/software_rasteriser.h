@@ -53,9 +53,14 @@ class SoftwareRasteriser {
     const void* texture = nullptr;
     int x = 0, y = 0, w = 0, h = 0;
     uint32_t tint = 0;
+    bool mirrored = false;
     std::vector<uint32_t> pixels;
+    std::vector<int> first, last;  // per row: the visible texels are first <= x < last
   };
-  const Sprite& TintedSprite(const uint8_t* rgba, int textureWidth, int x, int y, int w, int h, uint32_t tint);
+  /// The region tinted, made on first use in the batch; null when the batch has
+  /// made many already (tints that change per instance).
+  const Sprite* TintedSprite(const uint8_t* rgba, int textureWidth, int x, int y, int w, int h, uint32_t tint,
+                             bool mirrored);
 
   std::vector<Sprite> sprites_;  // of the batch being drawn
   std::vector<Vector2> points_;
