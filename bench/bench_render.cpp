@@ -17,6 +17,7 @@
 #include "engine/loop/frame_loop.h"
 #include "engine/loop/frame_stats.h"
 #include "engine/render/disc_renderer.h"
+#include "engine/render/layer_cache.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
@@ -59,7 +60,9 @@ double OursSecondsPerFrame() {
   r->discs = rain->AddComponent<engine::DiscRenderer>();
   r->discs->SetSortingOrder(30);
   engine::FrameLoop loop(scene);
-  loop.RunFrames(5);  // first frames rasterise glyphs and art and build the layers
+  // The first frames rasterise glyphs and art, and the layers are made once their
+  // runs have held still (one a frame): warm up past that.
+  loop.RunFrames(engine::LayerCache::kSteadyFrames + 12);
   g_stats = engine::FrameStats();
   loop.SetStats(&g_stats);
   const auto start = Clock::now();

@@ -3,12 +3,16 @@
 # program that opens the same window with the same flags (bench/bare_window.cpp),
 # on the video driver of the environment (run it under Xvfb, or with
 # SDL_VIDEODRIVER=dummy for the dummy figure), pinned to one core.
-#   cold start: wall time of `bathline --frames 1` (open, first frame presented,
-#               close) against the bare program presenting once; median of 7 runs
-#   memory:     peak resident set (/usr/bin/time -v) over 200 frames of each
-#   resizes:    with a display and xdotool, 2,000 window resizes while the showcase
+#   cold start: wall time of `bathline --frames 1` (the game window: open, first
+#               frame presented, close) and of `bathline showcase --frames 1`
+#               against the bare program presenting once; median of 9 runs, taken
+#               in turn with the bare program's so both meet the same machine load
+#   memory:     peak resident set (/usr/bin/time -v) over 200 frames of the
+#               showcase window, of the game window and of the bare program
+#   resizes:    with a display and xdotool, 2,000 window resizes while the game
 #               runs; resident set before and after the storm
-# Prints the figures and, last, ratio=<start-up ours/bare> memory_ratio=<...>.
+# Prints the figures and, last, ratio=<game start-up / bare> memory_ratio=<showcase
+# peak / bare> game_memory_ratio=<game peak / bare>.
 # Usage: bench/startup_and_memory.sh [BUILD_DIR] (default build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,14 +34,24 @@ wall() {  # seconds of one run of the command
 median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 peak_kb() { /usr/bin/time -v taskset -c "$core" "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident/ {gsub(/ /,"",$2); print $2}'; }
 
-ours_start=$(for i in 1 2 3 4 5 6 7; do wall "$ours" --frames 1 --data-dir "$data"; done | median)
-bare_start=$(for i in 1 2 3 4 5 6 7; do wall "$bare" 1; done | median)
+"$ours" --frames 1 --data-dir "$data" >/dev/null 2>&1 || true  # a first start writes the store
+game_runs=() show_runs=() bare_runs=()
+for i in 1 2 3 4 5 6 7 8 9; do
+  game_runs+=("$(wall "$ours" --frames 1 --data-dir "$data")")
+  bare_runs+=("$(wall "$bare" 1)")
+  show_runs+=("$(wall "$ours" showcase --frames 1 --data-dir "$data")")
+done
+ours_start=$(printf '%s\n' "${game_runs[@]}" | median)
+show_start=$(printf '%s\n' "${show_runs[@]}" | median)
+bare_start=$(printf '%s\n' "${bare_runs[@]}" | median)
+show_kb=$(peak_kb "$ours" showcase --frames 200 --data-dir "$data")
 ours_kb=$(peak_kb "$ours" --frames 200 --data-dir "$data")
 bare_kb=$(peak_kb "$bare" 200)
+ms() { echo "$1*1000" | bc -l; }
 printf 'video driver %s\n' "${SDL_VIDEODRIVER:-default (display ${DISPLAY:-none})}"
-printf 'cold start to first frame: bathline %.0f ms, bare SDL %.0f ms\n' "$(echo "$ours_start*1000" | bc -l)" \
-  "$(echo "$bare_start*1000" | bc -l)"
-printf 'peak resident: bathline %d kB, bare SDL %d kB\n' "$ours_kb" "$bare_kb"
+printf 'cold start to first frame: bathline %.0f ms (showcase %.0f ms), bare SDL %.0f ms\n' "$(ms "$ours_start")" \
+  "$(ms "$show_start")" "$(ms "$bare_start")"
+printf 'peak resident: showcase %d kB, game %d kB, bare SDL %d kB\n' "$show_kb" "$ours_kb" "$bare_kb"
 
 if [ -n "${DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ] && command -v xdotool >/dev/null; then
   taskset -c "$core" "$ours" --frames 100000 --data-dir "$data" >/dev/null 2>&1 &
@@ -57,4 +71,6 @@ if [ -n "${DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ] && command -v xdotool 
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
 fi
-printf 'ratio=%.2f memory_ratio=%.2f\n' "$(echo "$ours_start/$bare_start" | bc -l)" "$(echo "$ours_kb/$bare_kb" | bc -l)"
+printf 'showcase start-up ratio %.2f\n' "$(echo "$show_start/$bare_start" | bc -l)"
+printf 'ratio=%.2f memory_ratio=%.2f game_memory_ratio=%.2f\n' "$(echo "$ours_start/$bare_start" | bc -l)" \
+  "$(echo "$show_kb/$bare_kb" | bc -l)" "$(echo "$ours_kb/$bare_kb" | bc -l)"

@@ -68,6 +68,7 @@ long LayerCache::pixelCount() const {
 }
 
 void LayerCache::EndFrame() {
+  builtThisFrame_ = 0;
   for (auto it = states_.begin(); it != states_.end();) {
     State& s = it->second;
     if (!s.used) {
@@ -268,7 +269,11 @@ int LayerCache::Draw(RenderDevice& device, BatchSubmitter& submitter, std::span<
       const int age = aged == state.runAges.end() ? 1 : aged->second + 1;
       runs[key] = age;
       auto found = state.layers.find(key);
-      if (found == state.layers.end() && age >= kSteadyFrames) {
+      // One layer is made per frame: a scene that settles all at once (its first
+      // frames, a screen change) spreads the work over the next frames, drawing the
+      // waiting runs directly meanwhile.
+      if (found == state.layers.end() && age >= kSteadyFrames && builtThisFrame_ < kBuildsPerFrame) {
+        ++builtThisFrame_;
         Layer layer;
         if (Build(device, submitter, batches.subspan(i, j - i), target, opaque, onCpu, layer)) {
           found = state.layers.emplace(key, std::move(layer)).first;

@@ -46,6 +46,8 @@ class LayerCache {
   /// Frames a run must hold still before it becomes a layer: what changes every few
   /// frames (a countdown, a gliding list) is cheaper drawn than rebuilt.
   static constexpr int kSteadyFrames = 8;
+  /// Layers made in one frame at most (between EndFrame calls).
+  static constexpr int kBuildsPerFrame = 1;
 
   struct Target {
     uint64_t id = 0;            // which camera on which target (states are kept per id)
@@ -109,6 +111,7 @@ class LayerCache {
   std::vector<uint64_t> prints_;
   bool enabled_ = true;
   int hits_ = 0, builds_ = 0;
+  int builtThisFrame_ = 0;
 };
 
 }  // namespace engine

@@ -61,9 +61,15 @@ TEST_F(RetainedDrawingTest, StillDrawingIsBlittedFromLayersThatFollowEveryChange
     Frame();
     EXPECT_EQ(rs().lastLayerHits(), 0) << "nothing has held still long enough yet";
   }
+  // The wall first and the card a frame later: one layer is made per frame.
   discX += 0.5f;
   Frame();
-  EXPECT_EQ(rs().lastLayerBuilds(), 2) << "the wall and the card";
+  EXPECT_EQ(rs().lastLayerBuilds(), 1) << "the wall";
+  EXPECT_EQ(rs().lastLayerHits(), 0);
+  discX += 0.5f;
+  Frame();
+  EXPECT_EQ(rs().lastLayerBuilds(), 1) << "the card";
+  EXPECT_EQ(rs().lastLayerHits(), 1);
   discX += 0.5f;
   Image cached = Frame();
   EXPECT_EQ(rs().lastLayerHits(), 2);
