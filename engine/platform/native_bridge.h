@@ -33,7 +33,8 @@ struct NativeObjectHandle {
 
 /// One boxed argument or result: nothing (void), bool, int, long, float, double,
 /// string, or an object's handle.
-using NativeValue = std::variant<std::monostate, bool, int32_t, int64_t, float, double, std::string, NativeObjectHandle>;
+using NativeValue =
+    std::variant<std::monostate, bool, int32_t, int64_t, float, double, std::string, NativeObjectHandle>;
 
 /// A missing class or method, or an exception thrown on the native side.
 class NativeCallError : public std::runtime_error {

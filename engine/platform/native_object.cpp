@@ -11,7 +11,8 @@ NativeObject::NativeObject(const NativeValue& value) {
 
 NativeObject::~NativeObject() { Reset(); }
 
-NativeObject::NativeObject(NativeObject&& other) noexcept : handle_(other.handle_), service_(std::move(other.service_)) {
+NativeObject::NativeObject(NativeObject&& other) noexcept
+    : handle_(other.handle_), service_(std::move(other.service_)) {
   other.handle_ = {};
 }
 

@@ -31,13 +31,13 @@ class FakeAndroid : public NativeService {
     throw NativeCallError("NoSuchFieldError: " + field);
   }
   NativeValue CallStatic(const std::string& className, const std::string& method,
-                                 const std::vector<NativeValue>& args) override {
+                         const std::vector<NativeValue>& args) override {
     Note("VibrationEffect", method, args);
     if (className == "android.os.VibrationEffect" && method == "createOneShot") return Make("effect");
     throw NativeCallError("NoSuchMethodError: " + method);
   }
   NativeValue CallMethod(NativeObjectHandle object, const std::string& method,
-                                 const std::vector<NativeValue>& args) override {
+                         const std::vector<NativeValue>& args) override {
     if (!live.contains(object.id)) throw NativeCallError("a released object was used");
     Note(live[object.id], method, args);
     if (failing.contains(method)) throw NativeCallError("IllegalArgumentException in " + method);

@@ -56,11 +56,11 @@ TEST_F(TiledSpriteTest, RepeatsOverItsSizeFromTheCentreAndCutsTheEnds) {
     Color expected;
   };
   const Probe probes[] = {
-      {-1.65f, 0.0f, Color::Red()},   // the first tile's red half, cut at -1.75
-      {-1.35f, 0.0f, Color::Blue()},  {-0.75f, 0.0f, Color::Red()},  {-0.25f, 0.0f, Color::Blue()},
-      {0.25f, 0.0f, Color::Red()},    {0.75f, 0.0f, Color::Blue()},  {1.65f, 0.0f, Color::Blue()},
-      {-1.85f, 0.0f, Color::Black()},  // beyond the cut ends nothing shows
-      {1.85f, 0.0f, Color::Black()},   {0.25f, 0.65f, Color::Black()},  // above the 1 u height
+      {-1.65f, 0.0f, Color::Red()},  // the first tile's red half, cut at -1.75
+      {-1.35f, 0.0f, Color::Blue()},  {-0.75f, 0.0f, Color::Red()},   {-0.25f, 0.0f, Color::Blue()},
+      {0.25f, 0.0f, Color::Red()},    {0.75f, 0.0f, Color::Blue()},   {1.65f, 0.0f, Color::Blue()},
+      {-1.85f, 0.0f, Color::Black()},                                  // beyond the cut ends nothing shows
+      {1.85f, 0.0f, Color::Black()},  {0.25f, 0.65f, Color::Black()},  // above the 1 u height
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,7 +117,8 @@ TEST_F(TiledSpriteTest, AMirroredStripUprightOrTurnedCoversExactlyItsRectangle) 
     const float c = std::cos(degrees * Mathf::kDeg2Rad), s = std::sin(degrees * Mathf::kDeg2Rad);
     for (int y = 0; y < 200; ++y) {
       for (int x = 0; x < 200; ++x) {
-        const float wx = (static_cast<float>(x) + 0.5f - 100.0f) / 20.0f, wy = (100.0f - static_cast<float>(y) - 0.5f) / 20.0f;
+        const float wx = (static_cast<float>(x) + 0.5f - 100.0f) / 20.0f,
+                    wy = (100.0f - static_cast<float>(y) - 0.5f) / 20.0f;
         const float lx = c * wx + s * wy, ly = -s * wx + c * wy;  // into the strip's frame
         const bool lit = ColorDistance(img.GetPixel(x, y), Color::Black()) > 40;
         const float margin = 0.08f;  // a pixel and a half

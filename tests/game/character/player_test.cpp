@@ -364,9 +364,9 @@ TEST(PlayerIdlePick, WeightsConditionsAndNoVariationTwiceInARow) {
       {true, S::None, 0.31f, S::Walk, S::None},
       {true, S::None, 0.46f, S::Stomp, S::None},
       {true, S::None, 1.65f, S::Stomp, S::None},
-      {false, S::Relax, 0.2f, S::Stomp, S::None},  // Relax skipped and forgotten
+      {false, S::Relax, 0.2f, S::Stomp, S::None},   // Relax skipped and forgotten
       {false, S::Stomp, 0.2f, S::Relax, S::Stomp},  // chosen before Stomp is reached
-      {false, S::Stomp, 0.5f, S::None, S::None},  // only Relax's 0.3 is left
+      {false, S::Stomp, 0.5f, S::None, S::None},    // only Relax's 0.3 is left
       {true, S::Walk, 0.35f, S::Stomp, S::None},
   };
   for (const Case& c : cases) {

@@ -214,11 +214,17 @@ TEST_F(AudioManagerTest, AndroidVibrationGoesThroughTheActivitysVibrator) {
   };
   const std::string service = "activity.getSystemService(string:vibrator)";
   const Case cases[] = {
-      {"API 30", 30, true, "",
+      {"API 30",
+       30,
+       true,
+       "",
        {service, "VibrationEffect.createOneShot(long:800,int:255)", "vibrator.vibrate(object:effect)"}},
       {"API 25", 25, true, "", {service, "vibrator.vibrate(long:800)"}},
       {"no vibrator service", 30, false, "", {service}},
-      {"a refused vibrate", 30, true, "vibrate",
+      {"a refused vibrate",
+       30,
+       true,
+       "vibrate",
        {service, "VibrationEffect.createOneShot(long:800,int:255)", "vibrator.vibrate(object:effect)"}},
   };
   for (const Case& c : cases) {

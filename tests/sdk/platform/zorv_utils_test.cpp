@@ -65,8 +65,8 @@ TEST_F(ZorvUtilsTest, ClosedAndroidVibratesThroughTheActivitysVibrator) {
   ZorvUtils::Vibrate(30);
   ZorvUtils::PreserveAndroidPhoneVibrationPermission();
   const std::string service = "activity.getSystemService(string:vibrator)";
-  EXPECT_EQ(android->calls, (std::vector<std::string>{service, "vibrator.vibrate(long:30)", service,
-                                                      "vibrator.vibrate(long:400)"}));
+  EXPECT_EQ(android->calls,
+            (std::vector<std::string>{service, "vibrator.vibrate(long:30)", service, "vibrator.vibrate(long:400)"}));
   EXPECT_TRUE(android->live.empty());
   engine::NativeBridge::SetService(nullptr);
   PlatUtils::SetPlatform(ZorvPlatform::Editor);
