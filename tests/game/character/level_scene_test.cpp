@@ -141,6 +141,39 @@ TEST_F(LevelSceneTest, ACharacterUnderAShowerBathesToItsNeedAndTheLevelIsWon) {
   ShowResult(p, "victory_bath");
 }
 
+// showBubbles pops one speech bubble over the head: it grows to full size in 0.3 s,
+// holds 1.25 s and shrinks away in 0.3 s.
+TEST_F(LevelSceneTest, ASpeechBubblePopsOverTheHeadAndGoes) {
+  Player* p = Bather({0.0f, -2.2f});
+  Play();
+  engine::Transform* root = p->gameObject().transform().Find("Bubbles");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->localScale().x, 0.0f);
+  p->showBubbles();
+  int shown = 0;
+  for (engine::Transform* child : root->children()) shown += child->gameObject().activeSelf();
+  EXPECT_EQ(shown, 1);
+  const double t0 = engine::Time::time();
+  RunUntil([] { return false; }, 0.4);
+  EXPECT_NEAR(root->localScale().x, 1.0f, 1e-3f);
+  const engine::Image img = Picture();
+  Keep(img, "speech_bubble");
+  // Above the head (1.6 u up, 37.5 px a unit) the bubble now shows.
+  const engine::Vector3 vp = camera->WorldToDrawnViewportPoint(p->transform().position() + engine::Vector3{0, 1.6f, 0});
+  const int cx = static_cast<int>(vp.x * img.width), cy = static_cast<int>((1.0f - vp.y) * img.height);
+  int changed = 0;
+  for (int y = cy - 12; y < cy + 12; ++y)
+    for (int x = cx - 30; x < cx + 30; ++x) {
+      const engine::Color a = img.GetPixel(x, y), b = idle.GetPixel(x, y);
+      changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.15f;
+    }
+  EXPECT_GT(changed, 400);
+  RunUntil([&] { return engine::Time::time() - t0 > 1.45; }, 3.0);
+  EXPECT_NEAR(root->localScale().x, 1.0f, 1e-3f) << "still held";
+  RunUntil([&] { return engine::Time::time() - t0 > 1.9; }, 3.0);
+  EXPECT_NEAR(root->localScale().x, 0.0f, 1e-3f);
+}
+
 TEST_F(LevelSceneTest, AStoneFallsOnACharacterAndKillsIt) {
   Player* p = Bather({0.0f, -2.2f});
   Spawn("Stone", {0.1f, 2.5f});
