@@ -658,8 +658,10 @@ std::vector<LevelResult> VerifyInParallel(const std::vector<std::string>& levels
   std::vector<LevelResult> results(levels.size());
   std::vector<Worker> running;
   size_t next = 0;
+  // Nothing buffered is copied into the workers (it would be written twice).
   std::fflush(stdout);
   std::fflush(stderr);
+  engine::Log::Flush();
   while (next < levels.size() || !running.empty()) {
     while (next < levels.size() && static_cast<int>(running.size()) < jobs) {
       int fds[2];
@@ -675,6 +677,7 @@ std::vector<LevelResult> VerifyInParallel(const std::vector<std::string>& levels
           done += static_cast<size_t>(n);
         }
         close(fds[1]);
+        engine::Log::Flush();
         _exit(0);
       }
       close(fds[1]);

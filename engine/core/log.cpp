@@ -96,6 +96,12 @@ void Log::Write(LogLevel level, std::string_view text) {
   for (LogCapture* c : s.captures) c->Push(level, text);
 }
 
+void Log::Flush() {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  Logger(s).flush();
+}
+
 void Log::Attach(LogCapture* capture) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);

@@ -34,6 +34,8 @@ class Log {
   /// Where the console lines go: standard error (the default) or standard output (a
   /// game run whose log is its output). Keeps the console's verbosity.
   static void SetConsoleToStdout(bool toStdout);
+  /// Writes out what the sinks hold (before a fork, or an exit that skips destructors).
+  static void Flush();
 
   static void Info(std::string_view text) { Write(LogLevel::Info, text); }
   static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
