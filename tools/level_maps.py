@@ -15,7 +15,6 @@ import sys
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "levels")
 sys.path.insert(0, HERE)
 wanted = {int(a) for a in sys.argv[1:]}
-importlib.import_module("kit").write_wall()
 for path in sorted(glob.glob(os.path.join(HERE, "level[0-9]*.py"))):
     number = int(re.search(r"level(\d+)\.py$", path).group(1))
     if wanted and number not in wanted:

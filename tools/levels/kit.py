@@ -89,8 +89,11 @@ def mirrored(children):
 
 
 def level(name, children):
+    """A level's root: the camera rig, the tiled bathroom wall behind everything (wide and
+    tall enough for any window the camera fits, up to 9:21), then the level's own objects."""
     wall = {"name": "Wall", "components": [
-        {"type": "SpriteRenderer", "fields": {"sortingOrder": -20, "sprite": "drawing/level_wall"}}]}
+        {"type": "SpriteRenderer", "fields": {"sortingOrder": -20, "sprite": "drawing/bathroom_wall",
+                                              "drawMode": "Tiled", "size": [16.8, 26.4]}}]}
     return {"name": name, "children": [{"template": "CameraRig", "name": "CameraRig"}, wall] + children}
 
 
@@ -104,35 +107,6 @@ def write(key, level_object, hint_object):
         f.write(json.dumps(level_object, indent=1) + "\n")
     with open(f"{ROOT}/hints/{key}.json", "w") as f:
         f.write(json.dumps(hint_object, indent=1) + "\n")
-
-
-WALL_TILE, WALL_HALF_WIDTH, WALL_HALF_HEIGHT = 1.2, 8.4, 13.2
-
-
-def write_wall():
-    """The bathroom wall behind every level: tiles in two blues, light grout and a faint
-    diagonal sheen, wide and tall enough for any window the camera fits (up to 9:21)."""
-    tile, hw, hh = WALL_TILE, WALL_HALF_WIDTH, WALL_HALF_HEIGHT
-    shapes = [{"type": "roundedRect", "rect": [-hw, -hh, 2 * hw, 2 * hh], "fill": "#BFE6F2"}]
-    columns, rows = int(2 * hw / tile), int(2 * hh / tile)
-    for i in range(columns):
-        for j in range(rows):
-            if (i + j) % 2:
-                shapes.append({"type": "roundedRect", "rect": [round(-hw + i * tile, 3), round(-hh + j * tile, 3), tile, tile],
-                               "fill": "#AEDDEC"})
-    grout = 0.05
-    for i in range(columns + 1):
-        shapes.append({"type": "roundedRect", "rect": [round(-hw + i * tile - grout / 2, 3), -hh, grout, 2 * hh],
-                       "fill": "#E6F5FA"})
-    for j in range(rows + 1):
-        shapes.append({"type": "roundedRect", "rect": [-hw, round(-hh + j * tile - grout / 2, 3), 2 * hw, grout],
-                       "fill": "#E6F5FA"})
-    for x, width in ((-7.0, 1.6), (-1.0, 0.7), (4.2, 1.2)):
-        shapes.append({"type": "polygon", "points": [[x, -hh], [x + width, -hh], [x + width + 2 * hh * 0.45, hh],
-                                                     [x + 2 * hh * 0.45, hh]], "fill": "#FFFFFF14"})
-    drawing = {"_": "The tiled bathroom wall behind every level (written by tools/levels/kit.py).", "shapes": shapes}
-    with open(f"{ROOT}/drawings/level_wall.json", "w") as f:
-        f.write(json.dumps(drawing) + "\n")
 
 
 def nest(name, x, y, count=10, spawn_range=None):
