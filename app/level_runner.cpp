@@ -38,6 +38,9 @@
 #include "engine/window/window.h"
 #include "game/character/player.h"
 #include "game/config/map.h"
+#include "engine/physics/physics_2d.h"
+#include "engine/scene/layers.h"
+#include "game/drawing/curve_barrier_generator.h"
 #include "game/drawing/drawing_sandbox.h"
 #include "game/drawing/stroke_file.h"
 #include "game/game_components.h"
@@ -303,6 +306,24 @@ PlayReport PlayLevel(const std::string& level, const PlayOptions& options, const
       const engine::Vector3 p = pl->transform().position();
       report.geometry.characters.push_back({p.x, p.y});
     }
+    if (options.sampleObstacles && camera)
+      if (auto* generator = line->GetComponentInChildren<CurveBarrierGenerator>()) {
+        // The drawing's own test: a point where the line's thickness overlaps one of these.
+        const uint32_t mask = generator->collisionLayer.bits | engine::Layers::GetMask({"Player", "BanArea", "Default"});
+        auto& o = report.geometry.obstacles;
+        const engine::Rect view = report.geometry.view;
+        o.origin = view.Min();
+        o.cols = static_cast<int>(std::ceil(view.width / o.cell));
+        o.rows = static_cast<int>(std::ceil(view.height / o.cell));
+        o.blocked.assign(static_cast<size_t>(o.cols) * static_cast<size_t>(o.rows), 0);
+        for (int r = 0; r < o.rows; ++r)
+          for (int c = 0; c < o.cols; ++c) {
+            const engine::Vector2 at = o.origin + engine::Vector2{(c + 0.5f) * o.cell, (r + 0.5f) * o.cell};
+            o.blocked[static_cast<size_t>(r) * static_cast<size_t>(o.cols) + static_cast<size_t>(c)] =
+                engine::Physics2D::OverlapCircle(at, generator->lineThickness * 0.5f, mask,
+                                                 engine::QueryTriggerInteraction2D::Collide) != nullptr;
+          }
+      }
     if (camera && stroke && !stroke->points.empty()) {
       input->Play(stroke->ToScriptedPointer(*camera, kFrameRate));
       const double length = stroke->points.back().t + 2.0 / kFrameRate;
@@ -543,9 +564,10 @@ LevelResult VerifyLevel(const std::string& level, const VerifyOptions& options, 
     PlayOptions o;
     o.stroke = PlayOptions::Stroke::Tap;
     o.seed = static_cast<uint32_t>(seed);
+    o.sampleObstacles = seed == 1;
     PlayReport r = play(o, nullptr);
     if (failed(r)) return result;
-    geometry = r.geometry;
+    if (seed == 1) geometry = r.geometry;
     tap += (tap.empty() ? "" : ",") + r.outcome + "/" + std::to_string(r.stars);
     if (r.stars > 1) result.ok = false;
   }

@@ -52,6 +52,9 @@ struct PlayOptions {
   engine::Window* window = nullptr;
   /// In a window: seconds the end stays on screen after the outcome.
   float holdSeconds = 0.0f;
+  /// Sample where a drawn line would be stopped over the view, into the report's
+  /// geometry (for verify's simple strokes).
+  bool sampleObstacles = false;
   /// Build the level, take the start picture and stop (outcome "built"): no stroke, no play.
   bool buildOnly = false;
   int width = 540;

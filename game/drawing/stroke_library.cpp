@@ -34,6 +34,14 @@ engine::Vector2 InDisc(std::mt19937& rng, float radius) {
 
 }  // namespace
 
+bool StrokeLibrary::LevelGeometry::Obstacles::At(engine::Vector2 p) const {
+  if (blocked.empty() || cell <= 0.0f) return false;
+  const int c = static_cast<int>(std::floor((p.x - origin.x) / cell));
+  const int r = static_cast<int>(std::floor((p.y - origin.y) / cell));
+  if (c < 0 || r < 0 || c >= cols || r >= rows) return false;
+  return blocked[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)] != 0;
+}
+
 StrokeFile StrokeLibrary::Trace(const std::vector<engine::Vector2>& polyline, float spacing, int frameRate) {
   std::vector<engine::Vector2> positions;
   const float step = std::max(spacing, 0.001f);
@@ -64,9 +72,34 @@ std::vector<StrokeLibrary::Entry> StrokeLibrary::Simple(const LevelGeometry& lev
     for (engine::Vector2 s : level.sources) high = std::min(high, s.y);
   }
   if (high <= low) std::swap(high, low);
+  const StrokeLibrary::LevelGeometry::Obstacles& obstacles = level.obstacles;
   for (int i = 1; i <= kHorizontals; ++i) {
     const float y = clampY(low + (high - low) * static_cast<float>(i) / (kHorizontals + 1));
-    out.push_back({Label("horizontal y=%.2f", y), Trace({{left, y}, {right, y}}, spacing, frameRate)});
+    if (obstacles.blocked.empty()) {
+      out.push_back({Label("horizontal y=%.2f", y), Trace({{left, y}, {right, y}}, spacing, frameRate)});
+      continue;
+    }
+    // A finger draws across the free stretches: a line is stopped where it meets a ledge.
+    const float step = std::max(obstacles.cell * 0.5f, 0.02f);
+    float runStart = left;
+    bool inRun = false;
+    for (float x = left;; x += step) {
+      const bool end = x > right;
+      const bool free = !end && !obstacles.At({x, y});
+      if (free && !inRun) {
+        runStart = x;
+        inRun = true;
+      } else if (!free && inRun) {
+        inRun = false;
+        const float a = runStart + obstacles.cell, b = x - step - obstacles.cell;
+        if (b - a >= kMinSpan) {
+          char label[96];
+          std::snprintf(label, sizeof(label), "horizontal y=%.2f from x=%.2f to %.2f", y, a, b);
+          out.push_back({label, Trace({{a, y}, {b, y}}, spacing, frameRate)});
+        }
+      }
+      if (end) break;
+    }
   }
   for (size_t s = 0; s < level.sources.size(); ++s) {
     const engine::Vector2 src = level.sources[s];

@@ -23,6 +23,15 @@ class StrokeLibrary {
     engine::Rect view;
     std::vector<engine::Vector2> sources;
     std::vector<engine::Vector2> characters;
+    /// Where a drawn line is stopped (ledges, characters, forbidden areas), sampled on
+    /// a grid over the view; empty when not sampled (nothing blocks).
+    struct Obstacles {
+      engine::Vector2 origin;  // lower left corner of cell (0, 0)
+      float cell = 0.1f;
+      int cols = 0, rows = 0;
+      std::vector<uint8_t> blocked;  // row-major, 1 = blocked
+      bool At(engine::Vector2 p) const;
+    } obstacles;
   };
   struct Entry {
     std::string name;  // e.g. "horizontal y=1.20", "bowl under source 1"
@@ -35,8 +44,11 @@ class StrokeLibrary {
     float turnDeg = 3.0f;   // the whole stroke about its centre, degrees
   };
 
-  /// Number of horizontal lines, spread evenly between the characters and the sources.
+  /// Number of heights of horizontal lines, spread evenly between the characters and
+  /// the sources. At each, one line across every free stretch at least kMinSpan long
+  /// (the whole view's width when no obstacles are known).
   static constexpr int kHorizontals = 4;
+  static constexpr float kMinSpan = 1.2f;
 
   /// The simple strokes of a level, in a fixed order, traced spacing apart at one
   /// point per frame.

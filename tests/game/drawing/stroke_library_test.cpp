@@ -62,6 +62,37 @@ TEST(StrokeLibraryTest, SimpleStrokesComeFromTheLevelsGeometryAndStayOnTheScreen
   EXPECT_GT(diagonal.stroke.points.back().position.y, -5.6f);
 }
 
+// With the obstacles known, a horizontal runs along each free stretch long enough, as a
+// finger draws around a ledge: here a pillar in the middle and a short gap at the left.
+TEST(StrokeLibraryTest, HorizontalsFollowTheFreeStretchesBetweenObstacles) {
+  StrokeLibrary::LevelGeometry g;
+  g.view = engine::Rect(-5.4f, -9.6f, 10.8f, 19.2f);
+  g.sources = {{0.0f, 5.6f}};
+  g.characters = {{-4.0f, -5.6f}};
+  auto& o = g.obstacles;
+  o.origin = g.view.Min();
+  o.cols = 108;
+  o.rows = 192;
+  o.blocked.assign(static_cast<size_t>(o.cols * o.rows), 0);
+  for (int r = 0; r < o.rows; ++r)
+    for (int c = 0; c < o.cols; ++c) {
+      const float x = o.origin.x + (c + 0.5f) * o.cell;
+      if (std::fabs(x) < 0.3f || std::fabs(x + 4.0f) < 0.1f) o.blocked[static_cast<size_t>(r * o.cols + c)] = 1;
+    }
+  std::vector<StrokeLibrary::Entry> horizontals;
+  for (StrokeLibrary::Entry& e : StrokeLibrary::Simple(g, 0.3f, 45))
+    if (e.name.rfind("horizontal", 0) == 0) horizontals.push_back(e);
+  // Per height: -3.9 .. -0.3 and 0.3 .. 5.0; the stretch left of x = -4 is too short.
+  ASSERT_EQ(horizontals.size(), 2u * StrokeLibrary::kHorizontals);
+  for (const StrokeLibrary::Entry& e : horizontals) {
+    const float a = e.stroke.points.front().position.x, b = e.stroke.points.back().position.x;
+    EXPECT_GE(b - a, StrokeLibrary::kMinSpan) << e.name;
+    EXPECT_TRUE((a > -4.0f && b < -0.3f) || (a > 0.3f && b <= 5.0f)) << e.name;
+    for (const StrokeFile::Point& p : e.stroke.points) EXPECT_FALSE(o.At(p.position)) << e.name;
+  }
+  EXPECT_NE(horizontals[0].name.find(" from x="), std::string::npos);
+}
+
 TEST(StrokeLibraryTest, ALevelWithoutSourcesOrCharactersStillGetsItsHorizontals) {
   StrokeLibrary::LevelGeometry g;
   g.view = engine::Rect(-5.4f, -9.6f, 10.8f, 19.2f);
