@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/scene/game_object.h"
 #include "engine/input/input.h"
@@ -212,6 +213,31 @@ TEST_F(StartAndDirectoryTest, AHundredAndFiftyLevelsAreListedAndScrolledToByDrag
   RunUntil([this] { return Shown("UnlockPanel"); }, 45);
   Run(2);
   EXPECT_EQ(Panel<UnlockPanel>("UnlockPanel")->mapIndex(), 150) << "the tap reached level 150's item";
+}
+
+// Play opens the first level after the unbroken run of cleared ones from level 1, and
+// the last level once every level is cleared.
+TEST_F(StartAndDirectoryTest, PlayOpensTheFirstLevelNotClearedInARowOrTheLast) {
+  StartToStartPanel();
+  ASSERT_EQ(gm().AllMapNum(), 4);
+  struct Case {
+    std::vector<int> starsOfLevels;  // stored stars of levels 1..4 (0: not cleared)
+    int opens;
+  };
+  const Case cases[] = {
+      {{0, 0, 0, 0}, 1}, {{2, 0, 0, 0}, 2}, {{3, 1, 0, 0}, 3}, {{1, 0, 3, 3}, 2}, {{3, 3, 3, 3}, 4},
+  };
+  for (const Case& c : cases) {
+    for (int level = 1; level <= 4; ++level) {
+      // A cleared level is one that is unlocked and has stars, as a win leaves it.
+      if (c.starsOfLevels[level - 1] > 0) StoreManager::Instance()->UnlockLevel(level);
+      StoreManager::Instance()->SetLevelStars(level, c.starsOfLevels[level - 1]);
+    }
+    gm().SetMapId(99);
+    start()->OnStartBtnClick();  // the level id is chosen at once; the level loads later
+    EXPECT_EQ(gm().MapId(), c.opens) << c.starsOfLevels[0] << c.starsOfLevels[1] << c.starsOfLevels[2]
+                                     << c.starsOfLevels[3];
+  }
 }
 
 TEST_F(StartAndDirectoryTest, TheUnlockVideoUnlocksThatLevelOnlyAndItsLockGoesAtOnce) {
