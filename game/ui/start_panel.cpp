@@ -51,8 +51,7 @@ void StartPanel::OnCreate() {
   _energyCountDwon = ui_find::Get<engine::Text>(root, "TopLeft/Active/CountDown");
   _staminaConsumeAnimateRoot = ui_find::Get<engine::RectTransform>(root, "TopLeft/AnimateObject");
   if (_staminaConsumeAnimateRoot) _markerHome = _staminaConsumeAnimateRoot->anchoredPosition();
-  if (engine::Transform* t = root.Find("PrivacyRoot")) privacyWidgetRoot = engine::Ref<engine::Transform>(t);
-  if (engine::Transform* t = root.Find("SideBarRoot")) sideBarRoot = engine::Ref<engine::Transform>(t);
+  FindWidgetRoots();
   if (_startBtn)
     mainButtonBreathAnim = engine::Ref<ButtonBreathMove>(_startBtn->gameObject().GetComponent<ButtonBreathMove>());
   if (EventCenter* ec = EventCenter::Instance()) {
@@ -71,8 +70,17 @@ void StartPanel::OnCreate() {
   UpdateEnergyDisplay();
 }
 
+void StartPanel::FindWidgetRoots() {
+  // Needed by the first enable, which comes before OnCreate.
+  if (!privacyWidgetRoot)
+    if (engine::Transform* t = transform().Find("PrivacyRoot")) privacyWidgetRoot = engine::Ref<engine::Transform>(t);
+  if (!sideBarRoot)
+    if (engine::Transform* t = transform().Find("SideBarRoot")) sideBarRoot = engine::Ref<engine::Transform>(t);
+}
+
 void StartPanel::OnEnable() {
   if (AudioManager* audio = AudioManager::Instance()) audio->PlayBGMForce("bgBGM1", 1.0f);
+  FindWidgetRoots();
   ShowAnimation();
   if (AdManager* ad = AdManager::Instance()) ad->ShowPrivacyWeight(privacyWidgetRoot.Get());
 }

@@ -71,6 +71,7 @@ class StartPanel : public UIBase {
   void UpdateEnergyDisplay();
   void ShowStaminaAnimate();
   void ShowAnimation();
+  void FindWidgetRoots();
   engine::Routine LoadMainScene();
   void StartStory();
   void FitCameraToDesign();
