@@ -53,7 +53,18 @@ bool IsUnder(const engine::Transform* t, const engine::Transform* ancestor) {
 std::optional<InputScript> InputScript::Parse(const std::string& text, const std::string& source) {
   engine::JsonReader r(source);
   nlohmann::json doc;
-  if (!r.Parse(text, doc) || !r.Object(doc) || !r.KnownKeys(doc, {"steps"})) return std::nullopt;
+  if (!r.Parse(text, doc) || !r.Object(doc) || !r.KnownKeys(doc, {"steps", "dismiss"})) return std::nullopt;
+  InputScript script;
+  if (auto d = doc.find("dismiss"); d != doc.end()) {
+    engine::JsonReader::Scope scope(r, "dismiss");
+    if (!r.Array(*d)) return std::nullopt;
+    for (size_t i = 0; i < d->size(); ++i) {
+      engine::JsonReader::Scope item(r, i);
+      std::string path;
+      if (!r.Read((*d)[i], path)) return std::nullopt;
+      script.dismiss_.push_back(std::move(path));
+    }
+  }
   auto it = doc.find("steps");
   if (it == doc.end()) {
     r.Fail("a script needs \"steps\"");
@@ -61,7 +72,6 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, const std
   }
   engine::JsonReader::Scope stepsScope(r, "steps");
   if (!r.Array(*it)) return std::nullopt;
-  InputScript script;
   for (size_t i = 0; i < it->size(); ++i) {
     engine::JsonReader::Scope scope(r, i);
     const nlohmann::json& s = (*it)[i];
@@ -247,8 +257,27 @@ void InputScript::Fail(const std::string& why) {
   failed_ = true;
 }
 
+bool InputScript::Dismiss(engine::Scene& scene) {
+  for (const std::string& path : dismiss_) {
+    engine::Transform* t = Resolve(path);
+    std::optional<engine::Vector2> point = t ? TapPoint(scene, *t) : std::nullopt;
+    if (!point) continue;
+    engine::Log::Info("input script: {} is in the way: tapped", path);
+    engine::Input::PushPointerDown(*point);
+    dismissUp_ = point;
+    return true;
+  }
+  return false;
+}
+
 void InputScript::BeforeFrame(engine::Scene& scene) {
   if (finished()) return;
+  if (dismissUp_) {
+    engine::Input::PushPointerUp(*dismissUp_);
+    dismissUp_.reset();
+    steadyFrames_ = 0;
+    return;
+  }
   const Step& step = steps_[next_];
   const double now = engine::Time::unscaledTime();
   if (phase_ == Phase::Start) {
@@ -273,6 +302,8 @@ void InputScript::BeforeFrame(engine::Scene& scene) {
         steadyFrames_ = point ? 1 : 0;
       }
       if (point) lastPoint_ = *point;
+      // Something the script may close (an ad) over the target: closed first.
+      if (!point && t && t->gameObject().activeInHierarchy() && Dismiss(scene)) return;
       if (steadyFrames_ >= kSteadyFrames) {
         engine::Input::PushPointerDown(lastPoint_);
         phase_ = Phase::Released;  // the release comes with the next frame

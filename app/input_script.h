@@ -5,7 +5,9 @@
 // that a whole session can be played and judged through the executable
 // (`bathline --headless --input-script FILE`, or in the window).
 //
-// File: {"steps": [STEP, ...]}, each step one of
+// File: {"dismiss": [PATH, ...], "steps": [STEP, ...]}. A tap whose widget is covered by
+// one of the dismiss widgets (an ad's close button) taps that first, as a player closes
+// an ad that comes up at a moment of its own. Each step is one of
 //   {"tap": PATH}                     press and release on the widget
 //   {"waitFor": PATH}                 until the object is shown
 //   {"wait": SECONDS}                 game time (unscaled)
@@ -68,6 +70,8 @@ class InputScript {
   static engine::Transform* Resolve(const std::string& path);
   /// The centre of a widget when a tap there would reach it; nullopt otherwise.
   std::optional<engine::Vector2> TapPoint(engine::Scene& scene, engine::Transform& target) const;
+  /// Taps the first of dismiss_ that is on top; false when none is.
+  bool Dismiss(engine::Scene& scene);
   std::string TapFailure(engine::Scene& scene, engine::Transform* target) const;
   bool Check(const Step& step, std::string& why) const;
   bool StartDraw(engine::Scene& scene, std::string& why);
@@ -76,6 +80,8 @@ class InputScript {
   std::string Describe(const Step& step) const;
 
   std::vector<Step> steps_;
+  std::vector<std::string> dismiss_;
+  std::optional<engine::Vector2> dismissUp_;
   size_t next_ = 0;
   Phase phase_ = Phase::Start;
   double stepStart_ = 0.0;

@@ -192,14 +192,14 @@ TEST_F(StartAndDirectoryTest, AHundredAndFiftyLevelsAreListedAndScrolledToByDrag
 
   // Drags up the middle of the list, a frame per step, until the last item shows.
   for (int drag = 0; drag < 60 && !onScreen(150); ++drag) {
-    const engine::Vector2 from{135.0f, 90.0f};
+    const engine::Vector2 from{135.0f, 130.0f};
     engine::Input::PushPointerDown(from);
     Run(1);
     for (int step = 1; step <= 6; ++step) {
-      engine::Input::PushPointerMove({from.x, from.y + 55.0f * step});
+      engine::Input::PushPointerMove({from.x, from.y + 45.0f * step});
       Run(1);
     }
-    engine::Input::PushPointerUp({from.x, from.y + 330.0f});
+    engine::Input::PushPointerUp({from.x, from.y + 270.0f});
     Run(2);
   }
   ASSERT_TRUE(onScreen(150)) << "the list scrolls to its end";
