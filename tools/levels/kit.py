@@ -173,3 +173,19 @@ def corner_spout(side, name=""):
     m = 1 if side < 0 else -1
     return [box("Post" + name, -4.75 * m, -6.1, 0.12, 0.6), box("ChuteOuter" + name, -4.45 * m, -3.3, 0.1, 1.4),
             box("ChuteInner" + name, -3.55 * m, -3.3, 0.1, 1.4)]
+
+
+def tray(name, cx, cy, w, h, centre_of_mass, mass=2.0, rot=0, bumps=()):
+    """A loose plank (a dynamic body) whose centre of mass sits at `centre_of_mass`
+    (local u) through CenterOfMassAdjuster, so that it tips or balances that way; low
+    bumps on its top at the local x of `bumps` stop a line sliding along it."""
+    o = box(name, cx, cy, w, h, rot, light="#E9C99A", shade="#C29A66")
+    o["components"][:0] = [{"type": "RigidBody2D", "fields": {"mass": mass, "sleepMode": "NeverSleep"}},
+                           {"type": "CenterOfMassAdjuster", "fields": {"centerOfMassOffset": centre_of_mass}}]
+    for bump_x in bumps:
+        b = 0.16
+        o["components"].insert(3, {"type": "BoxCollider2D", "fields": {"size": [b, b], "offset": [bump_x, h / 2 + b / 2]}})
+        o["components"][-1]["fields"]["sprite"]["shapes"].append(
+            {"type": "roundedRect", "rect": [bump_x - b / 2, h / 2 - 0.02, b, b + 0.02], "radius": 0.05, "fill": "#C29A66",
+             "outline": LEDGE_OUTLINE, "outlineWidth": 0.04})
+    return o
