@@ -84,6 +84,7 @@ int RunDemo(const DemoOptions& options) {
     }
     PlayOptions o;
     o.stroke = PlayOptions::Stroke::Hint;
+    o.stats = options.stats;
     o.width = options.width;
     o.height = options.height;
     if (window) {

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class FrameStats;
+}
+
 namespace bathline {
 
 struct DemoOptions {
@@ -19,6 +23,8 @@ struct DemoOptions {
   int height = 960;
   /// In the window: seconds each level's end stays on screen.
   float holdSeconds = 2.0f;
+  /// Every frame of every level is timed into this when set (--stats).
+  engine::FrameStats* stats = nullptr;
 };
 
 /// Exit 0 when every level loaded (and, headless, every picture was written), 1 otherwise;

@@ -269,6 +269,7 @@ PlayReport PlayLevel(const std::string& level, const PlayOptions& options, const
     report.loaded = true;
 
     engine::FrameLoop loop(scene);
+    loop.SetStats(options.stats);
     // In a window every frame is shown and paced to the frame rate; the clock stays the
     // virtual one, so the window shows the very run a headless play gives.
     bool closed = false;

@@ -23,6 +23,7 @@
 class StrokeFile;
 
 namespace engine {
+class FrameStats;
 class Window;
 }
 
@@ -55,6 +56,8 @@ struct PlayOptions {
   /// Sample where a drawn line would be stopped over the view, into the report's
   /// geometry (for verify's simple strokes).
   bool sampleObstacles = false;
+  /// Every frame's timings go here when set (--stats).
+  engine::FrameStats* stats = nullptr;
   /// Build the level, take the start picture and stop (outcome "built"): no stroke, no play.
   bool buildOnly = false;
   int width = 540;

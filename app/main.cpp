@@ -98,6 +98,7 @@ int RunMode(const bathline::CommandLine& cl) {
       o.outDir = cl.outDir;
       // The window unless asked for pictures or there is no display to show it on.
       o.window = cl.outDir.empty() && HasDisplay();
+      o.stats = cl.stats ? &g_stats : nullptr;
       o.width = cl.width;
       o.height = cl.height;
       return bathline::RunDemo(o);
