@@ -35,23 +35,28 @@ median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 peak_kb() { /usr/bin/time -v taskset -c "$core" "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident/ {gsub(/ /,"",$2); print $2}'; }
 
 "$ours" --frames 1 --data-dir "$data" >/dev/null 2>&1 || true  # a first start writes the store
+# The showcase window wants a display: without one (the dummy driver) the game's
+# figures stand in for it.
+showcase=(showcase)
+shown=showcase
+[ "${SDL_VIDEODRIVER:-}" = dummy ] && showcase=() && shown="game again (the showcase needs a display)"
 game_runs=() show_runs=() bare_runs=()
 for i in 1 2 3 4 5 6 7 8 9; do
   game_runs+=("$(wall "$ours" --frames 1 --data-dir "$data")")
   bare_runs+=("$(wall "$bare" 1)")
-  show_runs+=("$(wall "$ours" showcase --frames 1 --data-dir "$data")")
+  show_runs+=("$(wall "$ours" "${showcase[@]}" --frames 1 --data-dir "$data")")
 done
 ours_start=$(printf '%s\n' "${game_runs[@]}" | median)
 show_start=$(printf '%s\n' "${show_runs[@]}" | median)
 bare_start=$(printf '%s\n' "${bare_runs[@]}" | median)
-show_kb=$(peak_kb "$ours" showcase --frames 200 --data-dir "$data")
+show_kb=$(peak_kb "$ours" "${showcase[@]}" --frames 200 --data-dir "$data")
 ours_kb=$(peak_kb "$ours" --frames 200 --data-dir "$data")
 bare_kb=$(peak_kb "$bare" 200)
 ms() { echo "$1*1000" | bc -l; }
 printf 'video driver %s\n' "${SDL_VIDEODRIVER:-default (display ${DISPLAY:-none})}"
-printf 'cold start to first frame: bathline %.0f ms (showcase %.0f ms), bare SDL %.0f ms\n' "$(ms "$ours_start")" \
-  "$(ms "$show_start")" "$(ms "$bare_start")"
-printf 'peak resident: showcase %d kB, game %d kB, bare SDL %d kB\n' "$show_kb" "$ours_kb" "$bare_kb"
+printf 'cold start to first frame: bathline %.0f ms (%s %.0f ms), bare SDL %.0f ms\n' "$(ms "$ours_start")" \
+  "$shown" "$(ms "$show_start")" "$(ms "$bare_start")"
+printf 'peak resident: %s %d kB, game %d kB, bare SDL %d kB\n' "$shown" "$show_kb" "$ours_kb" "$bare_kb"
 
 if [ -n "${DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ] && command -v xdotool >/dev/null; then
   taskset -c "$core" "$ours" --frames 100000 --data-dir "$data" >/dev/null 2>&1 &
@@ -71,6 +76,6 @@ if [ -n "${DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ] && command -v xdotool 
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
 fi
-printf 'showcase start-up ratio %.2f\n' "$(echo "$show_start/$bare_start" | bc -l)"
+printf '%s start-up ratio %.2f\n' "$shown" "$(echo "$show_start/$bare_start" | bc -l)"
 printf 'ratio=%.2f memory_ratio=%.2f game_memory_ratio=%.2f\n' "$(echo "$ours_start/$bare_start" | bc -l)" \
   "$(echo "$show_kb/$bare_kb" | bc -l)" "$(echo "$ours_kb/$bare_kb" | bc -l)"
