@@ -51,6 +51,37 @@ size_t AtlasPage::pendingBytes() const {
   return n;
 }
 
+void AtlasPage::PutInMirror(const Pending& p) {
+  if (mirror_.empty() || p.x < 0 || p.y < 0 || p.x + p.w > width_ || p.y + p.h > height_) return;
+  for (int row = 0; row < p.h; ++row) {
+    std::memcpy(&mirror_[(static_cast<size_t>(p.y + row) * static_cast<size_t>(width_) + static_cast<size_t>(p.x)) * 4],
+                &p.rgba[static_cast<size_t>(row) * static_cast<size_t>(p.w) * 4], static_cast<size_t>(p.w) * 4);
+  }
+}
+
+void AtlasPage::PrepareCpuPixels(RenderDevice& device) {
+  if (!device.software()) return;
+  if (mirror_.empty()) {
+    mirror_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+    // What went to a texture only comes back through the owner.
+    if (uploadedOnce_ && repaint_) {
+      pending_.clear();
+      repaint_(*this);
+    }
+  }
+  const bool texture = sdl_ && deviceId_ == device.id() && RenderDevice::IsAlive(deviceId_);
+  for (const Pending& p : pending_) {
+    PutInMirror(p);
+    if (texture) {
+      SDL_Rect r{p.x, p.y, p.w, p.h};
+      SDL_UpdateTexture(sdl_, &r, p.rgba.data(), p.w * 4);
+    }
+  }
+  if (!pending_.empty()) uploadedOnce_ = true;
+  pending_.clear();
+  pending_.shrink_to_fit();
+}
+
 SDL_Texture* AtlasPage::Acquire(RenderDevice& device) {
   if (!sdl_ || deviceId_ != device.id() || !RenderDevice::IsAlive(deviceId_)) {
     Release();
@@ -62,29 +93,24 @@ SDL_Texture* AtlasPage::Acquire(RenderDevice& device) {
     deviceId_ = device.id();
     SDL_SetTextureBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(sdl_, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    // A fresh texture starts undefined: clear it, then bring back what an earlier
-    // device had.
-    std::vector<uint8_t> clear(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
-    SDL_UpdateTexture(sdl_, nullptr, clear.data(), width_ * 4);
-    if (device.software()) {
-      mirror_ = std::move(clear);
+    if (!mirror_.empty()) {
+      // The CPU's copy holds every region put so far.
+      SDL_UpdateTexture(sdl_, nullptr, mirror_.data(), width_ * 4);
     } else {
-      mirror_.clear();
-      mirror_.shrink_to_fit();
-    }
-    if (uploadedOnce_ && repaint_) {
-      pending_.clear();
-      repaint_(*this);
+      // A fresh texture starts undefined: clear it, then bring back what an earlier
+      // device had.
+      std::vector<uint8_t> clear(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+      SDL_UpdateTexture(sdl_, nullptr, clear.data(), width_ * 4);
+      if (uploadedOnce_ && repaint_) {
+        pending_.clear();
+        repaint_(*this);
+      }
     }
   }
   for (const Pending& p : pending_) {
     SDL_Rect r{p.x, p.y, p.w, p.h};
     SDL_UpdateTexture(sdl_, &r, p.rgba.data(), p.w * 4);
-    if (mirror_.empty() || p.x < 0 || p.y < 0 || p.x + p.w > width_ || p.y + p.h > height_) continue;
-    for (int row = 0; row < p.h; ++row) {
-      std::memcpy(&mirror_[(static_cast<size_t>(p.y + row) * static_cast<size_t>(width_) + static_cast<size_t>(p.x)) * 4],
-                  &p.rgba[static_cast<size_t>(row) * static_cast<size_t>(p.w) * 4], static_cast<size_t>(p.w) * 4);
-    }
+    PutInMirror(p);
   }
   if (!pending_.empty()) uploadedOnce_ = true;
   pending_.clear();

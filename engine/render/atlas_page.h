@@ -36,13 +36,16 @@ class AtlasPage final : public Texture {
   SDL_Texture* Acquire(RenderDevice& device) override;
   /// The page's pixels once it has been drawn on a software renderer.
   const uint8_t* cpuPixels() const override { return mirror_.empty() ? nullptr : mirror_.data(); }
-  void PrepareCpuPixels(RenderDevice& device) override { Acquire(device); }
+  /// On a software renderer: puts the waiting regions into the CPU copy (made on
+  /// first use); the texture is made only if SDL itself draws the page.
+  void PrepareCpuPixels(RenderDevice& device) override;
 
  private:
   struct Pending {
     int x, y, w, h;
     std::vector<uint8_t> rgba;
   };
+  void PutInMirror(const Pending& p);
   std::vector<Pending> pending_;
   std::vector<uint8_t> mirror_;  // software renderers only
   std::function<void(AtlasPage&)> repaint_;

@@ -183,11 +183,12 @@ bool BatchSubmitter::Rasterise(RenderDevice& device, std::span<const DrawBatch> 
                                int targetHeightPixels, Vector2 offset, int width, int height,
                                std::vector<uint8_t>& rgba) {
   if (width <= 0 || height <= 0) return false;
-  if (RasteriseOnCpu(device, batches, toPixels, targetHeightPixels, offset, 0u, width, height, picture_)) {
-    const size_t n = picture_.size();
+  std::vector<uint32_t> picture;
+  if (RasteriseOnCpu(device, batches, toPixels, targetHeightPixels, offset, 0u, width, height, picture)) {
+    const size_t n = picture.size();
     rgba.resize(n * 4);
     for (size_t p = 0; p < n; ++p) {
-      const uint32_t v = picture_[p];
+      const uint32_t v = picture[p];
       rgba[p * 4] = static_cast<uint8_t>(v >> 16);
       rgba[p * 4 + 1] = static_cast<uint8_t>(v >> 8);
       rgba[p * 4 + 2] = static_cast<uint8_t>(v);

@@ -77,7 +77,6 @@ class BatchSubmitter {
   std::vector<int> indices_;
   std::shared_ptr<RenderTexture> scratch_;
   SoftwareRasteriser cpu_;
-  std::vector<uint32_t> picture_;  // offscreen pictures drawn on the CPU
   bool cpuEnabled_ = true;
   int triangles_ = 0;
 };

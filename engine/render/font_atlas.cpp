@@ -26,7 +26,14 @@ FontAtlas::~FontAtlas() {
 
 int FontAtlas::Kerning(char32_t previous, char32_t current) {
   if (previous == 0) return 0;
-  return TTF_GetFontKerningSizeGlyphs32(font_, previous, current);
+  // FreeType reads the font's kerning from the file each time: text laid out every
+  // frame (a counter, a scrolling list) asks for the same few pairs again and again.
+  const uint64_t key = (static_cast<uint64_t>(previous) << 32) | static_cast<uint64_t>(current);
+  auto it = kerning_.find(key);
+  if (it != kerning_.end()) return it->second;
+  const int k = TTF_GetFontKerningSizeGlyphs32(font_, previous, current);
+  kerning_.emplace(key, k);
+  return k;
 }
 
 bool FontAtlas::Pack(int w, int h, int& page, int& x, int& y) {

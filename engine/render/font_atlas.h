@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -59,6 +60,7 @@ class FontAtlas {
   int outline_;
   int lineSkip_ = 0, ascent_ = 0, height_ = 0;
   std::unordered_map<char32_t, GlyphInfo> glyphs_;
+  std::unordered_map<uint64_t, int> kerning_;  // pixels by (previous << 32 | current)
   std::vector<std::shared_ptr<AtlasPage>> pages_;
   std::vector<std::vector<char32_t>> pageGlyphs_;  // what each page holds, for Repaint
 };
