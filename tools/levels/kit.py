@@ -167,11 +167,12 @@ def spikes(name, x, y, rot=0):
     return o
 
 
-def corner_spout(side, name=""):
+def corner_spout(side, name="", post=4.75):
     """For corner(): a post that keeps the bather under the funnel and a short chute under the
-    funnel's mouth that straightens its slanting stream onto the bather; side -1 left, +1 right."""
+    funnel's mouth that straightens its slanting stream onto the bather; side -1 left, +1 right.
+    `post` is the post's distance from the middle (a nearer post holds the bather closer in)."""
     m = 1 if side < 0 else -1
-    return [box("Post" + name, -4.75 * m, -6.1, 0.12, 0.6), box("ChuteOuter" + name, -4.45 * m, -3.3, 0.1, 1.4),
+    return [box("Post" + name, -post * m, -6.1, 0.12, 0.6), box("ChuteOuter" + name, -4.45 * m, -3.3, 0.1, 1.4),
             box("ChuteInner" + name, -3.55 * m, -3.3, 0.1, 1.4)]
 
 
