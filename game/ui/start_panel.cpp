@@ -178,7 +178,8 @@ void StartPanel::Start() {
     return;
   }
   engine::Log::Info("显示隐私政策面板。");
-  if (ZorvUtils::openAd && PlatUtils::isDebug()) ZorvUtils::showPrivacyPanel(false);
+  if (ZorvUtils::openAd && (PlatUtils::isOppoKyx() || PlatUtils::isDouyinKyx() || PlatUtils::isDebug()))
+    ZorvUtils::showPrivacyPanel(false);
   if (store) store->SetIsPrivacyAgreed();
 }
 
