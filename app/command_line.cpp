@@ -32,8 +32,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
 
   CLI::App* shot = app.add_subcommand("screenshot", "Render a scene headless into a PNG file");
   shot->add_option("--scene", out.scene,
-                   "Scene to render: showcase, loading, privacy, start, directory, level:N, victory, settings, pause, "
-                   "tips, unlock, recover, active");
+                   "Scene to render: showcase, loading, privacy, start, start:S (the story S seconds in), directory, "
+                   "level:N, victory, settings, pause, tips, unlock, recover, active, gain");
   shot->add_option("--out", out.out, "PNG file to write")->required();
   shot->add_option("--width", out.width, "Width in pixels")->check(CLI::Range(16, 8192));
   shot->add_option("--height", out.height, "Height in pixels")->check(CLI::Range(16, 8192));
