@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "engine/render/camera.h"
 #include "engine/scene/transform.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "engine/skeleton/track_entry.h"
@@ -113,6 +116,30 @@ TEST_F(StartStoryTest, TheSceneIsBuiltOnceAndRestartsWithTheStartPanel) {
   RunUntil([this] { return show()->currentState() == State::ShowInWalk; }, 45 * 10);
   EXPECT_EQ(BiteLogs(), 1u);
 }
+
+class StartSceneWindowTest : public StartStoryTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+// Whatever the window, the start screen's camera shows the whole 10.8 x 19.2 design, as
+// the panel's canvas does: wider windows see more wall, taller ones more floor and
+// ceiling; and the story's off-screen marks lie beyond the view's edges.
+TEST_P(StartSceneWindowTest, TheCameraKeepsTheWholeDesignInView) {
+  std::tie(screenWidth, screenHeight) = GetParam();
+  StartToStartPanel();
+  RunUntil([this] { return show() != nullptr; }, 45);
+  ASSERT_NE(show(), nullptr);
+  Run(2);
+  engine::Camera* camera = engine::Camera::main();
+  ASSERT_NE(camera, nullptr);
+  const float aspect = static_cast<float>(screenWidth) / static_cast<float>(screenHeight);
+  EXPECT_NEAR(camera->orthographicSize(), std::max(9.6f, 5.4f / aspect), 1e-3f);
+  const float right = camera->ViewportToWorldPoint({1.0f, 0.5f, 0.0f}).x;
+  EXPECT_GE(right, 5.4f - 1e-3f);
+  EXPECT_NEAR(start()->mapObject()->transform().Find("RightPosition")->position().x, right + 8.0f, 1e-3f);
+  EXPECT_NEAR(start()->mapObject()->transform().Find("LeftPosition")->position().x, -2.0f - right, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, StartSceneWindowTest,
+                         ::testing::Values(std::pair{108, 192}, std::pair{192, 108}, std::pair{60, 200}));
 
 }  // namespace
 }  // namespace game::test
