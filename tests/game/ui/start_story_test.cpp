@@ -15,6 +15,7 @@
 #include "engine/skeleton/skeleton_animation.h"
 #include "engine/skeleton/track_entry.h"
 #include "game/character/player_show.h"
+#include "game/ui/button_breath_move.h"
 #include "game/ui/start_panel.h"
 #include "tests/game/flow/game_session.h"
 
@@ -115,6 +116,24 @@ TEST_F(StartStoryTest, TheSceneIsBuiltOnceAndRestartsWithTheStartPanel) {
   RunUntil([this] { return show()->currentState() == State::ShowOutwalk; }, 45 * 20);
   RunUntil([this] { return show()->currentState() == State::ShowInWalk; }, 45 * 10);
   EXPECT_EQ(BiteLogs(), 1u);
+}
+
+// A broken or missing scene costs the start screen only its decoration: the error is
+// logged, the panel works and its start button still breathes.
+TEST_F(StartStoryTest, ABrokenSceneLeavesAWorkingStartScreen) {
+  for (const char* text : {"{\"name\": \"mapMainScene\", \"children\": [", "{\"children\": [{\"template\": \"NoSuchThing\"}]}"}) {
+    SCOPED_TRACE(text);
+    assets.Write("maps/mapMainScene.json", text);
+    StartToStartPanel();
+    Run(10);
+    EXPECT_EQ(start()->mapObject(), nullptr);
+    EXPECT_TRUE(log.Contains("StartPanel: the main scene map/mapMainScene does not"));
+    ASSERT_NE(start()->breath(), nullptr);
+    EXPECT_TRUE(start()->breath()->isBreathing());
+    Press("StartPanel", "Right/Level_cn");
+    EXPECT_TRUE(RunUntil([this] { return Shown("LevelDicPanel"); }, 45));
+    Stop();
+  }
 }
 
 class StartSceneWindowTest : public StartStoryTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
