@@ -51,8 +51,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   CLI::Option* playStroke = play->add_option("--stroke", out.stroke, "Draw this stroke file");
   CLI::Option* playHint = play->add_flag("--hint", out.hint, "Draw the level's hint line (the default)");
   CLI::Option* playTap = play->add_flag("--no-stroke", out.noStroke, "Only tap: start the level without a barrier");
-  CLI::Option* playDraw = play->add_flag(
-      "--draw", out.drawByHand, "Draw the line yourself in a window; S saves its path (finger-path recorder)");
+  CLI::Option* playDraw = play->add_flag("--draw", out.drawByHand,
+                                         "Draw the line yourself in a window; S saves its path (finger-path recorder)");
   playStroke->excludes(playHint)->excludes(playTap)->excludes(playDraw);
   playHint->excludes(playTap)->excludes(playDraw);
   playTap->excludes(playDraw);
@@ -72,8 +72,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& out) {
   CLI::App* demo = app.add_subcommand(
       "demo", "Play the levels one after another with their hint lines: in the window, or headless into pictures");
   demo->add_option("levels", out.levels, "Levels to play (default: every level of the table)");
-  demo->add_option("--out-dir", out.outDir, "Headless: write LEVEL-start.png and LEVEL-end.png here")
-      ->type_name("DIR");
+  demo->add_option("--out-dir", out.outDir, "Headless: write LEVEL-start.png and LEVEL-end.png here")->type_name("DIR");
   demo->add_option("--width", out.width, "Picture width in pixels")->check(CLI::Range(16, 4096));
   demo->add_option("--height", out.height, "Picture height in pixels")->check(CLI::Range(16, 4096));
   CLI::App* thumbnails =

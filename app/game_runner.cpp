@@ -134,8 +134,7 @@ int RunGameHeadless(const GameRunOptions& options) {
   bool unreadable = false;
   std::optional<InputScript> script = LoadScript(options, unreadable);
   if (unreadable) return kInputScriptFailed;
-  const int frames =
-      options.frames > 0 ? options.frames : (script ? kMaxScriptedFrames : kDefaultHeadlessFrames);
+  const int frames = options.frames > 0 ? options.frames : (script ? kMaxScriptedFrames : kDefaultHeadlessFrames);
   for (int i = 0; i < frames; ++i) {
     if (script) {
       script->BeforeFrame(scene);

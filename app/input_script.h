@@ -46,9 +46,9 @@ class InputScript {
   struct Step {
     enum class Kind { Tap, WaitFor, Wait, Draw, ExpectText, ExpectActive, ExpectToggle, Quit };
     Kind kind = Kind::Wait;
-    std::string path;  // the widget (or "hint" for Draw)
-    std::string text;  // ExpectText
-    bool flag = false;  // ExpectActive, ExpectToggle
+    std::string path;      // the widget (or "hint" for Draw)
+    std::string text;      // ExpectText
+    bool flag = false;     // ExpectActive, ExpectToggle
     double seconds = 0.0;  // Wait
     double timeout = 30.0;
     bool optional = false;  // Tap: skipped when the widget is not there by the timeout

@@ -45,11 +45,13 @@ bool LevelReady() {
   return gm && gm->GetLevelObject() && gm->GetLevelObject()->GetComponent<Level>() && !gm->isLoadingLevel();
 }
 
-/// Parses "level:N"; 0 when the scene is not a level.
+/// Parses "level:N" (and "tips:N", the hint pop-up over level N); 0 when the scene
+/// names no level.
 int LevelOf(const std::string& scene) {
-  if (scene.rfind("level:", 0) != 0) return 0;
+  const size_t prefix = scene.rfind("level:", 0) == 0 ? 6 : scene.rfind("tips:", 0) == 0 ? 5 : 0;
+  if (prefix == 0) return 0;
   int n = 0;
-  const char* begin = scene.data() + 6;
+  const char* begin = scene.data() + prefix;
   const char* end = scene.data() + scene.size();
   auto [ptr, ec] = std::from_chars(begin, end, n);
   return (ec == std::errc() && ptr == end && n > 0) ? n : -1;
@@ -69,7 +71,7 @@ const char* PopUpOf(const std::string& scene) {
   if (scene == "settings") return "SettingPanel";
   if (scene == "unlock") return "UnlockPanel";
   if (scene == "pause") return "PausePanel";
-  if (scene == "tips") return "TipsPanel";
+  if (scene == "tips" || (scene.rfind("tips:", 0) == 0 && LevelOf(scene) > 0)) return "TipsPanel";
   if (scene == "recover") return "ActiveRecover";
   if (scene == "active") return "ActivePanel";
   if (scene == "gain") return "ActiveRecoverAnim";  // a second in: the icons mid-flight
@@ -140,8 +142,8 @@ class Shot {
 }  // namespace
 
 bool IsGameScreen(const std::string& scene) {
-  return scene == "loading" || scene == "start" || StoryTimeOf(scene) >= 0.0f || scene == "privacy" || scene == "directory" || scene == "victory" ||
-         LevelOf(scene) > 0 || PopUpOf(scene) != nullptr;
+  return scene == "loading" || scene == "start" || StoryTimeOf(scene) >= 0.0f || scene == "privacy" ||
+         scene == "directory" || scene == "victory" || LevelOf(scene) > 0 || PopUpOf(scene) != nullptr;
 }
 
 int WriteGameScreenPng(const std::string& scene, const std::string& out, const std::string& lang, int width,
@@ -198,7 +200,7 @@ int WriteGameScreenPng(const std::string& scene, const std::string& out, const s
         ok = shot.Until([&popup] { return Shown(popup.c_str()); }, popup.c_str());
       }
       if (ok) {
-        shot.Run(45);  // pop-ins and fades settle
+        shot.Run(45);                       // pop-ins and fades settle
         if (scene == "gain") shot.Run(10);  // the icons faded in, waited and are half way
         code = shot.Write(out) ? 0 : 1;
       }

@@ -71,7 +71,8 @@ void PlayerShow::initStatue() {
 }
 
 void PlayerShow::Unsubscribe() {
-  if (enemyListener_ && enemySkeleton_ && enemySkeleton_->state()) enemySkeleton_->state()->complete.Remove(enemyListener_);
+  if (enemyListener_ && enemySkeleton_ && enemySkeleton_->state())
+    enemySkeleton_->state()->complete.Remove(enemyListener_);
   if (playerListener_ && playerSkeleton_ && playerSkeleton_->state())
     playerSkeleton_->state()->complete.Remove(playerListener_);
   enemyListener_ = playerListener_ = 0;

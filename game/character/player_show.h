@@ -96,8 +96,8 @@ class PlayerShow : public engine::Component {
   void EnemyEntry(engine::TrackEntry& entry);
   void PlayerEntry(engine::TrackEntry& entry);
   void Unsubscribe();
-  engine::Routine PlayWaterStepSequence(engine::Ref<engine::GameObject> waterStep,
-                                        std::vector<std::string> names, std::vector<float> times);
+  engine::Routine PlayWaterStepSequence(engine::Ref<engine::GameObject> waterStep, std::vector<std::string> names,
+                                        std::vector<float> times);
   engine::GameObject* FindInMap(std::string_view name) const;
 
   engine::Ref<engine::GameObject> enemyObj, waterSteps, waterObj;

@@ -1,11 +1,15 @@
 #include "game/ui/tips_panel.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
 #include "engine/assets/asset_loader.h"
 #include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/scene/transform.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "game/config/table_config.h"
@@ -27,7 +31,15 @@ void TipsPanel::OnCreate() {
   UIBase::OnCreate();
   if (GameManager* gm = GameManager::Instance()) _currentLevel = gm->MapId();
   _resume = ui_find::Get<engine::Button>(transform(), "Sure");
-  if (engine::GameObject* body = ui_find::Object(transform(), "bg/Body")) body->SetActive(true);
+  if (engine::GameObject* body = ui_find::Object(transform(), "bg/Body")) {
+    body->SetActive(true);
+    _body = engine::Ref<engine::RectTransform>(body->GetComponent<engine::RectTransform>());
+    if (_body) _bodyHome = _body->anchoredPosition();
+  }
+  if (_resume) {
+    _resumeRect = engine::Ref<engine::RectTransform>(_resume->gameObject().GetComponent<engine::RectTransform>());
+    if (_resumeRect) _resumeHome = _resumeRect->anchoredPosition();
+  }
   engine::Ref<TipsPanel> self(this);
   if (_resume)
     _resume->onClick.AddListener([self] {
@@ -57,8 +69,26 @@ engine::Routine TipsPanel::LoadHint(int32_t level) {
     engine::Log::Warning("Hint data or renderer is null");
     co_return;
   }
+  PlaceAwayFrom(*data);
   renderer->UpdateHintLines(std::move(*data));
   renderer->SetVisible(true);
+}
+
+void TipsPanel::PlaceAwayFrom(const HintLineData2D& hint) {
+  // The card sits in the lower half unless the hint line lies there; then it goes up,
+  // under the level's top bar, so that the dashes it points at stay in sight.
+  if (hint.points.empty()) return;
+  float low = hint.points.front().y, high = low;
+  for (const engine::Vector2& p : hint.points) {
+    low = std::min(low, p.y);
+    high = std::max(high, p.y);
+  }
+  const engine::Camera* camera = engine::Camera::main();
+  const float middle = camera ? camera->transform().position().y : 0.0f;
+  _placedHigh = (low + high) * 0.5f < middle;
+  const float shift = _placedHigh ? kHighShift : 0.0f;
+  if (_body) _body->SetAnchoredPosition(_bodyHome + engine::Vector2{0.0f, shift});
+  if (_resumeRect) _resumeRect->SetAnchoredPosition(_resumeHome + engine::Vector2{0.0f, shift});
 }
 
 HintLineRenderer2D* TipsPanel::Renderer() {

@@ -10,10 +10,14 @@
 #include "engine/scene/ref.h"
 #include "game/manager/ui_base.h"
 
+#include "engine/math/vector2.h"
+
 namespace engine {
 class Button;
-}
+class RectTransform;
+}  // namespace engine
 
+class HintLineData2D;
 class HintLineRenderer2D;
 
 class TipsPanel : public UIBase {
@@ -30,11 +34,20 @@ class TipsPanel : public UIBase {
   /// Loads the level's hint line and shows it.
   void LoadLevel(int32_t level);
   void ResumeGame();
+  /// Whether the card was moved up, out of the way of a hint in the lower half.
+  bool placedHigh() const { return _placedHigh; }
+  // Design units the card and its button move up for a hint in the lower half.
+  static constexpr float kHighShift = 620.0f;
 
  private:
   engine::Routine LoadHint(int32_t level);
   HintLineRenderer2D* Renderer();
 
+  void PlaceAwayFrom(const HintLineData2D& hint);
+
   engine::Ref<engine::Button> _resume;
+  engine::Ref<engine::RectTransform> _body, _resumeRect;
+  engine::Vector2 _bodyHome{}, _resumeHome{};
+  bool _placedHigh = false;
   engine::AssetHandle _hint;
 };

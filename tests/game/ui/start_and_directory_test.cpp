@@ -68,9 +68,8 @@ TEST_F(StartAndDirectoryTest, TheLoadingDotsFadeInAndOutInTurnAndStartOver) {
   };
   // Dot i fades in over [2i, 2i+1] and out over [6+i, 7+i]; the next round at 9.3 s.
   const Case cases[] = {
-      {0.5f, {0.5f, 0.0f, 0.0f}}, {1.5f, {1.0f, 0.0f, 0.0f}}, {2.5f, {1.0f, 0.5f, 0.0f}},
-      {4.5f, {1.0f, 1.0f, 0.5f}}, {6.5f, {0.5f, 1.0f, 1.0f}}, {8.5f, {0.0f, 0.0f, 0.5f}},
-      {9.15f, {0.0f, 0.0f, 0.0f}}, {9.8f, {0.5f, 0.0f, 0.0f}},
+      {0.5f, {0.5f, 0.0f, 0.0f}}, {1.5f, {1.0f, 0.0f, 0.0f}}, {2.5f, {1.0f, 0.5f, 0.0f}},  {4.5f, {1.0f, 1.0f, 0.5f}},
+      {6.5f, {0.5f, 1.0f, 1.0f}}, {8.5f, {0.0f, 0.0f, 0.5f}}, {9.15f, {0.0f, 0.0f, 0.0f}}, {9.8f, {0.5f, 0.0f, 0.0f}},
   };
   float now = 0.0f;
   for (const Case& c : cases) {

@@ -121,7 +121,8 @@ TEST_F(StartStoryTest, TheSceneIsBuiltOnceAndRestartsWithTheStartPanel) {
 // A broken or missing scene costs the start screen only its decoration: the error is
 // logged, the panel works and its start button still breathes.
 TEST_F(StartStoryTest, ABrokenSceneLeavesAWorkingStartScreen) {
-  for (const char* text : {"{\"name\": \"mapMainScene\", \"children\": [", "{\"children\": [{\"template\": \"NoSuchThing\"}]}"}) {
+  for (const char* text :
+       {"{\"name\": \"mapMainScene\", \"children\": [", "{\"children\": [{\"template\": \"NoSuchThing\"}]}"}) {
     SCOPED_TRACE(text);
     assets.Write("maps/mapMainScene.json", text);
     StartToStartPanel();
