@@ -5,6 +5,7 @@
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body_2d.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/water/shower_head_water.h"
 #include "game/water/water_fixture.h"
 #include "game/water/water_out_handle.h"
@@ -130,4 +131,21 @@ TEST_F(WaterInOutTest, ADropFallingIntoTheInletIsHeldThenComesOutOfTheOutlet) {
   EXPECT_GE(heldFrames, 1);
   EXPECT_TRUE(ref->gameObject().activeSelf());
   EXPECT_NEAR(ref->transform().position().y, outlet->transform().position().y, 1e-4f);  // put out, not yet stepped
+}
+
+// An inlet takes any drop on the water layer: a dirty one comes out of the outlet as it
+// went in, still dirty (its tag and tint), so leading dirty water into an inlet poisons
+// whoever bathes under the outlet.
+TEST_F(WaterInOutTest, ADirtyDropComesOutOfTheOutletStillDirty) {
+  engine::GameObject* go = engine::TemplateRef("DirtyWaterDrop").Instantiate(scene, nullptr, engine::Vector3{20, 0, 0});
+  engine::Ref<engine::GameObject> drop(go);
+  const engine::Color tint = go->GetComponent<engine::SpriteRenderer>()->color();
+  inlet->OnTriggerEnter2D(*go->GetComponent<engine::Collider2D>());
+  ASSERT_FALSE(go->activeSelf());
+  for (int i = 0; i < 3 && !go->activeSelf(); ++i) loop.RunFrame();
+  ASSERT_TRUE(drop);
+  EXPECT_TRUE(go->activeSelf());
+  EXPECT_TRUE(go->CompareTag("DirtyWater"));
+  EXPECT_EQ(go->GetComponent<engine::SpriteRenderer>()->color(), tint);
+  EXPECT_NEAR(go->transform().position().y, outlet->transform().position().y, 1e-4f);
 }
