@@ -127,24 +127,34 @@ void Fill(const Target& t, Vector2 a, Vector2 b, Vector2 c, Span&& span) {
   if (!(std::fabs(area) > 1e-6f) || !std::isfinite(area)) return;  // degenerate, NaN or infinite
   if (area < 0.0f) std::swap(b, c);
   const Edge edges[3] = {Edge(a, b), Edge(b, c), Edge(c, a)};
+  // Each slanted edge bounds a row on one side at x = m * y + k; a level edge
+  // admits rows on one side of it.
+  double leftM[3], leftK[3], rightM[3], rightK[3];
+  int lefts = 0, rights = 0;
+  const Edge* level = nullptr;
+  for (const Edge& e : edges) {
+    if (e.a > 0.0) {
+      leftM[lefts] = -e.b * e.inverseA;
+      leftK[lefts++] = -e.c * e.inverseA;
+    } else if (e.a < 0.0) {
+      rightM[rights] = -e.b * e.inverseA;
+      rightK[rights++] = -e.c * e.inverseA;
+    } else {
+      level = &e;
+    }
+  }
   const float minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
   const int y0 = std::max(t.clipY0, Ceil(std::clamp(minY, -2.0f, 1e7f) - 0.5f));
   const int y1 = std::min(t.clipY1 - 1, Floor(std::clamp(maxY, -2.0f, 1e7f) - 0.5f));
   for (int y = y0; y <= y1; ++y) {
     const double yc = static_cast<double>(y) + 0.5;
-    double left = -1e9, right = 1e9;
-    bool empty = false;
-    for (const Edge& e : edges) {
-      const double v = e.b * yc + e.c;
-      if (e.a > 0.0) {
-        left = std::max(left, -v * e.inverseA);
-      } else if (e.a < 0.0) {
-        right = std::min(right, -v * e.inverseA);
-      } else if (v < 0.0 || (v == 0.0 && !(e.b > 0.0))) {
-        empty = true;
-      }
+    if (level) {
+      const double v = level->b * yc + level->c;
+      if (v < 0.0 || (v == 0.0 && !(level->b > 0.0))) continue;
     }
-    if (empty) continue;
+    double left = -1e9, right = 1e9;
+    for (int i = 0; i < lefts; ++i) left = std::max(left, leftM[i] * yc + leftK[i]);
+    for (int i = 0; i < rights; ++i) right = std::min(right, rightM[i] * yc + rightK[i]);
     const int x0 = std::max(t.clipX0, Ceil(std::clamp(left, -2.0, 1e7) - 0.5));
     const int x1 = std::min(t.clipX1, Ceil(std::clamp(right, -2.0, 1e7) - 0.5));
     if (x1 > x0) span(y, x0, x1);
