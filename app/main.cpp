@@ -88,6 +88,7 @@ int RunMode(const bathline::CommandLine& cl) {
       o.seed = cl.seed;
       o.picture = cl.picture;
       o.pictureAt = cl.pictureAt;
+      o.stats = cl.stats ? &g_stats : nullptr;
       return bathline::RunPlay(cl.level, o, cl.report == "json");
     }
     case bathline::CommandLine::Mode::Verify:

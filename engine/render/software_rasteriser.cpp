@@ -77,6 +77,13 @@ inline uint32_t Shade(uint32_t texel, uint32_t tr, uint32_t tg, uint32_t tb, uin
                      a);
 }
 
+// A texel word (bytes R, G, B, A) premultiplied, bytes kept in place.
+inline uint32_t PremultiplyTexel(uint32_t t) {
+  const uint32_t a = t >> 24;
+  if (a == 255) return t;
+  return (a << 24) | ScaleLanes(t & 0x00FF00FFu, a) | (Div255(((t >> 8) & 255u) * a) << 8);
+}
+
 inline uint32_t Texel(const uint8_t* rgba, int stride, int x, int y) {
   uint32_t v;
   std::memcpy(&v, rgba + (static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x)) * 4, 4);
@@ -211,6 +218,81 @@ const SoftwareRasteriser::Sprite* SoftwareRasteriser::TintedSprite(const uint8_t
   return &s;
 }
 
+int SoftwareRasteriser::StretchUpright(const Target& t, const uint8_t* texels, int tw, int sx, int sy, int sw, int sh,
+                                       Vector2 topLeft, Vector2 bottomRight, bool visible, uint32_t tr, uint32_t tg,
+                                       uint32_t tb, uint32_t ta, bool add) {
+  if (!visible) return 2;
+  const float left = topLeft.x, top = topLeft.y, right = bottomRight.x, bottom = bottomRight.y;
+  if (!(right > left && bottom > top)) return 2;
+  const int x0 = std::max(t.clipX0, Ceil(std::clamp(left, -2.0f, 1e7f) - 0.5f));
+  const int x1 = std::min(t.clipX1, Ceil(std::clamp(right, -2.0f, 1e7f) - 0.5f));
+  const int y0 = std::max(t.clipY0, Ceil(std::clamp(top, -2.0f, 1e7f) - 0.5f));
+  const int y1 = std::min(t.clipY1, Ceil(std::clamp(bottom, -2.0f, 1e7f) - 0.5f));
+  if (x1 <= x0 || y1 <= y0) return 2;
+  // Which texels of each picture row show at all: a stretched picture that is
+  // mostly clear (a liquid over the view) costs its visible part.
+  rowFirst_.assign(static_cast<size_t>(sh), sw);
+  rowLast_.assign(static_cast<size_t>(sh), -1);
+  for (int r = 0; r < sh; ++r) {
+    const uint8_t* p = texels + (static_cast<size_t>(sy + r) * static_cast<size_t>(tw) + static_cast<size_t>(sx)) * 4 + 3;
+    int first = sw, last = -1;
+    for (int c = 0; c < sw; ++c)
+      if (p[static_cast<size_t>(c) * 4]) {
+        first = std::min(first, c);
+        last = c;
+      }
+    rowFirst_[static_cast<size_t>(r)] = first;
+    rowLast_[static_cast<size_t>(r)] = last;
+  }
+  // Columns: the two texels each pixel mixes and the weight of the second.
+  const float scaleU = static_cast<float>(sw) / (right - left), scaleV = static_cast<float>(sh) / (bottom - top);
+  columns_.resize(static_cast<size_t>(x1 - x0));
+  for (int x = x0; x < x1; ++x) {
+    const float u = std::clamp((static_cast<float>(x) + 0.5f - left) * scaleU, 0.5f, static_cast<float>(sw) - 0.5f) - 0.5f;
+    const int i = static_cast<int>(u);
+    columns_[static_cast<size_t>(x - x0)] = {i, std::min(i + 1, sw - 1),
+                                             static_cast<uint32_t>((u - static_cast<float>(i)) * 256.0f)};
+  }
+  const bool white = tr == 255 && tg == 255 && tb == 255 && ta == 255;
+  for (int y = y0; y < y1; ++y) {
+    const float v = std::clamp((static_cast<float>(y) + 0.5f - top) * scaleV, 0.5f, static_cast<float>(sh) - 0.5f) - 0.5f;
+    const int iy = static_cast<int>(v), jy = std::min(iy + 1, sh - 1);
+    const uint32_t wy = static_cast<uint32_t>((v - static_cast<float>(iy)) * 256.0f);
+    const int first = std::min(rowFirst_[static_cast<size_t>(iy)], rowFirst_[static_cast<size_t>(jy)]);
+    const int last = std::max(rowLast_[static_cast<size_t>(iy)], rowLast_[static_cast<size_t>(jy)]);
+    if (last < 0) continue;
+    // The pixels whose two columns reach the visible texels.
+    const int from = std::max(x0, Floor(std::clamp(left + static_cast<float>(first - 1) / scaleU - 1.0f, -2.0f, 1e7f)));
+    const int to = std::min(x1, Ceil(std::clamp(left + static_cast<float>(last + 2) / scaleU, -2.0f, 1e7f)) + 1);
+    const uint8_t* r0 = texels + (static_cast<size_t>(sy + iy) * static_cast<size_t>(tw) + static_cast<size_t>(sx)) * 4;
+    const uint8_t* r1 = texels + (static_cast<size_t>(sy + jy) * static_cast<size_t>(tw) + static_cast<size_t>(sx)) * 4;
+    uint32_t* d = t.pixels + static_cast<size_t>(y) * static_cast<size_t>(t.pitch);
+    for (int x = from; x < to; ++x) {
+      const Column& col = columns_[static_cast<size_t>(x - x0)];
+      uint32_t t00, t10, t01, t11;
+      std::memcpy(&t00, r0 + static_cast<size_t>(col.first) * 4, 4);
+      std::memcpy(&t10, r0 + static_cast<size_t>(col.second) * 4, 4);
+      std::memcpy(&t01, r1 + static_cast<size_t>(col.first) * 4, 4);
+      std::memcpy(&t11, r1 + static_cast<size_t>(col.second) * 4, 4);
+      if (((t00 | t10 | t01 | t11) >> 24) == 0) continue;
+      // Mixed premultiplied: a clear texel's colour (often black) does not bleed in.
+      const uint32_t m = Lerp(Lerp(PremultiplyTexel(t00), PremultiplyTexel(t10), col.weight),
+                              Lerp(PremultiplyTexel(t01), PremultiplyTexel(t11), col.weight), wy);
+      const uint32_t a = m >> 24;
+      if (a == 0) continue;
+      uint32_t out;
+      if (white) {
+        out = (a << 24) | ((m & 255u) << 16) | (m & 0x0000FF00u) | ((m >> 16) & 255u);
+      } else {
+        out = (Div255(a * ta) << 24) | (Div255(Div255((m & 255u) * tr) * ta) << 16) |
+              (Div255(Div255(((m >> 8) & 255u) * tg) * ta) << 8) | Div255(Div255(((m >> 16) & 255u) * tb) * ta);
+      }
+      Put(d[x], out, add);
+    }
+  }
+  return 2;
+}
+
 int SoftwareRasteriser::Draw(const Target& t, const DrawBatch& batch, const Matrix2D& toPixels, int targetHeightPixels,
                              Vector2 offset) {
   if (!t.pixels || t.clipX1 <= t.clipX0 || t.clipY1 <= t.clipY0) return 0;
@@ -301,6 +383,11 @@ int SoftwareRasteriser::Draw(const Target& t, const DrawBatch& batch, const Matr
       if (ta == 0) continue;
       const float minU = static_cast<float>(sx), maxU = static_cast<float>(sx + sw);
       const float minV = static_cast<float>(sy), maxV = static_cast<float>(sy + sh);
+      if (!turned && !mirrored && smooth) {
+        triangles += StretchUpright(t, texels, tw, sx, sy, sw, sh, p0, p2, Premultiply(tr, tg, tb, ta) != 0, tr, tg,
+                                    tb, ta, add) - 2;
+        continue;
+      }
       const Vector2 uv[4] = {{minU, minV}, {maxU, minV}, {maxU, maxV}, {minU, maxV}};
       const Vector2 q[4] = {p0, p1, p2, p3};
       const int lastX = sx + sw - 1, lastY = sy + sh - 1;

@@ -62,7 +62,19 @@ class SoftwareRasteriser {
   const Sprite* TintedSprite(const uint8_t* rgba, int textureWidth, int x, int y, int w, int h, uint32_t tint,
                              bool mirrored);
 
+  /// An upright quad stretched or shrunk from its picture region, filtered, over
+  /// the pixels whose centres it covers. Returns the triangles drawn (two).
+  int StretchUpright(const Target& t, const uint8_t* texels, int textureWidth, int x, int y, int w, int h,
+                     Vector2 topLeft, Vector2 bottomRight, bool visible, uint32_t tr, uint32_t tg, uint32_t tb,
+                     uint32_t ta, bool add);
+
+  struct Column {
+    int first, second;  // picture columns mixed
+    uint32_t weight;    // of the second, of 256
+  };
   std::vector<Sprite> sprites_;  // of the batch being drawn
+  std::vector<int> rowFirst_, rowLast_;
+  std::vector<Column> columns_;
   std::vector<Vector2> points_;
 };
 

@@ -158,6 +158,44 @@ TEST(SoftwareRasteriserTest, QuadsCopyTheirPictureTintedAndTurnWithoutLeavingIt)
   EXPECT_EQ(turned.At(8, 9), kGrey) << "the clear half below";
 }
 
+// A mostly clear picture stretched upright (a liquid over the view): the visible
+// texel lands where it maps, filtered, and the clear rest leaves the target alone.
+TEST(SoftwareRasteriserTest, StretchedPicturesShowTheirVisibleTexelsWhereTheyMap) {
+  struct Case {
+    int region;  // picture texels on a side
+    float size;  // quad pixels on a side
+  };
+  for (const Case c : {Case{4, 16.0f}, Case{4, 10.0f}, Case{16, 8.0f}}) {
+    auto texture = std::make_shared<Texture2D>(c.region, c.region);
+    const int lit = c.region / 4;  // one opaque white column
+    for (int y = 0; y < c.region; ++y) texture->SetPixel(lit, y, Color::White());
+    DrawBatch b;
+    b.space = DrawSpace::Screen;
+    b.texture = texture;
+    b.quads = true;
+    const Vector2 corners[4] = {{0, 0}, {c.size, 0}, {c.size, c.size}, {0, c.size}};
+    const Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i) b.AddVertex({corners[i].x, 16.0f - corners[i].y}, Color::White(), uv[i]);
+    b.AddTriangle(0, 1, 2);
+    b.AddTriangle(0, 2, 3);
+    Canvas canvas;
+    EXPECT_EQ(canvas.Draw(b), 2);
+    const float perTexel = c.size / static_cast<float>(c.region);
+    for (int x = 0; x < 16; ++x) {
+      const float texel = (static_cast<float>(x) + 0.5f) / perTexel - 0.5f;  // in picture columns
+      const uint32_t p = canvas.At(x, 2);
+      if (std::fabs(texel - static_cast<float>(lit)) >= 1.0f || x >= static_cast<int>(c.size)) {
+        EXPECT_EQ(p, kGrey) << c.region << " on " << c.size << " at " << x;
+      } else {
+        EXPECT_GT(p & 0xFFu, 0x40u) << c.region << " on " << c.size << " at " << x;
+      }
+      if (std::fabs(texel - static_cast<float>(lit)) < 0.01f) {
+        EXPECT_EQ(p, 0xFFFFFFFFu);
+      }
+    }
+  }
+}
+
 TEST(SoftwareRasteriserTest, BrokenGeometryDrawsNothing) {
   const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
   Canvas canvas;
