@@ -4,6 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/render/texture.h"
 
@@ -179,7 +182,28 @@ Rgba Bytes(const Color& c) {
 }  // namespace
 
 void SoftwareRasteriser::BlendRow(uint32_t* dst, const uint32_t* src, int count) {
-  for (int i = 0; i < count; ++i) Over(dst[i], src[i]);
+  int i = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time, with the very arithmetic of Over (Div255 in 16-bit lanes).
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+  for (; i + 4 <= count; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i alpha = _mm_srli_epi32(s, 24);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;  // all clear
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    // 255 - alpha of each pixel, in all four 16-bit lanes of that pixel.
+    __m128i ia = _mm_sub_epi32(_mm_set1_epi32(255), alpha);
+    ia = _mm_or_si128(ia, _mm_slli_epi32(ia, 16));
+    const __m128i iaLo = _mm_unpacklo_epi32(ia, ia), iaHi = _mm_unpackhi_epi32(ia, ia);
+    auto scale = [&](__m128i lanes, __m128i w) {
+      __m128i t = _mm_add_epi16(_mm_mullo_epi16(lanes, w), half);
+      return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    const __m128i lo = scale(_mm_unpacklo_epi8(d, zero), iaLo), hi = scale(_mm_unpackhi_epi8(d, zero), iaHi);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_add_epi8(s, _mm_packus_epi16(lo, hi)));
+  }
+#endif
+  for (; i < count; ++i) Over(dst[i], src[i]);
 }
 
 bool SoftwareRasteriser::CanDraw(const DrawBatch& batch) { return !batch.texture || batch.texture->cpuPixels(); }
@@ -372,7 +396,7 @@ int SoftwareRasteriser::Draw(const Target& t, const DrawBatch& batch, const Matr
           if (add) {
             for (int k = 0; k < n; ++k) AddTo(d[k], src[k]);
           } else {
-            for (int k = 0; k < n; ++k) Over(d[k], src[k]);
+            BlendRow(d, src, n);
           }
         }
         continue;

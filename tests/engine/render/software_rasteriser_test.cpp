@@ -196,6 +196,35 @@ TEST(SoftwareRasteriserTest, StretchedPicturesShowTheirVisibleTexelsWhereTheyMap
   }
 }
 
+// Rows of premultiplied pixels over the target, every length round the four-wide
+// steps: each pixel as the blend formula gives it (dst * (1 - a) + src, rounded).
+TEST(SoftwareRasteriserTest, BlendedRowsMatchTheFormulaPixelByPixel) {
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  auto div255 = [](uint32_t x) { return (x + 127) / 255; };
+  for (int count = 0; count <= 13; ++count) {
+    std::vector<uint32_t> src(static_cast<size_t>(count)), dst(static_cast<size_t>(count)), want(src.size());
+    for (int i = 0; i < count; ++i) {
+      const uint32_t a = i % 5 == 0 ? 0u : (i % 5 == 1 ? 255u : next() % 256);
+      uint32_t s = a << 24;
+      for (int c = 0; c < 3; ++c) s |= (a == 0 ? 0u : next() % (a + 1)) << (8 * c);
+      src[static_cast<size_t>(i)] = s;
+      dst[static_cast<size_t>(i)] = next() | (next() << 24);
+      uint32_t w = 0;
+      for (int c = 0; c < 4; ++c) {
+        const uint32_t sc = (s >> (8 * c)) & 255u, dc = (dst[static_cast<size_t>(i)] >> (8 * c)) & 255u;
+        w |= (sc + div255(dc * (255 - a))) << (8 * c);
+      }
+      want[static_cast<size_t>(i)] = a == 0 ? dst[static_cast<size_t>(i)] : w;
+    }
+    SoftwareRasteriser::BlendRow(dst.data(), src.data(), count);
+    EXPECT_EQ(dst, want) << count << " pixels";
+  }
+}
+
 TEST(SoftwareRasteriserTest, BrokenGeometryDrawsNothing) {
   const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
   Canvas canvas;
