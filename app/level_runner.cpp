@@ -46,6 +46,7 @@
 #include "game/game_components.h"
 #include "game/hint/hint_line_data_2d.h"
 #include "game/level/level.h"
+#include "game/manager/audio_manager.h"
 #include "game/manager/event_center.h"
 #include "game/manager/game_manager.h"
 #include "game/tool/mouse_track_recorder.h"
@@ -255,6 +256,10 @@ PlayReport PlayLevel(const std::string& level, const PlayOptions& options, const
     engine::GameObject* managerObject = scene.CreateGameObject("GameManager");
     GameManager* manager = managerObject->AddComponent<GameManager>();
     GameManager::startUpOnCreate = startUp;
+    // A window is watched and heard: the sound catalogue loads as the game's start-up
+    // loads it. Headless runs stay silent, so their plays do not depend on it.
+    if (options.window)
+      if (AudioManager* audio = AudioManager::Instance()) audio->Init();
     engine::GameObject* levelObject = scene.CreateGameObject("Level");
     Level* session = levelObject->AddComponent<Level>();
     session->countdownDuration = options.countdown;
