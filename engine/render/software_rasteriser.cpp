@@ -471,12 +471,16 @@ int SoftwareRasteriser::Draw(const Target& t, const DrawBatch& batch, const Matr
       if (sameAlpha) {
         const uint32_t pm = Premultiply(r, g, bl, static_cast<uint32_t>(ca.a));
         if ((pm >> 24) == 0) continue;
+        uint32_t run[64];  // the colour repeated, so long spans blend as rows do
+        std::fill(std::begin(run), std::end(run), pm);
         Fill(t, a, b, c, [&](int y, int x0, int x1) {
           uint32_t* d = row(y);
-          if ((pm >> 24) == 255 && !add) {
+          if (add) {
+            for (int x = x0; x < x1; ++x) AddTo(d[x], pm);
+          } else if ((pm >> 24) == 255) {
             std::fill(d + x0, d + x1, pm);
           } else {
-            for (int x = x0; x < x1; ++x) Put(d[x], pm, add);
+            for (int x = x0; x < x1; x += 64) BlendRow(d + x, run, std::min(64, x1 - x));
           }
         });
         continue;
