@@ -210,20 +210,21 @@ bool SoftwareRasteriser::CanDraw(const DrawBatch& batch) { return !batch.texture
 
 const SoftwareRasteriser::Sprite* SoftwareRasteriser::TintedSprite(const uint8_t* rgba, int textureWidth, int x, int y,
                                                                    int w, int h, uint32_t tint, bool mirrored) {
-  for (const Sprite& s : sprites_) {
-    if (s.texture == rgba && s.x == x && s.y == y && s.w == w && s.h == h && s.tint == tint && s.mirrored == mirrored)
-      return &s;
+  Sprite* found = nullptr;
+  for (Sprite& s : sprites_) {
+    if (s.texture == rgba && s.x == x && s.y == y && s.w == w && s.h == h && s.tint == tint && s.mirrored == mirrored) {
+      found = &s;
+      break;
+    }
   }
-  // Tints that change per instance (fading drops) are shaded as they are copied.
-  if (sprites_.size() >= 8) return nullptr;
-  Sprite& s = sprites_.emplace_back();
-  s.texture = rgba;
-  s.x = x;
-  s.y = y;
-  s.w = w;
-  s.h = h;
-  s.tint = tint;
-  s.mirrored = mirrored;
+  if (!found) {
+    // A picture shown once (an attachment) or tints that change per instance
+    // (fading drops) are shaded as they are copied; a second use makes the sprite.
+    if (sprites_.size() < 16) sprites_.push_back({rgba, x, y, w, h, tint, mirrored, {}, {}, {}});
+    return nullptr;
+  }
+  Sprite& s = *found;
+  if (!s.pixels.empty()) return &s;
   s.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
   s.first.assign(static_cast<size_t>(h), w);
   s.last.assign(static_cast<size_t>(h), 0);

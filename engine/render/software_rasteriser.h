@@ -57,8 +57,8 @@ class SoftwareRasteriser {
     std::vector<uint32_t> pixels;
     std::vector<int> first, last;  // per row: the visible texels are first <= x < last
   };
-  /// The region tinted, made on first use in the batch; null when the batch has
-  /// made many already (tints that change per instance).
+  /// The region tinted, made the second time the batch copies it; null the first
+  /// time, and once the batch has met many (tints that change per instance).
   const Sprite* TintedSprite(const uint8_t* rgba, int textureWidth, int x, int y, int w, int h, uint32_t tint,
                              bool mirrored);
 
