@@ -1,7 +1,17 @@
 // DynamicCamera: on the scene's camera rig. On its first frame it fits the main
-// camera's orthographic half-height so that the design width (designWidth /
-// pixelsPerUnit world units, 10.8 with the defaults) spans the screen's width
-// whatever its aspect, then sets up the WaterCamera below it.
+// camera's orthographic half-height so that the whole design (designWidth x
+// designHeight pixels at pixelsPerUnit, 10.8 x 19.2 world units with the defaults)
+// stays in view: in windows narrower than the design the width decides (half-height
+// designWidth / pixelsPerUnit / (aspect x 2)), in wider ones the height does. A strip
+// of the screen taken by the maker's banner when the level starts is kept clear: the
+// design then fits above it and the view moves down under it. Then it sets up the
+// WaterCamera below it.
+//
+// While a rig tagged "MainCamera" is enabled its camera is the only main camera of
+// the scene: the other cameras tagged so (the start-up one, the rig of the level being
+// replaced) are set aside and come back when no rig is left, so everything that asks
+// for the main camera during a level (drawing, off-screen checks, the water's kill
+// line, the level picture) sees the camera that draws it.
 #pragma once
 
 #include "engine/scene/component.h"
@@ -12,8 +22,13 @@ class DynamicCamera : public engine::Component {
   float designHeight = 1920.0f;
   float pixelsPerUnit = 100.0f;
 
-  /// The half-height that fits the design width to a screen of this size.
-  float FitHalfHeight(int screenWidth, int screenHeight) const;
+  /// The half-height that keeps the whole design in view on a screen of this size,
+  /// with its bottom bottomInset pixels kept clear.
+  float FitHalfHeight(int screenWidth, int screenHeight, float bottomInset = 0.0f) const;
+  /// Pixels at the bottom of the screen covered by the maker's banner now, 0 without one.
+  static float BannerStripHeight();
 
+  void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
 };

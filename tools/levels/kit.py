@@ -89,11 +89,14 @@ def mirrored(children):
 
 
 def level(name, children):
-    """A level's root: the camera rig, the tiled bathroom wall behind everything (wide and
-    tall enough for any window the camera fits, up to 9:21), then the level's own objects."""
+    """A level's root: the camera rig, the tiled bathroom wall behind everything, then the
+    level's own objects. The camera keeps the whole 10.8 x 19.2 design in view, so a wide
+    window sees far to the sides and a narrow one far above and below: the wall (19 x 19
+    blocks of 2.4, one centred on the origin) covers windows from 1:4 to 2.3:1, a banner
+    strip included."""
     wall = {"name": "Wall", "components": [
         {"type": "SpriteRenderer", "fields": {"sortingOrder": -20, "sprite": "drawing/bathroom_wall",
-                                              "drawMode": "Tiled", "size": [16.8, 26.4]}}]}
+                                              "drawMode": "Tiled", "size": [45.6, 45.6]}}]}
     return {"name": name, "children": [{"template": "CameraRig", "name": "CameraRig"}, wall] + children}
 
 
