@@ -77,6 +77,11 @@ float DynamicCamera::FitHalfHeight(int screenWidth, int screenHeight, float bott
   return std::max(byWidth, byHeight);
 }
 
+float DynamicCamera::InsetShift(int screenHeight, float bottomInset, float halfHeight) {
+  // The centre of the screen above the inset, inset / 2 pixels over the screen's centre.
+  return screenHeight > 0 ? bottomInset * halfHeight / static_cast<float>(screenHeight) : 0.0f;
+}
+
 float DynamicCamera::BannerStripHeight() {
   const ZorvUtils* utils = ZorvUtils::instance.Get();
   const engine::GameObject* banner = utils ? utils->nativeBannerAd.Get() : nullptr;
@@ -105,10 +110,9 @@ void DynamicCamera::Start() {
     engine::Log::Info("屏幕适配 - 设计尺寸: {}x{}, 屏幕尺寸: {}x{}, 正交大小: {}", designWidth, designHeight, w, h,
                       half);
     if (inset > 0.0f) {
-      // The design's centre moves to the middle of the screen above the banner.
       engine::Transform& t = main->transform();
       engine::Vector3 p = t.position();
-      p.y -= inset * half / static_cast<float>(h);
+      p.y -= InsetShift(h, inset, half);
       t.SetPosition(p);
       engine::Log::Info("DynamicCamera: {} px kept clear for the banner", inset);
     }

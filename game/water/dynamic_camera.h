@@ -25,6 +25,8 @@ class DynamicCamera : public engine::Component {
   /// The half-height that keeps the whole design in view on a screen of this size,
   /// with its bottom bottomInset pixels kept clear.
   float FitHalfHeight(int screenWidth, int screenHeight, float bottomInset = 0.0f) const;
+  /// How far down (world units) the view moves so the design sits above that inset.
+  static float InsetShift(int screenHeight, float bottomInset, float halfHeight);
   /// Pixels at the bottom of the screen covered by the maker's banner now, 0 without one.
   static float BannerStripHeight();
 

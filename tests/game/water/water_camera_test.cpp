@@ -50,6 +50,32 @@ TEST_F(WaterCameraTest, TheViewFitOnA1080By2400ScreenGivesHalfHeight12) {
   EXPECT_FLOAT_EQ(water->cam->orthographicSize(), 12.0f);
 }
 
+TEST(DynamicCameraFitTest, TheWholeDesignStaysInViewAboveAnyBannerStrip) {
+  struct Case {
+    int w, h;
+    float inset, half;
+  };
+  // Narrower than the design the width decides (the 12 of 1080 x 2400), wider the height.
+  const Case cases[] = {{1080, 2400, 0.0f, 12.0f},         {540, 960, 0.0f, 9.6f},
+                        {1280, 720, 0.0f, 9.6f},           {360, 1200, 0.0f, 18.0f},
+                        {2560, 720, 0.0f, 9.6f},           {1280, 720, 133.3f, 9.6f * 720.0f / (720.0f - 133.3f)},
+                        {540, 960, 100.0f, 9.6f * 960.0f / 860.0f}, {360, 1200, 66.7f, 18.0f}};
+  const DynamicCamera fit;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " inset " << c.inset);
+    const float half = fit.FitHalfHeight(c.w, c.h, c.inset);
+    EXPECT_NEAR(half, c.half, 1e-3f);
+    // The view, moved down by the shift: the design lies within it, above the strip.
+    const float centre = -DynamicCamera::InsetShift(c.h, c.inset, half);
+    const float perPixel = 2.0f * half / static_cast<float>(c.h);
+    const float halfWidth = half * static_cast<float>(c.w) / static_cast<float>(c.h);
+    const float stripTop = centre - half + c.inset * perPixel;
+    EXPECT_GE(halfWidth, 5.4f - 1e-3f);
+    EXPECT_LE(stripTop, -9.6f + 1e-3f);
+    EXPECT_GE(centre + half, 9.6f - 1e-3f);
+  }
+}
+
 TEST_F(WaterCameraTest, WithoutAMainCameraTheFitDoesNothingButTheWaterCameraIsSetUp) {
   MakeRig(false);
   main->SetOrthographicSize(7.0f);
