@@ -102,20 +102,31 @@ void DynamicCamera::OnDisable() {
 }
 
 void DynamicCamera::Start() {
-  const int w = engine::Screen::width(), h = engine::Screen::height();
-  if (engine::Camera* main = engine::Camera::main(); main && w > 0 && h > 0) {
-    const float inset = std::clamp(BannerStripHeight(), 0.0f, static_cast<float>(h) * 0.5f);
-    const float half = FitHalfHeight(w, h, inset);
-    main->SetOrthographicSize(half);
-    engine::Log::Info("屏幕适配 - 设计尺寸: {}x{}, 屏幕尺寸: {}x{}, 正交大小: {}", designWidth, designHeight, w, h,
-                      half);
-    if (inset > 0.0f) {
-      engine::Transform& t = main->transform();
-      engine::Vector3 p = t.position();
-      p.y -= InsetShift(h, inset, half);
-      t.SetPosition(p);
-      engine::Log::Info("DynamicCamera: {} px kept clear for the banner", inset);
-    }
-  }
+  _rigPosition = transform().position();
+  Fit();
   if (WaterCamera* water = gameObject().GetComponentInChildren<WaterCamera>(true)) water->initWaterCamera();
+}
+
+void DynamicCamera::Update() {
+  const int w = engine::Screen::width(), h = engine::Screen::height();
+  if (w > 0 && h > 0 && (w != _fittedWidth || h != _fittedHeight)) Fit();
+}
+
+void DynamicCamera::Fit() {
+  const int w = engine::Screen::width(), h = engine::Screen::height();
+  _fittedWidth = w;
+  _fittedHeight = h;
+  engine::Camera* main = engine::Camera::main();
+  if (!main || w <= 0 || h <= 0) return;
+  const float inset = std::clamp(BannerStripHeight(), 0.0f, static_cast<float>(h) * 0.5f);
+  const float half = FitHalfHeight(w, h, inset);
+  main->SetOrthographicSize(half);
+  engine::Log::Info("屏幕适配 - 设计尺寸: {}x{}, 屏幕尺寸: {}x{}, 正交大小: {}", designWidth, designHeight, w, h, half);
+  if (&main->gameObject() == &gameObject()) {
+    // The design's centre moves to the middle of the screen above the banner.
+    engine::Vector3 p = _rigPosition;
+    p.y -= InsetShift(h, inset, half);
+    transform().SetPosition(p);
+    if (inset > 0.0f) engine::Log::Info("DynamicCamera: {} px kept clear for the banner", inset);
+  }
 }
