@@ -82,10 +82,20 @@ float DynamicCamera::InsetShift(int screenHeight, float bottomInset, float halfH
   return screenHeight > 0 ? bottomInset * halfHeight / static_cast<float>(screenHeight) : 0.0f;
 }
 
-float DynamicCamera::BannerStripHeight() {
+namespace {
+
+// The maker's simulated banner while it shows, else null.
+const engine::GameObject* ShownBanner() {
   const ZorvUtils* utils = ZorvUtils::instance.Get();
   const engine::GameObject* banner = utils ? utils->nativeBannerAd.Get() : nullptr;
-  if (!banner || !banner->activeInHierarchy()) return 0.0f;
+  return banner && banner->activeInHierarchy() ? banner : nullptr;
+}
+
+}  // namespace
+
+float DynamicCamera::BannerStripHeight() {
+  const engine::GameObject* banner = ShownBanner();
+  if (!banner) return 0.0f;
   const auto* rt = banner->GetComponent<engine::RectTransform>();
   const std::optional<engine::Vector2> top = rt ? rt->ScreenPoint({0.5f, 1.0f}) : std::nullopt;
   return top ? std::max(0.0f, top->y) : 0.0f;
@@ -109,13 +119,14 @@ void DynamicCamera::Start() {
 
 void DynamicCamera::Update() {
   const int w = engine::Screen::width(), h = engine::Screen::height();
-  if (w > 0 && h > 0 && (w != _fittedWidth || h != _fittedHeight)) Fit();
+  if (w > 0 && h > 0 && (w != _fittedWidth || h != _fittedHeight || ShownBanner() != _fittedBanner)) Fit();
 }
 
 void DynamicCamera::Fit() {
   const int w = engine::Screen::width(), h = engine::Screen::height();
   _fittedWidth = w;
   _fittedHeight = h;
+  _fittedBanner = ShownBanner();
   engine::Camera* main = engine::Camera::main();
   if (!main || w <= 0 || h <= 0) return;
   const float inset = std::clamp(BannerStripHeight(), 0.0f, static_cast<float>(h) * 0.5f);

@@ -5,7 +5,8 @@
 // designWidth / pixelsPerUnit / (aspect x 2)), in wider ones the height does. A strip
 // of the screen taken by the maker's banner when the level starts is kept clear: the
 // design then fits above it and the view moves down under it. Then it sets up the
-// WaterCamera below it. A window whose size changes later is fitted again.
+// WaterCamera below it. A window whose size changes later, or a banner that comes or
+// goes, is fitted again.
 //
 // While a rig tagged "MainCamera" is enabled its camera is the only main camera of
 // the scene: the other cameras tagged so (the start-up one, the rig of the level being
@@ -34,11 +35,13 @@ class DynamicCamera : public engine::Component {
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
-  /// A window resized during the level (or turned fullscreen) is fitted again.
+  /// A window resized during the level (or turned fullscreen), or a banner shown or
+  /// closed meanwhile, is fitted again.
   void Update() override;
 
  private:
   void Fit();
   engine::Vector3 _rigPosition;
   int _fittedWidth = 0, _fittedHeight = 0;
+  const engine::GameObject* _fittedBanner = nullptr;
 };

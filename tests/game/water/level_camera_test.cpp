@@ -2,10 +2,16 @@
 // the shipped level 1 in windows of several shapes.
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "game/character/player.h"
 #include "game/water/dynamic_camera.h"
+#include "sdk/platform/zorv_constant.h"
+#include "sdk/platform/zorv_timer.h"
+#include "sdk/platform/zorv_utils.h"
 #include "tests/game/flow/game_session.h"
 
 namespace {
@@ -89,5 +95,63 @@ INSTANTIATE_TEST_SUITE_P(Windows, LevelCameraTest,
                          [](const ::testing::TestParamInfo<WindowSize>& info) {
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
+
+}  // namespace
+
+namespace {
+
+// The platform layer open (the desktop's editor agent, consent given at an earlier
+// start): the start screen shows the simulated banner, which stays over the level.
+class LevelCameraBannerTest : public game::test::GameSession {
+ protected:
+  void SetUp() override {
+    ZorvUtils::ResetState();
+    ZorvTimer::ResetState();
+    ZorvUtils::openAd = true;
+    Store().SetInt(ZorvConstant::ST_KEY_PRIVACY_PANEL, 1);
+    assets.Write("tables/tbmap.json",
+                 engine::test::ReadBytes(std::filesystem::path(BATHLINE_SOURCE_ASSETS) / "tables" / "tbmap.json"));
+    screenWidth = 540;
+    screenHeight = 960;
+  }
+  void TearDown() override {
+    Stop();
+    ZorvUtils::ResetState();
+    ZorvTimer::ResetState();
+  }
+  // The design's bottom and top edges in screen pixels (origin bottom-left).
+  std::pair<float, float> DesignRows() {
+    engine::Camera* cam = engine::Camera::main();
+    return {cam->WorldToScreenPoint({0.0f, -9.6f, 0.0f}).y, cam->WorldToScreenPoint({0.0f, 9.6f, 0.0f}).y};
+  }
+};
+
+TEST_F(LevelCameraBannerTest, TheDesignSitsAboveTheBannerAndTakesTheWholeScreenOnceItCloses) {
+  StartToStartPanel();
+  // The first show may come before the layer is ready: the start screen shown again has it.
+  ui().HideUI("StartPanel");
+  ui().ShowUIAsync("StartPanel", UILayer::Normal);
+  RunUntil([this] { return Shown("StartPanel"); });
+  Run(2);
+  ASSERT_TRUE(ZorvUtils::instance);
+  engine::GameObject* banner = ZorvUtils::instance->nativeBannerAd.Get();
+  ASSERT_NE(banner, nullptr) << "no simulated banner on the start screen";
+  const float bannerTop = DynamicCamera::BannerStripHeight();
+  EXPECT_NEAR(bannerTop, 100.0f, 1.0f);  // 200 of the ad canvas's 1080 x 2400 units
+
+  PlayFirstLevel();
+  Run(1);
+  ASSERT_NE(engine::Camera::main()->GetComponent<DynamicCamera>(), nullptr);
+  auto [bottom, top] = DesignRows();
+  EXPECT_GE(bottom, bannerTop - 0.5f);
+  EXPECT_LE(top, static_cast<float>(screenHeight) + 0.5f);
+
+  // Closed by its X: the level is fitted to the whole screen again.
+  scene().Destroy(banner);
+  Run(2);
+  std::tie(bottom, top) = DesignRows();
+  EXPECT_NEAR(bottom, 0.0f, 0.5f);
+  EXPECT_NEAR(top, static_cast<float>(screenHeight), 0.5f);
+}
 
 }  // namespace
