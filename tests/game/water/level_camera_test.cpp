@@ -2,8 +2,13 @@
 // the shipped level 1 in windows of several shapes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <string>
 #include <tuple>
 #include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
@@ -152,6 +157,50 @@ TEST_F(LevelCameraBannerTest, TheDesignSitsAboveTheBannerAndTakesTheWholeScreenO
   std::tie(bottom, top) = DesignRows();
   EXPECT_NEAR(bottom, 0.0f, 0.5f);
   EXPECT_NEAR(top, static_cast<float>(screenHeight), 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+// A tiled backdrop centred on the origin at least this large, anywhere in the map.
+bool HasBackdrop(const nlohmann::json& object, float width, float height) {
+  if (!object.is_object()) return false;
+  const auto at = object.find("position");
+  const bool centred =
+      at == object.end() || (at->is_array() && at->size() >= 2 && std::abs(at->at(0).get<float>()) < 1e-3f &&
+                             std::abs(at->at(1).get<float>()) < 1e-3f);
+  if (centred && object.contains("components"))
+    for (const auto& c : object["components"]) {
+      const auto f = c.find("fields");
+      if (c.value("type", "") != "SpriteRenderer" || f == c.end() || f->value("drawMode", "") != "Tiled") continue;
+      const auto size = f->find("size");
+      if (size != f->end() && size->is_array() && size->size() == 2 && size->at(0).get<float>() >= width &&
+          size->at(1).get<float>() >= height)
+        return true;
+    }
+  if (object.contains("children"))
+    for (const auto& child : object["children"])
+      if (HasBackdrop(child, width, height)) return true;
+  return false;
+}
+
+TEST(LevelBackdropTest, EveryShippedMapsWallCoversTheViewOfWindowsFrom1By4To23By10) {
+  // The widest view: 2.3:1 fitted by the design's height (half-height 9.6); the tallest:
+  // 1:4 fitted by its width (half-height 21.6).
+  const float width = 2.0f * 9.6f * 2.3f, height = 2.0f * 10.8f * 4.0f / 2.0f;
+  const std::filesystem::path assets = BATHLINE_SOURCE_ASSETS;
+  const nlohmann::json table = nlohmann::json::parse(engine::test::ReadBytes(assets / "tables" / "tbmap.json"));
+  ASSERT_TRUE(table.is_array());
+  ASSERT_FALSE(table.empty());
+  for (const auto& row : table) {
+    const std::string prefab = row.value("Prefab", "");
+    SCOPED_TRACE(prefab);
+    const nlohmann::json map = nlohmann::json::parse(engine::test::ReadBytes(assets / "maps" / (prefab + ".json")));
+    EXPECT_TRUE(HasBackdrop(map, width, height))
+        << "maps/" << prefab << ".json has no tiled wall of " << width << " x " << height
+        << " around the origin: a wide or narrow window shows past it (tools/level_maps.py writes the shared one)";
+  }
 }
 
 }  // namespace

@@ -56,10 +56,14 @@ TEST(DynamicCameraFitTest, TheWholeDesignStaysInViewAboveAnyBannerStrip) {
     float inset, half;
   };
   // Narrower than the design the width decides (the 12 of 1080 x 2400), wider the height.
-  const Case cases[] = {{1080, 2400, 0.0f, 12.0f},         {540, 960, 0.0f, 9.6f},
-                        {1280, 720, 0.0f, 9.6f},           {360, 1200, 0.0f, 18.0f},
-                        {2560, 720, 0.0f, 9.6f},           {1280, 720, 133.3f, 9.6f * 720.0f / (720.0f - 133.3f)},
-                        {540, 960, 100.0f, 9.6f * 960.0f / 860.0f}, {360, 1200, 66.7f, 18.0f}};
+  const Case cases[] = {{1080, 2400, 0.0f, 12.0f},
+                        {540, 960, 0.0f, 9.6f},
+                        {1280, 720, 0.0f, 9.6f},
+                        {360, 1200, 0.0f, 18.0f},
+                        {2560, 720, 0.0f, 9.6f},
+                        {1280, 720, 133.3f, 9.6f * 720.0f / (720.0f - 133.3f)},
+                        {540, 960, 100.0f, 9.6f * 960.0f / 860.0f},
+                        {360, 1200, 66.7f, 18.0f}};
   const DynamicCamera fit;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " inset " << c.inset);
