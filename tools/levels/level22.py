@@ -1,20 +1,19 @@
-# 22: lava, a stone and a forbidden band: level 9's ridge, pressed low. The shower pours
-# between the corner funnel and a stone that drops once the line exists, over a floor of
-# lava. A band under the shower keeps the ridge's peak low, and the only rest on the right
-# is a bracket under the stone: the ridge sends the water left into the funnel and the
-# stone right, over the bracket's curb into the lava.
-from kit import ban, box, corner, corner_spout, hint, lava, level, shower, stone, write
+# 22: a patrolling wall and cone spikes: the bather hangs over a spiked shelf and drops
+# once the line exists; a slide must carry it over the fence into the small tub under the
+# shower. A wall patrols the middle below, shoving any slide laid low across its track, so
+# the slide runs high, from the bracket on the left wall to the peg over the wall's reach, and
+# its foot rests against the tub's fence.
+from kit import box, hint, level, move_wall, peg, player, shower, spikes, walls, write
 
 
 def build():
-    children = [box("WallLeft", -5.6, 0, 0.4, 19.2), box("WallRight", 5.6, 0, 0.4, 19.2),
-                box("FloorLeft", -4.4, -8.8, 2.0, 0.8), lava("LavaMiddle", -1.4, -8.4),
-                lava("LavaRight", 2.6, -8.4), box("LavaRim", 5.0, -8.6, 0.9, 1.2)]
-    children += corner(-1, "", 60) + corner_spout(-1)
-    children += [box("BracketLeft", -3.0, 1.1, 0.6, 0.3), box("Curb", -3.95, 1.15, 0.12, 0.4),
-                 box("BracketRight", 3.3, 1.5, 0.6, 0.3), box("CurbRight", 4.35, 1.55, 0.12, 0.4),
-                 shower("Shower", -0.2, 6.0, 230), stone("Stone", 2.4, 5.6),
-                 ban("BanArea", 0.6, 3.9, 4.4, 1.2)]
-    write("level22", level("Level22", children),
-          hint(22, [[-3.55, 1.75], [1.1, 2.95], [4.0, 2.05]],
-               "A low ridge under the band: the water runs left to the funnel, the stone rolls right into the lava."))
+    write("level22", level("Level22", walls() + [
+        spikes("SpikesLeft", -1.95, -8.4), spikes("SpikesRight", 1.95, -8.4),
+        box("SpikeShelf", -3.4, -0.85, 3.6, 0.3), spikes("SpikesOnShelf", -3.4, -0.7),
+        box("Track", -0.2, -5.65, 3.6, 0.3), move_wall("Wall", -0.2, -4.0, 1.2, 1.0),
+        box("TubLip", 2.1, -3.3, 0.6, 0.3), box("Tub", 4.15, -3.3, 2.5, 0.3), box("TubFence", 1.86, -2.95, 0.12, 0.3),
+        box("TubPost", 3.1, -2.8, 0.12, 0.7),
+        player("Bather", -3.5, 4.0, 30), shower("Shower", 2.4, 6.2, 140),
+        box("BracketHigh", -4.9, 1.9, 1.0, 0.3), peg("PegOverWall", 0.4, -2.1)]),
+          hint(22, [[-5.0, 3.3], [1.55, -2.35]],
+               "A slide from the bracket by the shelf to the peg over the wall: the bather rides it past the wall into the tub."))

@@ -1,19 +1,18 @@
-# 23: a patrolling wall and cone spikes: the bather hangs over a spiked shelf and drops
-# once the line exists; a slide must carry it over the fence into the small tub under the
-# shower. A wall patrols the middle below, shoving any slide laid low across its track, so
-# the slide runs high, from the bracket on the left wall to the peg over the wall's reach, and
-# its foot rests against the tub's fence.
-from kit import box, hint, level, move_wall, peg, player, shower, spikes, walls, write
+# 23: an inlet, a nest and a skylight: level 5's cabin, its roof pierced by a skylight, and
+# a mosquito nest on the floor outside that wakes once the line exists. A chute bent at its
+# foot must lie across the skylight, shutting the mosquitoes out, and end on the curb over
+# the inlet, whose outlet pours on the bather inside. A shelf on the left wall holds a line
+# laid across the whole room up high, far above the skylight.
+from kit import box, hint, inlet, level, nest, player, shower, walls, write
 
 
 def build():
     write("level23", level("Level23", walls() + [
-        spikes("SpikesLeft", -1.95, -8.4), spikes("SpikesRight", 1.95, -8.4),
-        box("SpikeShelf", -3.4, -0.85, 3.6, 0.3), spikes("SpikesOnShelf", -3.4, -0.7),
-        box("Track", -0.2, -5.65, 3.6, 0.3), move_wall("Wall", -0.2, -4.0, 1.2, 1.0),
-        box("TubLip", 2.1, -3.3, 0.6, 0.3), box("Tub", 4.15, -3.3, 2.5, 0.3), box("TubFence", 1.86, -2.95, 0.12, 0.3),
-        box("TubPost", 3.1, -2.8, 0.12, 0.7),
-        player("Bather", -3.5, 4.0, 30), shower("Shower", 2.4, 6.2, 140),
-        box("BracketHigh", -4.9, 1.9, 1.0, 0.3), peg("PegOverWall", 0.4, -2.1)]),
-          hint(23, [[-5.0, 3.3], [1.55, -2.35]],
-               "A slide from the bracket by the shelf to the peg over the wall: the bather rides it past the wall into the tub."))
+        box("RoofLeft", -4.225, -3.9, 2.35, 0.3), box("RoofMid", -2.825, -3.45, 0.45, 0.9),
+        box("Curb", -2.99, -2.8, 0.12, 0.4), box("RoofRight", -1.4, -3.0, 0.4, 0.3),
+        box("CabinWall", -1.35, -5.9, 0.3, 5.0), box("Shelf", -4.9, 2.0, 1.0, 0.3), box("InnerFence", -2.6, -7.1, 0.12, 0.6),
+        inlet("Inlet", -3.75, -3.45, rate=0.3), player("Bather", -3.75, -7.6, 30),
+        nest("Nest", 0.4, -6.0, 10, 0.6), shower("Shower", 2.4, 6.0, 160),
+        box("BracketRight", 2.7, 0.85, 0.6, 0.3), box("Backstop", 3.9, 1.7, 0.3, 1.8)]),
+          hint(23, [[-2.6, -2.45], [-1.3, -2.25], [3.35, 1.75]],
+               "A chute bent at its foot: it lies across the skylight, keeping the mosquitoes out, and pours over the curb into the inlet."))
