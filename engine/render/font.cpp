@@ -33,7 +33,10 @@ bool EnsureTtf() {
 }
 }  // namespace
 
-Font::~Font() = default;
+Font::~Font() {
+  atlases_.clear();
+  if (face_.font && TTF_WasInit()) TTF_CloseFont(face_.font);
+}
 
 std::string Font::FindWithFontconfig(std::string_view pattern, int* faceIndex) {
   if (!FcInit()) return {};
@@ -102,10 +105,14 @@ FontAtlas* Font::Atlas(int pixelSize, int outlinePixels) {
     return it->second.atlas.get();
   }
   if (!EnsureTtf()) return nullptr;
-  TTF_Font* f = TTF_OpenFontIndex(path_.c_str(), pixelSize, faceIndex_);
-  if (!f) {
-    Log::Error("font {} at {} px: {}", path_, pixelSize, TTF_GetError());
-    return nullptr;
+  if (!face_.font) {
+    TTF_Font* f = TTF_OpenFontIndex(path_.c_str(), pixelSize, faceIndex_);
+    if (!f) {
+      Log::Error("font {} at {} px: {}", path_, pixelSize, TTF_GetError());
+      return nullptr;
+    }
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    face_ = FontAtlas::SharedFace{f, pixelSize, 0};
   }
   if (atlases_.size() >= kKeptAtlases) {
     for (auto it = atlases_.begin(); it != atlases_.end();) {
@@ -123,7 +130,7 @@ FontAtlas* Font::Atlas(int pixelSize, int outlinePixels) {
       atlases_.erase(oldest);
     }
   }
-  auto atlas = std::make_unique<FontAtlas>(f, pixelSize, outlinePixels);
+  auto atlas = std::make_unique<FontAtlas>(&face_, pixelSize, outlinePixels);
   FontAtlas* raw = atlas.get();
   atlases_[key] = Entry{std::move(atlas), now};
   return raw;

@@ -1,5 +1,5 @@
-// A typeface file opened through SDL2_ttf, with one glyph atlas per pixel size and
-// outline width. The default font is found through fontconfig (WenQuanYi Micro Hei,
+// A typeface file opened through SDL2_ttf (once, whatever the sizes), with one glyph
+// atlas per pixel size and outline width. The default font is found through fontconfig (WenQuanYi Micro Hei,
 // so Chinese works), overridable by the BATHLINE_FONT environment variable or
 // SetDefaultPath (a setting). Used by TextRenderer; one thread (the main loop).
 #pragma once
@@ -11,9 +11,9 @@
 #include <string_view>
 #include <utility>
 
-namespace engine {
+#include "engine/render/font_atlas.h"
 
-class FontAtlas;
+namespace engine {
 
 class Font {
  public:
@@ -53,6 +53,7 @@ class Font {
     int64_t lastFrame = 0;
   };
   std::map<std::pair<int, int>, Entry> atlases_;
+  FontAtlas::SharedFace face_;  // opened with the first atlas, closed with the Font
 };
 
 }  // namespace engine

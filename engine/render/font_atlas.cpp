@@ -9,19 +9,31 @@
 
 namespace engine {
 
-FontAtlas::FontAtlas(TTF_Font* font, int pixelSize, int outlinePixels)
-    : font_(font), pixelSize_(pixelSize), outline_(outlinePixels) {
-  TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);
-  lineSkip_ = TTF_FontLineSkip(font_);
-  ascent_ = TTF_FontAscent(font_);
-  height_ = TTF_FontHeight(font_);
-  if (outline_ > 0) TTF_SetFontOutline(font_, outline_);
+FontAtlas::FontAtlas(SharedFace* face, int pixelSize, int outlinePixels)
+    : face_(face), pixelSize_(pixelSize), outline_(outlinePixels) {
+  // Line metrics are those of the plain face; glyphs are drawn with the outline.
+  TTF_Font* font = Select(0);
+  lineSkip_ = TTF_FontLineSkip(font);
+  ascent_ = TTF_FontAscent(font);
+  height_ = TTF_FontHeight(font);
 }
 
 FontAtlas::~FontAtlas() {
   // Pages may outlive the atlas in a draw list; they must not call back into it.
   for (auto& page : pages_) page->SetRepaint(nullptr);
-  if (font_ && TTF_WasInit()) TTF_CloseFont(font_);
+}
+
+TTF_Font* FontAtlas::Select(int outline) {
+  // Both calls drop SDL_ttf's own glyph cache, which this atlas makes redundant.
+  if (face_->pixelSize != pixelSize_) {
+    TTF_SetFontSize(face_->font, pixelSize_);
+    face_->pixelSize = pixelSize_;
+  }
+  if (face_->outline != outline) {
+    TTF_SetFontOutline(face_->font, outline);
+    face_->outline = outline;
+  }
+  return face_->font;
 }
 
 int FontAtlas::Kerning(char32_t previous, char32_t current) {
@@ -31,7 +43,7 @@ int FontAtlas::Kerning(char32_t previous, char32_t current) {
   const uint64_t key = (static_cast<uint64_t>(previous) << 32) | static_cast<uint64_t>(current);
   auto it = kerning_.find(key);
   if (it != kerning_.end()) return it->second;
-  const int k = TTF_GetFontKerningSizeGlyphs32(font_, previous, current);
+  const int k = TTF_GetFontKerningSizeGlyphs32(Select(outline_), previous, current);
   kerning_.emplace(key, k);
   return k;
 }
@@ -53,8 +65,9 @@ bool FontAtlas::Pack(int w, int h, int& page, int& x, int& y) {
 }
 
 bool FontAtlas::Coverage(char32_t cp, std::vector<uint8_t>& alpha, int& width, int& height) {
-  if (cp == U' ' || cp == U'\t' || !TTF_GlyphIsProvided32(font_, cp)) return false;
-  SDL_Surface* s = TTF_RenderGlyph32_Blended(font_, cp, SDL_Color{255, 255, 255, 255});
+  TTF_Font* font = Select(outline_);
+  if (cp == U' ' || cp == U'\t' || !TTF_GlyphIsProvided32(font, cp)) return false;
+  SDL_Surface* s = TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255});
   if (!s) return false;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(s);
@@ -87,7 +100,7 @@ const GlyphInfo& FontAtlas::Glyph(char32_t cp) {
   if (auto it = glyphs_.find(cp); it != glyphs_.end()) return it->second;
   GlyphInfo g;
   int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-  if (TTF_GlyphMetrics32(font_, cp, &minx, &maxx, &miny, &maxy, &advance) == 0) g.advance = advance;
+  if (TTF_GlyphMetrics32(Select(outline_), cp, &minx, &maxx, &miny, &maxy, &advance) == 0) g.advance = advance;
   std::vector<uint8_t> alpha;
   int w = 0, h = 0;
   if (Coverage(cp, alpha, w, h)) {

@@ -32,8 +32,17 @@ class FontAtlas {
  public:
   static constexpr int kFirstPageSize = 256;
   static constexpr int kMaxPageSize = 1024;
-  /// Takes ownership of font.
-  FontAtlas(TTF_Font* font, int pixelSize, int outlinePixels);
+  /// The typeface all sizes of one Font share (one FreeType face costs about half a
+  /// megabyte of tables): an atlas selects its size and outline before it asks the
+  /// face anything, and the face remembers what is selected so that is done only
+  /// when another atlas used it last. Owned by the Font, which outlives its atlases.
+  struct SharedFace {
+    TTF_Font* font = nullptr;
+    int pixelSize = 0;
+    int outline = 0;
+  };
+  /// face->font is already open at some size; it stays the Font's.
+  FontAtlas(SharedFace* face, int pixelSize, int outlinePixels);
   ~FontAtlas();
   FontAtlas(const FontAtlas&) = delete;
   FontAtlas& operator=(const FontAtlas&) = delete;
@@ -53,9 +62,11 @@ class FontAtlas {
 
  private:
   bool Pack(int w, int h, int& page, int& x, int& y);
+  /// The shared face at this atlas's size and the given outline.
+  TTF_Font* Select(int outline);
   void Repaint(AtlasPage& page, int index);
 
-  TTF_Font* font_;
+  SharedFace* face_;
   int pixelSize_;
   int outline_;
   int lineSkip_ = 0, ascent_ = 0, height_ = 0;
