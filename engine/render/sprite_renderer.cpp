@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/art_atlas.h"
+#include "engine/render/camera.h"
 #include "engine/render/shader_library.h"
 #include "engine/render/texture.h"
 #include "engine/scene/transform.h"
@@ -98,12 +99,12 @@ void SpriteRenderer::SetMaterial(std::shared_ptr<Material> material) {
   painted_ = ShaderLibrary::Paint(m);
 }
 
-void SpriteRenderer::Draw(DrawList& out, const Camera& /*camera*/) {
+void SpriteRenderer::Draw(DrawList& out, const Camera& camera) {
   if (!sprite_ || color_.a <= 0.0f) return;
   Matrix2D m =
       transform().localToWorldMatrix() * Matrix2D{flipX_ ? -1.0f : 1.0f, 0.0f, 0.0f, flipY_ ? -1.0f : 1.0f, 0.0f, 0.0f};
   if (drawMode_ == SpriteDrawMode::Tiled) {
-    DrawTiled(out, m);
+    DrawTiled(out, m, camera.WorldBounds());
     return;
   }
   if (painted_) {
@@ -142,7 +143,7 @@ void SpriteRenderer::Draw(DrawList& out, const Camera& /*camera*/) {
   batch.AddTriangle(i0, i2, i3);
 }
 
-void SpriteRenderer::DrawTiled(DrawList& out, const Matrix2D& m) {
+void SpriteRenderer::DrawTiled(DrawList& out, const Matrix2D& m, const Rect& view) {
   const Rect tile = sprite_->Bounds();
   const float w = std::max(size_.x, 0.0f), h = std::max(size_.y, 0.0f);
   if (!(w > 0.0f && h > 0.0f) || !(tile.width > 1e-6f && tile.height > 1e-6f)) return;
@@ -165,7 +166,14 @@ void SpriteRenderer::DrawTiled(DrawList& out, const Matrix2D& m) {
       const Vector2 at{start.x + static_cast<float>(i) * tile.width, start.y + static_cast<float>(j) * tile.height};
       const float x0 = std::max(at.x, area.x), x1 = std::min(at.x + tile.width, area.x + w);
       const float y0 = std::max(at.y, area.y), y1 = std::min(at.y + tile.height, area.y + h);
-      if (x1 > x0 && y1 > y0) DrawTile(out, m, at, Rect{x0, y0, x1 - x0, y1 - y0});
+      if (!(x1 > x0 && y1 > y0)) continue;
+      // The cut tile's world bounds (the renderer may be turned or mirrored).
+      const Vector2 c0 = m.MultiplyPoint({x0, y0}), c1 = m.MultiplyPoint({x1, y0});
+      const Vector2 c2 = m.MultiplyPoint({x1, y1}), c3 = m.MultiplyPoint({x0, y1});
+      const float minX = std::min({c0.x, c1.x, c2.x, c3.x}), maxX = std::max({c0.x, c1.x, c2.x, c3.x});
+      const float minY = std::min({c0.y, c1.y, c2.y, c3.y}), maxY = std::max({c0.y, c1.y, c2.y, c3.y});
+      if (maxX < view.x || minX > view.x + view.width || maxY < view.y || minY > view.y + view.height) continue;
+      DrawTile(out, m, at, Rect{x0, y0, x1 - x0, y1 - y0});
     }
   }
 }

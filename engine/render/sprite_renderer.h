@@ -11,7 +11,9 @@
 // sides. Each tile of a vector sprite is the art atlas's one cached picture of it,
 // drawn as a quad cut to the rectangle, so a long upright strip costs a few textured
 // quads a frame; without an atlas, and for a turned strip (whose turned quads would
-// show seams), the tiles' triangles are clipped instead.
+// show seams), the tiles' triangles are clipped instead. Tiles wholly outside the
+// camera's view are left out, so a backdrop much larger than any window costs only
+// what shows.
 #pragma once
 
 #include <memory>
@@ -55,7 +57,8 @@ class SpriteRenderer : public Renderer {
   void Draw(DrawList& out, const Camera& camera) override;
 
  private:
-  void DrawTiled(DrawList& out, const Matrix2D& m);
+  /// view: the camera's visible world rectangle; tiles wholly outside it are left out.
+  void DrawTiled(DrawList& out, const Matrix2D& m, const Rect& view);
   /// One tile: the sprite's bounds placed at tileMin, cut to clip (local units).
   void DrawTile(DrawList& out, const Matrix2D& m, Vector2 tileMin, const Rect& clip);
 

@@ -149,5 +149,52 @@ TEST_F(TiledSpriteTest, ASizeWithTooManyTilesDrawsNothingAndWarnsOnce) {
   EXPECT_TRUE(log.Contains("too many"));
 }
 
+// A backdrop far larger than the view draws only the tiles that show, whether the view
+// sits on its centre or near a corner, upright or turned, and the view is covered.
+TEST_F(TiledSpriteTest, OnlyTheTilesInTheViewAreDrawnAndTheViewIsCovered) {
+  struct Case {
+    const char* name;
+    Vector2 cameraAt;
+    float turn;
+    int maxTiles;
+  };
+  // 41 x 41 tiles of 1 u; the 10 x 10 u view meets 11 x 11 of them when upright.
+  const Case cases[] = {{"centred", {0.0f, 0.0f}, 0.0f, 121},
+                        {"near a corner", {14.0f, -14.0f}, 0.0f, 121},
+                        {"turned", {0.0f, 0.0f}, 30.0f, 16 * 16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene local;
+    auto* cam = local.CreateGameObject("Main Camera")->AddComponent<Camera>();
+    cam->gameObject().SetTag("MainCamera");
+    cam->SetOrthographicSize(5.0f);
+    cam->SetBackgroundColor(Color::Black());
+    auto* sr = local.CreateGameObject("wall")->AddComponent<SpriteRenderer>();
+    sr->SetSprite(VectorTile());
+    sr->SetDrawMode(SpriteDrawMode::Tiled);
+    sr->transform().SetLocalRotation(c.turn);
+    RenderSystem& rs = RenderSystem::Of(local);
+    rs.SetArtAtlasEnabled(true);
+    Image img;
+    // What one tile in the view's centre costs drawn this way (a turned tile is clipped
+    // triangles, not a quad).
+    sr->SetSize({1.0f, 1.0f});
+    ASSERT_TRUE(rs.RenderCameraToImage(*cam, 100, 100, img));
+    const int perTile = rs.lastTriangles();
+    sr->SetSize({41.0f, 41.0f});
+    cam->transform().SetPosition({c.cameraAt.x, c.cameraAt.y, -10.0f});
+    ASSERT_TRUE(rs.RenderCameraToImage(*cam, 100, 100, img));
+    if (c.turn == 0.0f) {
+      EXPECT_EQ(rs.lastTriangles(), perTile * c.maxTiles);
+    } else {
+      EXPECT_GT(rs.lastTriangles(), 0);
+      EXPECT_LE(rs.lastTriangles(), perTile * c.maxTiles);
+    }
+    for (int y = 2; y < 100; y += 12)
+      for (int x = 2; x < 100; x += 12)
+        EXPECT_GT(ColorDistance(img.GetPixel(x, y), Color::Black()), 8) << "uncovered at " << x << ", " << y;
+  }
+}
+
 }  // namespace
 }  // namespace engine::testing
