@@ -198,10 +198,13 @@ bool BatchSubmitter::Rasterise(RenderDevice& device, std::span<const DrawBatch> 
     return true;
   }
   SDL_Renderer* sdl = device.sdl();
-  // One scratch target, grown to the largest picture asked for.
+  // One scratch target, at least the size of the device's back buffer (a layer is
+  // never larger), grown only for a larger picture. SDL keeps a framebuffer per
+  // target size that holds on to the last texture drawn through it, so a target
+  // remade at every new size would leave one orphaned picture behind per size.
   if (!scratch_ || scratch_->width() < width || scratch_->height() < height) {
-    const int w = std::max(width, scratch_ ? scratch_->width() : 0);
-    const int h = std::max(height, scratch_ ? scratch_->height() : 0);
+    const int w = std::max({width, scratch_ ? scratch_->width() : 0, device.width()});
+    const int h = std::max({height, scratch_ ? scratch_->height() : 0, device.height()});
     scratch_ = std::make_shared<RenderTexture>(w, h);
   }
   SDL_Texture* target = scratch_->Acquire(device);
