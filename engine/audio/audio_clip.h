@@ -32,6 +32,9 @@ class AudioClip {
  private:
   friend class AudioDevice;
   void FreeChunk();
+  /// The mixer's copy made straight from the samples; null when the device's format
+  /// needs the mixer's own conversion.
+  Mix_Chunk* DirectChunk() const;
 
   std::string name_;
   std::string label_;

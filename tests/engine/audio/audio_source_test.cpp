@@ -5,7 +5,10 @@
 
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 #include <memory>
 
 #include "engine/audio/audio_device.h"
@@ -146,6 +149,39 @@ TEST_F(AudioSourceTest, PauseHoldsTimeAndDisableStops) {
   EXPECT_FALSE(src->isPlaying());
   EXPECT_EQ(src->oneShotCount(), 0);
   EXPECT_EQ(AudioDevice::PlayingChannels(), 0);
+}
+
+// The mixer's copy of a clip holds the clip's 16-bit samples on both channels, and
+// matches what the mixer itself makes of the clip as a WAV file to within the one
+// step its float round trip loses: the clip sounds the same.
+TEST_F(AudioSourceTest, TheMixerCopyIsTheClipOnEveryChannel) {
+  nlohmann::json recipe = {{"name", "sweep"},
+                           {"duration", 0.4},
+                           {"peak", 0.9},
+                           {"voices",
+                            {{{"wave", "noise"}, {"length", 0.2}},
+                             {{"wave", "triangle"}, {"freq", {200, 3000}}, {"start", 0.1}, {"length", 0.3}}}}};
+  SynthClip c = Synth::Render(recipe);
+  const std::vector<int16_t> pcm = Synth::ToPcm16(c.samples);
+  const std::string wav = Synth::EncodeWav(c.samples, c.sampleRate);
+  AudioClip clip(c.name, "Sfx", c.sampleRate, std::move(c.samples));
+  Mix_Chunk* ours = clip.chunk();
+  ASSERT_NE(ours, nullptr);
+  Mix_Chunk* mixers = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+  ASSERT_NE(mixers, nullptr);
+  ASSERT_EQ(ours->alen, pcm.size() * 2 * sizeof(int16_t));
+  ASSERT_EQ(ours->alen, mixers->alen);
+  const auto* a = reinterpret_cast<const int16_t*>(ours->abuf);
+  const auto* b = reinterpret_cast<const int16_t*>(mixers->abuf);
+  int worst = 0;
+  size_t wrong = 0;
+  for (size_t i = 0; i < pcm.size() * 2; ++i) {
+    wrong += a[i] != pcm[i / 2];
+    worst = std::max(worst, std::abs(a[i] - b[i]));
+  }
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_LE(worst, 1);
+  Mix_FreeChunk(mixers);
 }
 
 TEST_F(AudioSourceTest, WithoutADeviceTheGameGoesOnMuted) {
