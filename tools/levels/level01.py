@@ -12,5 +12,5 @@ def children():
 
 def build():
     write("level1", level("Level1", children()),
-          hint(1, [[-3.75, 1.45], [2.3, 1.85]],
+          hint(1, [[-3.75, 1.55], [2.3, 1.95]],
                "A shelf laid on the two pegs: the shower's water runs off its left end onto the bather."))

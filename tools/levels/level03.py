@@ -10,5 +10,5 @@ def build():
         if c.get("name") == "Bather":
             c["overrides"][0]["fields"]["WaterNeedTotal"] = 26
     write("level3", level("Level3", children + [ban("BanArea", -1.6, 3.3, 4.4, 1.2)]),
-          hint(3, [[3.75, 1.45], [-2.3, 1.85]],
+          hint(3, [[3.75, 1.55], [-2.3, 1.95]],
                "The shelf under the forbidden band: the water runs off its right end into the funnel."))

@@ -13,5 +13,5 @@ def build():
             c["overrides"][0]["fields"]["maxDrops"] = 200
     children += [box("FloorUnderStep", -4.4, -8.8, 2.0, 0.8), shower("DirtyShower", 3.9, 6.0, 120, dirty=True)]
     write("level4", level("Level4", children),
-          hint(4, [[-3.75, 1.45], [2.3, 1.85]],
+          hint(4, [[-3.75, 1.55], [2.3, 1.95]],
                "The shelf stops at the backstop: the dirty shower beyond it falls into the drain."))
