@@ -12,6 +12,6 @@ def build():
         peg("Peg", 0.0, 2.3),
         box("BracketLeft", -3.0, 1.1, 0.6, 0.3), box("BracketRight", 3.0, 1.1, 0.6, 0.3),
         box("CurbLeft", -3.95, 1.15, 0.12, 0.4), box("CurbRight", 3.95, 1.15, 0.12, 0.4),
-        shower("Shower", 0.0, 6.0, 260)]),
+        shower("Shower", 0.0, 3.8, 260)]),
           hint(20, [[-3.75, 1.45], [0.0, 2.65], [3.75, 1.45]],
                "A roof peaked on the peg shuts the nest in its well and sends half the water to each funnel."))
