@@ -54,6 +54,7 @@
 #include "game/drawing/stroke_file.h"
 #include "game/hint/hint_line_data_2d.h"
 #include "game/water/water_camera.h"
+#include "game_drop_snapshot.h"
 #include "raw_cling_scene.h"
 
 namespace {
@@ -124,23 +125,8 @@ class OursScene {
     engine::Scene::SetActive(scene_.get());
     loop_->RunFrame();
   }
-  int Awake() const {
-    int n = 0;
-    for (Water* w : scene_->FindObjectsOfType<Water>()) n += w->rb->IsAwake() ? 1 : 0;
-    return n;
-  }
-  std::vector<DropState> Snapshot() const {
-    std::vector<DropState> out;
-    for (Water* w : scene_->FindObjectsOfType<Water>()) {
-      const engine::Vector2 p = w->rb->position(), v = w->rb->velocity();
-      out.push_back({{p.x, p.y},
-                     {v.x, v.y},
-                     w->rb->body()->GetAngle(),
-                     w->rb->body()->GetAngularVelocity(),
-                     w->colliderCollision->halfThickness()});
-    }
-    return out;
-  }
+  int Awake() const { return AwakeDropsOf(*scene_); }
+  std::vector<DropState> Snapshot() const { return SnapshotOf(scene_->FindObjectsOfType<Water>()); }
 
  private:
   engine::GameObject* Spawn(const char* address, engine::Vector2 at) {
@@ -229,18 +215,7 @@ class ShippedLevel {
       if (w->gameObject().activeInHierarchy() && w->rb && w->rb->body()) out.push_back(w);
     return out;
   }
-  std::vector<DropState> Snapshot() const {
-    std::vector<DropState> out;
-    for (Water* w : LiveDrops()) {
-      const engine::Vector2 p = w->rb->position(), v = w->rb->velocity();
-      out.push_back({{p.x, p.y},
-                     {v.x, v.y},
-                     w->rb->body()->GetAngle(),
-                     w->rb->body()->GetAngularVelocity(),
-                     w->colliderCollision->halfThickness()});
-    }
-    return out;
-  }
+  std::vector<DropState> Snapshot() const { return SnapshotOf(LiveDrops()); }
   std::vector<const b2Body*> DropBodies() const {
     std::vector<const b2Body*> out;
     for (Water* w : scene_->FindObjectsOfType<Water>())
@@ -321,8 +296,8 @@ int main() {
   std::printf("  level: %d mosquitoes out, %d bites, %d drops received by the characters\n", ours->Mosquitoes(),
               ours->Bites(), ours->WaterReceived());
   std::printf("  awake: ours %d of %d drops, raw %d of %d\n", ours->Awake(), n, raw.Awake(), raw.Count());
-  std::printf("N=%4d  ours %8.1f us/step  raw %8.1f us/step  ours %.2f us/drop/step  (container ratio %.3f)\n", n,
-              o, r, o / n, ratio);
+  std::printf("N=%4d  ours %8.1f us/step  raw %8.1f us/step  ours %.2f us/drop/step  (container ratio %.3f)\n", n, o, r,
+              o / n, ratio);
   ours.reset();
 
   // The heaviest shipped level with its hint: timed from the moment its sources are

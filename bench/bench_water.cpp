@@ -33,6 +33,7 @@
 #include "game/manager/singleton.h"
 #include "game/water/water.h"
 #include "game/water/water_spawner.h"
+#include "game_drop_snapshot.h"
 #include "raw_cling_scene.h"
 
 namespace {
@@ -80,23 +81,8 @@ class OursScene {
     engine::Scene::SetActive(scene_.get());
     loop_->RunFrame();
   }
-  int Awake() const {
-    int n = 0;
-    for (Water* w : scene_->FindObjectsOfType<Water>()) n += w->rb->IsAwake() ? 1 : 0;
-    return n;
-  }
-  std::vector<DropState> Snapshot() const {
-    std::vector<DropState> out;
-    for (Water* w : scene_->FindObjectsOfType<Water>()) {
-      const engine::Vector2 p = w->rb->position(), v = w->rb->velocity();
-      out.push_back({{p.x, p.y},
-                     {v.x, v.y},
-                     w->rb->body()->GetAngle(),
-                     w->rb->body()->GetAngularVelocity(),
-                     w->colliderCollision->halfThickness()});
-    }
-    return out;
-  }
+  int Awake() const { return AwakeDropsOf(*scene_); }
+  std::vector<DropState> Snapshot() const { return SnapshotOf(scene_->FindObjectsOfType<Water>()); }
 
  private:
   void Wall(engine::Vector2 c, engine::Vector2 size) {
