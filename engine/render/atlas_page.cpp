@@ -53,6 +53,7 @@ size_t AtlasPage::pendingBytes() const {
 
 void AtlasPage::PutInMirror(const Pending& p) {
   if (mirror_.empty() || p.x < 0 || p.y < 0 || p.x + p.w > width_ || p.y + p.h > height_) return;
+  PixelsChanged();
   for (int row = 0; row < p.h; ++row) {
     std::memcpy(&mirror_[(static_cast<size_t>(p.y + row) * static_cast<size_t>(width_) + static_cast<size_t>(p.x)) * 4],
                 &p.rgba[static_cast<size_t>(row) * static_cast<size_t>(p.w) * 4], static_cast<size_t>(p.w) * 4);
@@ -63,6 +64,7 @@ void AtlasPage::PrepareCpuPixels(RenderDevice& device) {
   if (!device.software()) return;
   if (mirror_.empty()) {
     mirror_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+    PixelsChanged();
     // What went to a texture only comes back through the owner.
     if (uploadedOnce_ && repaint_) {
       pending_.clear();

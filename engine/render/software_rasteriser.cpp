@@ -171,6 +171,93 @@ void Fill(const Target& t, Vector2 a, Vector2 b, Vector2 c, Span&& span) {
   }
 }
 
+// A straight RGBA texel word premultiplied into 0xAARRGGBB: Shade under a white tint.
+inline uint32_t ShadeWhite(uint32_t texel) {
+  const uint32_t a = texel >> 24;
+  if (a == 0) return 0;
+  const uint32_t rb = ((texel & 255u) << 16) | ((texel >> 16) & 255u);
+  return (a << 24) | ScaleLanes(rb, a) | (Div255(((texel >> 8) & 255u) * a) << 8);
+}
+
+// std::lround for values well inside the int range; -1 (no region starts there) for
+// values outside it and NaN.
+inline int RoundToInt(float v) {
+  if (!(v > -1e9f && v < 1e9f)) return -1;
+  const double d = v;  // exact: half a float's step never rounds here
+  return d >= 0.0 ? static_cast<int>(d + 0.5) : -static_cast<int>(0.5 - d);
+}
+
+constexpr float kTanHalfDegree = 0.00872686779f;
+constexpr size_t kMaxSprites = 4096;
+constexpr size_t kSpriteBudgetBytes = size_t{2} << 20;
+
+// A picture region of a texture's straight RGBA texels.
+struct Region {
+  const uint8_t* texels;
+  int stride;  // texels per row
+  int x, y, w, h;
+};
+
+// 16.16 fixed point of a texel coordinate (textures are far smaller than 2^14).
+inline int64_t Fixed(float v) { return static_cast<int64_t>(std::clamp(v, -16384.0f, 16384.0f) * 65536.0f); }
+
+// A turned (or mirrored) quad q (corners top-left, top-right, bottom-right,
+// bottom-left of the region) as two triangles sampling the region, filtered
+// (kSmooth) or nearest, tinted. Texel coordinates step along each row in 16.16
+// fixed point and are clamped to the region as integers.
+template <bool kAdd, bool kSmooth>
+void TurnedQuad(const Target& t, const Vector2 (&q)[4], const Region& r, uint32_t tr, uint32_t tg, uint32_t tb,
+                uint32_t ta, bool white) {
+  const float minU = static_cast<float>(r.x), maxU = static_cast<float>(r.x + r.w);
+  const float minV = static_cast<float>(r.y), maxV = static_cast<float>(r.y + r.h);
+  const Vector2 uv[4] = {{minU, minV}, {maxU, minV}, {maxU, maxV}, {minU, maxV}};
+  const int lastX = r.x + r.w - 1, lastY = r.y + r.h - 1;
+  const int64_t loU = static_cast<int64_t>(r.x) << 16, hiU = static_cast<int64_t>(lastX) << 16;
+  const int64_t loV = static_cast<int64_t>(r.y) << 16, hiV = static_cast<int64_t>(lastY) << 16;
+  // Filtering samples between texel centres: the coordinate less half a texel.
+  const float half = kSmooth ? 0.5f : 0.0f;
+  const size_t stride = static_cast<size_t>(r.stride) * 4;
+  for (const auto& tri : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
+    const Vector2 a = q[tri[0]], b = q[tri[1]], c = q[tri[2]];
+    const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    if (!(std::fabs(area) > 1e-6f)) continue;
+    const Plane pu(a, b, c, uv[tri[0]].x, uv[tri[1]].x, uv[tri[2]].x, 1.0f / area);
+    const Plane pv(a, b, c, uv[tri[0]].y, uv[tri[1]].y, uv[tri[2]].y, 1.0f / area);
+    const int64_t du = Fixed(pu.dx), dv = Fixed(pv.dx);
+    Fill(t, a, b, c, [&](int y, int x0, int x1) {
+      uint32_t* d = t.pixels + static_cast<size_t>(y) * static_cast<size_t>(t.pitch);
+      const float xc = static_cast<float>(x0) + 0.5f, yc = static_cast<float>(y) + 0.5f;
+      int64_t u = Fixed(pu.At(xc, yc) - half), v = Fixed(pv.At(xc, yc) - half);
+      for (int x = x0; x < x1; ++x, u += du, v += dv) {
+        const int64_t cu = std::clamp(u, loU, hiU), cv = std::clamp(v, loV, hiV);
+        const int ix = static_cast<int>(cu >> 16), iy = static_cast<int>(cv >> 16);
+        const uint8_t* p = r.texels + static_cast<size_t>(iy) * stride + static_cast<size_t>(ix) * 4;
+        uint32_t texel;
+        if constexpr (kSmooth) {
+          // The next texel right and down, or this one again at the region's edge.
+          const size_t right = ix < lastX ? 4 : 0, below = iy < lastY ? stride : 0;
+          uint32_t t00, t10, t01, t11;
+          std::memcpy(&t00, p, 4);
+          std::memcpy(&t10, p + right, 4);
+          std::memcpy(&t01, p + below, 4);
+          std::memcpy(&t11, p + below + right, 4);
+          if (((t00 | t10 | t01 | t11) >> 24) == 0) continue;
+          const uint32_t wx = static_cast<uint32_t>(cu >> 8) & 255u, wy = static_cast<uint32_t>(cv >> 8) & 255u;
+          texel = Lerp(Lerp(t00, t10, wx), Lerp(t01, t11, wx), wy);
+        } else {
+          std::memcpy(&texel, p, 4);
+        }
+        const uint32_t s = white ? ShadeWhite(texel) : Shade(texel, tr, tg, tb, ta);
+        if constexpr (kAdd) {
+          AddTo(d[x], s);
+        } else {
+          Over(d[x], s);
+        }
+      }
+    });
+  }
+}
+
 struct Rgba {
   float r, g, b, a;
 };
@@ -208,39 +295,80 @@ void SoftwareRasteriser::BlendRow(uint32_t* dst, const uint32_t* src, int count)
 
 bool SoftwareRasteriser::CanDraw(const DrawBatch& batch) { return !batch.texture || batch.texture->cpuPixels(); }
 
-const SoftwareRasteriser::Sprite* SoftwareRasteriser::TintedSprite(const uint8_t* rgba, int textureWidth, int x, int y,
-                                                                   int w, int h, uint32_t tint, bool mirrored) {
-  Sprite* found = nullptr;
-  for (Sprite& s : sprites_) {
-    if (s.texture == rgba && s.x == x && s.y == y && s.w == w && s.h == h && s.tint == tint && s.mirrored == mirrored) {
-      found = &s;
-      break;
+size_t SoftwareRasteriser::SpriteKeyHash::operator()(const SpriteKey& k) const {
+  uint64_t h = k.pixelsVersion * 0x9E3779B97F4A7C15ull;
+  for (uint64_t v : {static_cast<uint64_t>(static_cast<uint32_t>(k.x)) << 32 | static_cast<uint32_t>(k.y),
+                     static_cast<uint64_t>(static_cast<uint32_t>(k.w)) << 32 | static_cast<uint32_t>(k.h),
+                     static_cast<uint64_t>(k.tint) << 1 | (k.mirrored ? 1u : 0u)})
+    h = (h ^ v) * 0x100000001B3ull + (h >> 29);
+  return static_cast<size_t>(h);
+}
+
+void SoftwareRasteriser::TrimSprites() {
+  // Keep the more recently used half: pictures on screen are used every frame.
+  std::vector<uint64_t> uses;
+  uses.reserve(sprites_.size());
+  for (const auto& [key, s] : sprites_) uses.push_back(s.lastUse);
+  auto middle = uses.begin() + static_cast<std::ptrdiff_t>(uses.size() / 2);
+  std::nth_element(uses.begin(), middle, uses.end());
+  const uint64_t keepFrom = *middle;
+  for (auto it = sprites_.begin(); it != sprites_.end();) {
+    if (it->second.lastUse < keepFrom) {
+      spriteBytes_ -= it->second.pixels.size() * sizeof(uint32_t) + it->second.spans.size() * sizeof(uint16_t);
+      it = sprites_.erase(it);
+    } else {
+      ++it;
     }
   }
-  if (!found) {
-    // A picture shown once (an attachment) or tints that change per instance
-    // (fading drops) are shaded as they are copied; a second use makes the sprite.
-    if (sprites_.size() < 16) sprites_.push_back({rgba, x, y, w, h, tint, mirrored, {}, {}, {}});
-    return nullptr;
+  lastSprite_ = nullptr;
+}
+
+const SoftwareRasteriser::Sprite* SoftwareRasteriser::TintedSprite(const uint8_t* rgba, int textureWidth,
+                                                                   const SpriteKey& key) {
+  Sprite* s = lastSprite_;
+  if (!s || !(key == lastKey_)) {
+    auto [it, made] = sprites_.try_emplace(key);
+    s = &it->second;
+    s->lastUse = ++uses_;
+    lastSprite_ = s;
+    lastKey_ = key;
+    if (made) {
+      if (sprites_.size() > kMaxSprites) {
+        TrimSprites();
+        lastSprite_ = s;  // just used: kept
+      }
+      return nullptr;
+    }
   }
-  Sprite& s = *found;
-  if (!s.pixels.empty()) return &s;
-  s.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-  s.first.assign(static_cast<size_t>(h), w);
-  s.last.assign(static_cast<size_t>(h), 0);
+  s->lastUse = ++uses_;
+  if (!s->pixels.empty()) return s;
+  const int w = key.w, h = key.h;
+  const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * sizeof(uint32_t);
+  if (bytes > kSpriteBudgetBytes / 4 || w > 0xFFFF) return nullptr;  // a picture this large is shaded as copied
+  s->pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  s->spans.assign(static_cast<size_t>(h) * 2, 0);
+  const uint32_t tint = key.tint;
   const uint32_t tr = (tint >> 16) & 255u, tg = (tint >> 8) & 255u, tb = tint & 255u, ta = tint >> 24;
   for (int row = 0; row < h; ++row) {
-    uint32_t* out = &s.pixels[static_cast<size_t>(row) * static_cast<size_t>(w)];
+    uint32_t* out = &s->pixels[static_cast<size_t>(row) * static_cast<size_t>(w)];
+    int first = w, last = 0;
     for (int col = 0; col < w; ++col) {
-      const int from = mirrored ? x + w - 1 - col : x + col;
-      out[col] = Shade(Texel(rgba, textureWidth, from, y + row), tr, tg, tb, ta);
+      const int from = key.mirrored ? key.x + w - 1 - col : key.x + col;
+      out[col] = Shade(Texel(rgba, textureWidth, from, key.y + row), tr, tg, tb, ta);
       if (out[col] >> 24) {
-        s.first[static_cast<size_t>(row)] = std::min(s.first[static_cast<size_t>(row)], col);
-        s.last[static_cast<size_t>(row)] = col + 1;
+        first = std::min(first, col);
+        last = col + 1;
       }
     }
+    s->spans[static_cast<size_t>(row) * 2] = static_cast<uint16_t>(first);
+    s->spans[static_cast<size_t>(row) * 2 + 1] = static_cast<uint16_t>(last);
   }
-  return &s;
+  spriteBytes_ += bytes + s->spans.size() * sizeof(uint16_t);
+  if (spriteBytes_ > kSpriteBudgetBytes) {
+    TrimSprites();
+    lastSprite_ = s;
+  }
+  return s;
 }
 
 int SoftwareRasteriser::StretchUpright(const Target& t, const uint8_t* texels, int tw, int sx, int sy, int sw, int sh,
@@ -318,6 +446,106 @@ int SoftwareRasteriser::StretchUpright(const Target& t, const uint8_t* texels, i
   return 2;
 }
 
+int SoftwareRasteriser::DrawQuads(const Target& t, const DrawBatch& batch) {
+  const uint8_t* texels = batch.texture->cpuPixels();
+  const int tw = batch.texture->width(), th = batch.texture->height();
+  const uint64_t version = batch.texture->pixelsVersion();
+  const bool add = batch.blend == BlendMode::Additive;
+  const bool smooth = batch.texture->smooth();
+  const float ftw = static_cast<float>(tw), fth = static_cast<float>(th);
+  auto row = [&t](int y) { return t.pixels + static_cast<size_t>(y) * static_cast<size_t>(t.pitch); };
+  int triangles = 0;
+  for (size_t v = 0; v + 3 < batch.vertices.size(); v += 4) {
+    const DrawVertex& tl = batch.vertices[v];
+    const DrawVertex& br = batch.vertices[v + 2];
+    const Vector2 p0 = points_[v], p1 = points_[v + 1], p2 = points_[v + 2], p3 = points_[v + 3];
+    Vector2 across = p1 - p0;
+    const Vector2 down = p3 - p0;
+    // Squared sides: a quarter pixel is 1/16 squared.
+    const float ww = across.SqrMagnitude(), hh = down.SqrMagnitude();
+    if (!(ww >= 0.0625f && hh >= 0.0625f) || !std::isfinite(ww + hh)) continue;
+    const bool mirrored = Vector2::Cross(across, down) < 0.0f;
+    if (mirrored) across = across * -1.0f;
+    // Upright within half a degree: the width runs right and rises or falls by at
+    // most tan(0.5 degrees) of it.
+    const bool turned = !(across.x > 0.0f && std::fabs(across.y) <= across.x * kTanHalfDegree);
+    const int sx = RoundToInt(tl.uv.x * ftw), sy = RoundToInt(tl.uv.y * fth);
+    const int sw = RoundToInt(br.uv.x * ftw) - sx, sh = RoundToInt(br.uv.y * fth) - sy;
+    if (sw <= 0 || sh <= 0 || sx < 0 || sy < 0 || sx + sw > tw || sy + sh > th) continue;
+    const Color& c = tl.color;
+    triangles += 2;
+    // Within a pixel of the region's size: |side - size| < 1.
+    const float fsw = static_cast<float>(sw), fsh = static_cast<float>(sh);
+    const bool atSize = ww > (fsw - 1.0f) * (fsw - 1.0f) && ww < (fsw + 1.0f) * (fsw + 1.0f) &&
+                        hh > (fsh - 1.0f) * (fsh - 1.0f) && hh < (fsh + 1.0f) * (fsh + 1.0f);
+    if (!turned && atSize) {
+      // At the size it was rasterised for and upright: texel for texel.
+      const uint32_t tint = (static_cast<uint32_t>(c.A8()) << 24) | (static_cast<uint32_t>(c.R8()) << 16) |
+                            (static_cast<uint32_t>(c.G8()) << 8) | c.B8();
+      if ((tint >> 24) == 0) continue;
+      const Vector2 centre = (p0 + p2) * 0.5f;
+      const float fx = std::round(centre.x - fsw * 0.5f);
+      const float fy = std::round(centre.y - fsh * 0.5f);
+      if (!(fx > -1e7f && fx < 1e7f && fy > -1e7f && fy < 1e7f)) continue;
+      const int dx = static_cast<int>(fx), dy = static_cast<int>(fy);
+      const int y0 = std::max(t.clipY0, dy), y1 = std::min(t.clipY1, dy + sh);
+      const int x0 = std::max(t.clipX0, dx), x1 = std::min(t.clipX1, dx + sw);
+      if (y1 <= y0 || x1 <= x0) continue;
+      const Sprite* sprite = TintedSprite(texels, tw, {version, sx, sy, sw, sh, tint, mirrored});
+      if (!sprite) {
+        const uint32_t tr = c.R8(), tg = c.G8(), tb = c.B8(), ta = c.A8();
+        for (int y = y0; y < y1; ++y) {
+          uint32_t* d = row(y);
+          for (int x = x0; x < x1; ++x) {
+            const int from = mirrored ? sx + sw - 1 - (x - dx) : sx + (x - dx);
+            Put(d[x], Shade(Texel(texels, tw, from, sy + y - dy), tr, tg, tb, ta), add);
+          }
+        }
+        continue;
+      }
+      const Sprite& s = *sprite;
+      for (int y = y0; y < y1; ++y) {
+        const size_t r = static_cast<size_t>(y - dy);
+        const int from = std::max(x0, dx + s.spans[r * 2]), to = std::min(x1, dx + s.spans[r * 2 + 1]);
+        if (to <= from) continue;
+        const uint32_t* src = &s.pixels[r * static_cast<size_t>(sw) + static_cast<size_t>(from - dx)];
+        uint32_t* d = row(y) + from;
+        const int n = to - from;
+        if (add) {
+          for (int k = 0; k < n; ++k) AddTo(d[k], src[k]);
+        } else {
+          BlendRow(d, src, n);
+        }
+      }
+      continue;
+    }
+    // Turned, mirrored or scaled: the two triangles sample the picture, filtered
+    // within its region.
+    const uint32_t tr = c.R8(), tg = c.G8(), tb = c.B8(), ta = c.A8();
+    if (ta == 0) continue;
+    if (!turned && !mirrored && smooth) {
+      triangles += StretchUpright(t, texels, tw, sx, sy, sw, sh, p0, p2, Premultiply(tr, tg, tb, ta) != 0, tr, tg, tb,
+                                  ta, add) - 2;
+      continue;
+    }
+    const Vector2 q[4] = {p0, p1, p2, p3};
+    const Region region{texels, tw, sx, sy, sw, sh};
+    const bool white = (tr & tg & tb & ta) == 255u;
+    if (smooth) {
+      if (add) {
+        TurnedQuad<true, true>(t, q, region, tr, tg, tb, ta, white);
+      } else {
+        TurnedQuad<false, true>(t, q, region, tr, tg, tb, ta, white);
+      }
+    } else if (add) {
+      TurnedQuad<true, false>(t, q, region, tr, tg, tb, ta, white);
+    } else {
+      TurnedQuad<false, false>(t, q, region, tr, tg, tb, ta, white);
+    }
+  }
+  return triangles;
+}
+
 int SoftwareRasteriser::Draw(const Target& t, const DrawBatch& batch, const Matrix2D& toPixels, int targetHeightPixels,
                              Vector2 offset) {
   if (!t.pixels || t.clipX1 <= t.clipX0 || t.clipY1 <= t.clipY0) return 0;
@@ -341,116 +569,7 @@ int SoftwareRasteriser::Draw(const Target& t, const DrawBatch& batch, const Matr
   auto row = [&t](int y) { return t.pixels + static_cast<size_t>(y) * static_cast<size_t>(t.pitch); };
   int triangles = 0;
 
-  if (batch.quads && texels) {
-    sprites_.clear();
-    const bool smooth = batch.texture->smooth();
-    for (size_t v = 0; v + 3 < batch.vertices.size(); v += 4) {
-      const DrawVertex& tl = batch.vertices[v];
-      const DrawVertex& br = batch.vertices[v + 2];
-      const Vector2 p0 = points_[v], p1 = points_[v + 1], p2 = points_[v + 2], p3 = points_[v + 3];
-      Vector2 across = p1 - p0;
-      const Vector2 down = p3 - p0;
-      const float w = across.Magnitude(), h = down.Magnitude();
-      if (!(w >= 0.25f && h >= 0.25f) || !std::isfinite(w + h)) continue;
-      const bool mirrored = Vector2::Cross(across, down) < 0.0f;
-      if (mirrored) across = across * -1.0f;
-      const bool turned = std::fabs(std::atan2(across.y, across.x)) > 0.5f * 3.14159265f / 180.0f;
-      const int sx = static_cast<int>(std::lround(tl.uv.x * static_cast<float>(tw)));
-      const int sy = static_cast<int>(std::lround(tl.uv.y * static_cast<float>(th)));
-      const int sw = static_cast<int>(std::lround(br.uv.x * static_cast<float>(tw))) - sx;
-      const int sh = static_cast<int>(std::lround(br.uv.y * static_cast<float>(th))) - sy;
-      if (sw <= 0 || sh <= 0 || sx < 0 || sy < 0 || sx + sw > tw || sy + sh > th) continue;
-      const Color& c = tl.color;
-      triangles += 2;
-      const Vector2 centre = (p0 + p2) * 0.5f;
-      if (!turned && std::fabs(w - static_cast<float>(sw)) < 1.0f && std::fabs(h - static_cast<float>(sh)) < 1.0f) {
-        // At the size it was rasterised for and upright: texel for texel.
-        const uint32_t tint = (static_cast<uint32_t>(c.A8()) << 24) | (static_cast<uint32_t>(c.R8()) << 16) |
-                              (static_cast<uint32_t>(c.G8()) << 8) | c.B8();
-        if ((tint >> 24) == 0) continue;
-        const Sprite* sprite = TintedSprite(texels, tw, sx, sy, sw, sh, tint, mirrored);
-        const float fx = std::round(centre.x - static_cast<float>(sw) * 0.5f);
-        const float fy = std::round(centre.y - static_cast<float>(sh) * 0.5f);
-        if (!(fx > -1e7f && fx < 1e7f && fy > -1e7f && fy < 1e7f)) continue;
-        const int dx = static_cast<int>(fx), dy = static_cast<int>(fy);
-        const int y0 = std::max(t.clipY0, dy), y1 = std::min(t.clipY1, dy + sh);
-        if (!sprite) {
-          const uint32_t tr = c.R8(), tg = c.G8(), tb = c.B8(), ta = c.A8();
-          const int x0 = std::max(t.clipX0, dx), x1 = std::min(t.clipX1, dx + sw);
-          for (int y = y0; y < y1; ++y) {
-            uint32_t* d = row(y);
-            for (int x = x0; x < x1; ++x) {
-              const int from = mirrored ? sx + sw - 1 - (x - dx) : sx + (x - dx);
-              Put(d[x], Shade(Texel(texels, tw, from, sy + y - dy), tr, tg, tb, ta), add);
-            }
-          }
-          continue;
-        }
-        const Sprite& s = *sprite;
-        for (int y = y0; y < y1; ++y) {
-          const size_t r = static_cast<size_t>(y - dy);
-          const int x0 = std::max(t.clipX0, dx + s.first[r]), x1 = std::min(t.clipX1, dx + s.last[r]);
-          if (x1 <= x0) continue;
-          const uint32_t* src = &s.pixels[r * static_cast<size_t>(sw) + static_cast<size_t>(x0 - dx)];
-          uint32_t* d = row(y) + x0;
-          const int n = x1 - x0;
-          if (add) {
-            for (int k = 0; k < n; ++k) AddTo(d[k], src[k]);
-          } else {
-            BlendRow(d, src, n);
-          }
-        }
-        continue;
-      }
-      // Turned, mirrored or scaled: the two triangles sample the picture, filtered
-      // within its region.
-      const uint32_t tr = c.R8(), tg = c.G8(), tb = c.B8(), ta = c.A8();
-      if (ta == 0) continue;
-      const float minU = static_cast<float>(sx), maxU = static_cast<float>(sx + sw);
-      const float minV = static_cast<float>(sy), maxV = static_cast<float>(sy + sh);
-      if (!turned && !mirrored && smooth) {
-        triangles += StretchUpright(t, texels, tw, sx, sy, sw, sh, p0, p2, Premultiply(tr, tg, tb, ta) != 0, tr, tg,
-                                    tb, ta, add) - 2;
-        continue;
-      }
-      const Vector2 uv[4] = {{minU, minV}, {maxU, minV}, {maxU, maxV}, {minU, maxV}};
-      const Vector2 q[4] = {p0, p1, p2, p3};
-      const int lastX = sx + sw - 1, lastY = sy + sh - 1;
-      for (const auto& tri : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
-        const Vector2 a = q[tri[0]], b = q[tri[1]], cc = q[tri[2]];
-        const float area = (b.x - a.x) * (cc.y - a.y) - (b.y - a.y) * (cc.x - a.x);
-        if (!(std::fabs(area) > 1e-6f)) continue;
-        const Plane pu(a, b, cc, uv[tri[0]].x, uv[tri[1]].x, uv[tri[2]].x, 1.0f / area);
-        const Plane pv(a, b, cc, uv[tri[0]].y, uv[tri[1]].y, uv[tri[2]].y, 1.0f / area);
-        Fill(t, a, b, cc, [&](int y, int x0, int x1) {
-          uint32_t* d = row(y);
-          const float yc = static_cast<float>(y) + 0.5f;
-          float u = pu.At(static_cast<float>(x0) + 0.5f, yc), v = pv.At(static_cast<float>(x0) + 0.5f, yc);
-          for (int x = x0; x < x1; ++x, u += pu.dx, v += pv.dx) {
-            uint32_t texel;
-            if (smooth) {
-              const float fu = std::clamp(u, minU + 0.5f, maxU - 0.5f) - 0.5f;
-              const float fv = std::clamp(v, minV + 0.5f, maxV - 0.5f) - 0.5f;
-              const int ix = static_cast<int>(fu), iy = static_cast<int>(fv);
-              const uint32_t wx = static_cast<uint32_t>((fu - static_cast<float>(ix)) * 256.0f);
-              const uint32_t wy = static_cast<uint32_t>((fv - static_cast<float>(iy)) * 256.0f);
-              const int jx = std::min(ix + 1, lastX), jy = std::min(iy + 1, lastY);
-              const uint32_t t00 = Texel(texels, tw, ix, iy), t10 = Texel(texels, tw, jx, iy);
-              const uint32_t t01 = Texel(texels, tw, ix, jy), t11 = Texel(texels, tw, jx, jy);
-              if (((t00 | t10 | t01 | t11) >> 24) == 0) continue;
-              texel = Lerp(Lerp(t00, t10, wx), Lerp(t01, t11, wx), wy);
-            } else {
-              const int ix = static_cast<int>(std::clamp(u, minU, static_cast<float>(lastX)));
-              const int iy = static_cast<int>(std::clamp(v, minV, static_cast<float>(lastY)));
-              texel = Texel(texels, tw, ix, iy);
-            }
-            Put(d[x], Shade(texel, tr, tg, tb, ta), add);
-          }
-        });
-      }
-    }
-    return triangles;
-  }
+  if (batch.quads && texels) return DrawQuads(t, batch);
 
   const size_t vertexCount = batch.vertices.size();
   for (size_t i = 0; i + 2 < batch.indices.size(); i += 3) {

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/math/matrix2d.h"
@@ -49,30 +50,48 @@ class SoftwareRasteriser {
            Vector2 offset);
 
  private:
-  struct Sprite {  // a texture region tinted and premultiplied, ready to copy
-    const void* texture = nullptr;
+  /// A texture region tinted and premultiplied, ready to blend row by row. Kept
+  /// across batches and frames, keyed by the texture's pixels version (so a change
+  /// of the pixels, or another texture at the same address, never meets a stale
+  /// copy), the region, the tint and the mirroring.
+  struct SpriteKey {
+    uint64_t pixelsVersion = 0;
     int x = 0, y = 0, w = 0, h = 0;
     uint32_t tint = 0;
     bool mirrored = false;
-    std::vector<uint32_t> pixels;
-    std::vector<int> first, last;  // per row: the visible texels are first <= x < last
+    bool operator==(const SpriteKey&) const = default;
   };
-  /// The region tinted, made the second time the batch copies it; null the first
-  /// time, and once the batch has met many (tints that change per instance).
-  const Sprite* TintedSprite(const uint8_t* rgba, int textureWidth, int x, int y, int w, int h, uint32_t tint,
-                             bool mirrored);
+  struct SpriteKeyHash {
+    size_t operator()(const SpriteKey& k) const;
+  };
+  struct Sprite {
+    uint64_t lastUse = 0;
+    std::vector<uint32_t> pixels;   // empty until the key is met a second time
+    std::vector<uint16_t> spans;    // per row: the visible texels are first <= x < last
+  };
+  /// The region tinted: made the second time it is copied; null the first time (a
+  /// picture shown once, tints that change per instance: shaded as copied).
+  const Sprite* TintedSprite(const uint8_t* rgba, int textureWidth, const SpriteKey& key);
+  /// Drops the least recently used sprites once they hold more than the budget.
+  void TrimSprites();
 
   /// An upright quad stretched or shrunk from its picture region, filtered, over
   /// the pixels whose centres it covers. Returns the triangles drawn (two).
   int StretchUpright(const Target& t, const uint8_t* texels, int textureWidth, int x, int y, int w, int h,
                      Vector2 topLeft, Vector2 bottomRight, bool visible, uint32_t tr, uint32_t tg, uint32_t tb,
                      uint32_t ta, bool add);
+  /// The quad batch: each quad copied, stretched or turned from its region.
+  int DrawQuads(const Target& t, const DrawBatch& batch);
 
   struct Column {
     int first, second;  // picture columns mixed
     uint32_t weight;    // of the second, of 256
   };
-  std::vector<Sprite> sprites_;  // of the batch being drawn
+  std::unordered_map<SpriteKey, Sprite, SpriteKeyHash> sprites_;
+  Sprite* lastSprite_ = nullptr;  // the one the last copy used (a batch of drops uses one)
+  SpriteKey lastKey_;
+  size_t spriteBytes_ = 0;
+  uint64_t uses_ = 0;
   std::vector<int> rowFirst_, rowLast_;
   std::vector<Column> columns_;
   std::vector<Vector2> points_;

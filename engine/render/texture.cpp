@@ -12,6 +12,11 @@ namespace engine {
 
 Texture::~Texture() { Release(); }
 
+void Texture::PixelsChanged() {
+  static uint64_t next = 0;  // one thread: the main loop
+  pixelsVersion_ = ++next;
+}
+
 void Texture::Release() {
   if (sdl_ && RenderDevice::IsAlive(deviceId_)) SDL_DestroyTexture(sdl_);
   sdl_ = nullptr;
@@ -41,7 +46,7 @@ void Texture2D::SetPixel(int x, int y, Color c) {
   p[1] = c.G8();
   p[2] = c.B8();
   p[3] = c.A8();
-  dirty_ = true;
+  MarkDirty();
 }
 
 void Texture2D::Fill(Color c) {
@@ -51,7 +56,7 @@ void Texture2D::Fill(Color c) {
     pixels_[i + 2] = c.B8();
     pixels_[i + 3] = c.A8();
   }
-  dirty_ = true;
+  MarkDirty();
 }
 
 void Texture2D::Blit(int x, int y, int w, int h, const uint8_t* rgba, int pitchBytes) {
@@ -65,7 +70,7 @@ void Texture2D::Blit(int x, int y, int w, int h, const uint8_t* rgba, int pitchB
                   rgba + static_cast<size_t>(row) * static_cast<size_t>(pitchBytes) + static_cast<size_t>(col) * 4, 4);
     }
   }
-  dirty_ = true;
+  MarkDirty();
 }
 
 SDL_Texture* Texture2D::Acquire(RenderDevice& device) {

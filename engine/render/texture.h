@@ -20,7 +20,7 @@ class RenderDevice;
 
 class Texture {
  public:
-  Texture(int width, int height) : width_(width), height_(height) {}
+  Texture(int width, int height) : width_(width), height_(height) { PixelsChanged(); }
   virtual ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
@@ -39,8 +39,13 @@ class Texture {
   /// Brings cpuPixels up to date for drawing on device (an atlas page puts its
   /// waiting regions).
   virtual void PrepareCpuPixels(RenderDevice& /*device*/) {}
+  /// Changes whenever cpuPixels may have changed, to a value no texture of this
+  /// process has had before: what a copy derived from the pixels is checked against.
+  uint64_t pixelsVersion() const { return pixelsVersion_; }
 
  protected:
+  /// Gives pixelsVersion a new value; called by every change of the CPU pixels.
+  void PixelsChanged();
   /// Frees the SDL side if its device is still alive.
   void Release();
   SDL_Texture* sdl_ = nullptr;
@@ -48,6 +53,9 @@ class Texture {
   int width_;
   int height_;
   bool smooth_ = true;
+
+ private:
+  uint64_t pixelsVersion_ = 0;
 };
 
 class Texture2D final : public Texture {
@@ -59,10 +67,17 @@ class Texture2D final : public Texture {
   /// (0, 0) is the top-left texel. Changes reach the GPU on the next Acquire.
   void SetPixel(int x, int y, Color c);
   void Fill(Color c);
-  /// RGBA bytes, row-major from the top; mark changes with MarkDirty.
-  std::vector<uint8_t>& pixels() { return pixels_; }
+  /// RGBA bytes, row-major from the top; mark changes with MarkDirty. Taking them
+  /// for writing counts as a change.
+  std::vector<uint8_t>& pixels() {
+    PixelsChanged();
+    return pixels_;
+  }
   const std::vector<uint8_t>& pixels() const { return pixels_; }
-  void MarkDirty() { dirty_ = true; }
+  void MarkDirty() {
+    dirty_ = true;
+    PixelsChanged();
+  }
   /// With false, the pixels are dropped once uploaded (pictures made once, such as
   /// cached layers): no CPU copy stays, and the texture cannot move to a new device.
   void SetKeepPixels(bool keep) { keepPixels_ = keep; }

@@ -158,6 +158,54 @@ TEST(SoftwareRasteriserTest, QuadsCopyTheirPictureTintedAndTurnWithoutLeavingIt)
   EXPECT_EQ(turned.At(8, 9), kGrey) << "the clear half below";
 }
 
+// An upright picture copied again and again (one quad a batch, frame after frame):
+// the copy made on its second use keeps its pixels until the texture's change, so
+// every draw shows the texture as it is then, whoever changed it and how.
+TEST(SoftwareRasteriserTest, ACopiedPictureShowsItsTextureAsItIsNow) {
+  SoftwareRasteriser rasteriser;  // one, as a frame after frame keeps one
+  auto copy = [&rasteriser](const std::shared_ptr<Texture2D>& texture, Color tint) {
+    DrawBatch b;
+    b.space = DrawSpace::Screen;
+    b.texture = texture;
+    b.quads = true;
+    const Vector2 corners[4] = {{4, 4}, {8, 4}, {8, 8}, {4, 8}};
+    const Vector2 uv[4] = {{0.25f, 0.25f}, {0.75f, 0.25f}, {0.75f, 0.75f}, {0.25f, 0.75f}};
+    for (int i = 0; i < 4; ++i) b.AddVertex({corners[i].x, 16.0f - corners[i].y}, tint, uv[i]);
+    b.AddTriangle(0, 1, 2);
+    b.AddTriangle(0, 2, 3);
+    Canvas canvas;
+    rasteriser.Draw(canvas.Target(), b, Matrix2D(), 16, {});
+    return canvas.At(5, 5);
+  };
+  auto painted = [](Color c) {
+    auto texture = std::make_shared<Texture2D>(8, 8);
+    texture->Fill(c);
+    return texture;
+  };
+  const Color halfRed(1, 0, 0, 0.5f);
+  auto texture = painted(halfRed);
+  const uint32_t first = copy(texture, Color::White());
+  EXPECT_EQ(first, 0xFFA02020u);
+  EXPECT_EQ(copy(texture, Color::White()), first) << "the copy made on the second use";
+  EXPECT_EQ(copy(texture, Color::White()), first) << "the copy kept";
+  EXPECT_EQ(copy(texture, Color(1, 1, 1, 0.5f)), 0xFF703030u) << "another tint";
+  texture->SetPixel(3, 3, Color::Hex(0x0000FF));
+  EXPECT_EQ(copy(texture, Color::White()), 0xFF0000FFu) << "a texel set";
+  texture->Fill(Color::Hex(0x00FF00));
+  EXPECT_EQ(copy(texture, Color::White()), 0xFF00FF00u) << "filled";
+  auto& bytes = texture->pixels();
+  for (size_t i = 0; i < bytes.size(); i += 4) bytes[i] = 255;  // red on the green: yellow
+  texture->MarkDirty();
+  EXPECT_EQ(copy(texture, Color::White()), 0xFFFFFF00u) << "written through pixels()";
+  for (int round = 0; round < 3; ++round) {
+    // A new texture, perhaps where the last one lived, is never taken for it.
+    texture.reset();
+    texture = painted(round % 2 ? Color::White() : halfRed);
+    EXPECT_EQ(copy(texture, Color::White()), round % 2 ? 0xFFFFFFFFu : first) << "new texture " << round;
+    EXPECT_EQ(copy(texture, Color::White()), round % 2 ? 0xFFFFFFFFu : first) << "new texture " << round;
+  }
+}
+
 // A mostly clear picture stretched upright (a liquid over the view): the visible
 // texel lands where it maps, filtered, and the clear rest leaves the target alone.
 TEST(SoftwareRasteriserTest, StretchedPicturesShowTheirVisibleTexelsWhereTheyMap) {
