@@ -138,8 +138,10 @@ void Fill(const Target& t, Vector2 a, Vector2 b, Vector2 c, Span&& span) {
   if (area < 0.0f) std::swap(b, c);
   const Edge edges[3] = {Edge(a, b), Edge(b, c), Edge(c, a)};
   // Each slanted edge bounds a row on one side at x = m * y + k; a level edge
-  // admits rows on one side of it.
-  double leftM[3], leftK[3], rightM[3], rightK[3];
+  // admits rows on one side of it. A triangle has at most two edges on a side: the
+  // missing one is a bound that never binds (0 * y - 1e9), so every row takes the
+  // same steps whatever the triangle's shape.
+  double leftM[2] = {0.0, 0.0}, leftK[2] = {-1e9, -1e9}, rightM[2] = {0.0, 0.0}, rightK[2] = {1e9, 1e9};
   int lefts = 0, rights = 0;
   const Edge* level = nullptr;
   for (const Edge& e : edges) {
@@ -154,19 +156,28 @@ void Fill(const Target& t, Vector2 a, Vector2 b, Vector2 c, Span&& span) {
     }
   }
   const float minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
-  const int y0 = std::max(t.clipY0, Ceil(std::clamp(minY, -2.0f, 1e7f) - 0.5f));
-  const int y1 = std::min(t.clipY1 - 1, Floor(std::clamp(maxY, -2.0f, 1e7f) - 0.5f));
+  int y0 = std::max(t.clipY0, Ceil(std::clamp(minY, -2.0f, 1e7f) - 0.5f));
+  int y1 = std::min(t.clipY1 - 1, Floor(std::clamp(maxY, -2.0f, 1e7f) - 0.5f));
+  if (level) {
+    // The rows on its inner side (its own row included when it is a top edge).
+    for (; y0 <= y1; ++y0) {
+      const double v = level->b * (static_cast<double>(y0) + 0.5) + level->c;
+      if (!(v < 0.0 || (v == 0.0 && !(level->b > 0.0)))) break;
+    }
+    for (; y1 >= y0; --y1) {
+      const double v = level->b * (static_cast<double>(y1) + 0.5) + level->c;
+      if (!(v < 0.0 || (v == 0.0 && !(level->b > 0.0)))) break;
+    }
+  }
+  const double clipLeft = static_cast<double>(t.clipX0), clipRight = static_cast<double>(t.clipX1);
   for (int y = y0; y <= y1; ++y) {
     const double yc = static_cast<double>(y) + 0.5;
-    if (level) {
-      const double v = level->b * yc + level->c;
-      if (v < 0.0 || (v == 0.0 && !(level->b > 0.0))) continue;
-    }
-    double left = -1e9, right = 1e9;
-    for (int i = 0; i < lefts; ++i) left = std::max(left, leftM[i] * yc + leftK[i]);
-    for (int i = 0; i < rights; ++i) right = std::min(right, rightM[i] * yc + rightK[i]);
-    const int x0 = std::max(t.clipX0, Ceil(std::clamp(left, -2.0, 1e7) - 0.5));
-    const int x1 = std::min(t.clipX1, Ceil(std::clamp(right, -2.0, 1e7) - 0.5));
+    const double left = std::max(std::max(-1e9, leftM[0] * yc + leftK[0]), leftM[1] * yc + leftK[1]);
+    const double right = std::min(std::min(1e9, rightM[0] * yc + rightK[0]), rightM[1] * yc + rightK[1]);
+    // First and last pixel centres inside, x + 0.5 >= left and x + 0.5 < right,
+    // clamped to the clip first so the conversions stay in range.
+    const int x0 = Ceil(std::clamp(left - 0.5, clipLeft, clipRight));
+    const int x1 = Ceil(std::clamp(right - 0.5, clipLeft, clipRight));
     if (x1 > x0) span(y, x0, x1);
   }
 }
@@ -258,12 +269,35 @@ void TurnedQuad(const Target& t, const Vector2 (&q)[4], const Region& r, uint32_
   }
 }
 
+// A vertex colour as bytes in a 0xAARRGGBB word, and its channels.
+inline uint32_t Pack(const Color& c) {
+  return (static_cast<uint32_t>(c.A8()) << 24) | (static_cast<uint32_t>(c.R8()) << 16) |
+         (static_cast<uint32_t>(c.G8()) << 8) | c.B8();
+}
+inline float Channel(uint32_t argb, int shift) { return static_cast<float>((argb >> shift) & 255u); }
 struct Rgba {
   float r, g, b, a;
 };
-Rgba Bytes(const Color& c) {
-  return {static_cast<float>(c.R8()), static_cast<float>(c.G8()), static_cast<float>(c.B8()),
-          static_cast<float>(c.A8())};
+Rgba Bytes(uint32_t argb) { return {Channel(argb, 16), Channel(argb, 8), Channel(argb, 0), Channel(argb, 24)}; }
+
+// One premultiplied colour over count target pixels, as Over blends each.
+inline void BlendSolid(uint32_t* d, uint32_t s, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+  const __m128i ia = _mm_set1_epi16(static_cast<int16_t>(255u - (s >> 24)));
+  const __m128i src = _mm_set1_epi32(static_cast<int>(s));
+  auto scale = [&](__m128i lanes) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(lanes, ia), half);
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  };
+  for (; i + 4 <= count; i += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i mixed = _mm_packus_epi16(scale(_mm_unpacklo_epi8(v, zero)), scale(_mm_unpackhi_epi8(v, zero)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_add_epi8(src, mixed));
+  }
+#endif
+  for (; i < count; ++i) Over(d[i], s);
 }
 
 }  // namespace
@@ -572,41 +606,43 @@ int SoftwareRasteriser::Draw(const Target& t, const DrawBatch& batch, const Matr
   if (batch.quads && texels) return DrawQuads(t, batch);
 
   const size_t vertexCount = batch.vertices.size();
+  colours_.resize(vertexCount);
+  for (size_t i = 0; i < vertexCount; ++i) colours_[i] = Pack(batch.vertices[i].color);
   for (size_t i = 0; i + 2 < batch.indices.size(); i += 3) {
     const int i0 = batch.indices[i], i1 = batch.indices[i + 1], i2 = batch.indices[i + 2];
     if (i0 < 0 || i1 < 0 || i2 < 0 || static_cast<size_t>(std::max({i0, i1, i2})) >= vertexCount) continue;
     const Vector2 a = points_[static_cast<size_t>(i0)], b = points_[static_cast<size_t>(i1)],
                   c = points_[static_cast<size_t>(i2)];
-    const DrawVertex &va = batch.vertices[static_cast<size_t>(i0)], &vb = batch.vertices[static_cast<size_t>(i1)],
-                     &vc = batch.vertices[static_cast<size_t>(i2)];
     const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
     if (!(std::fabs(area) > 1e-6f) || !std::isfinite(area)) continue;
     ++triangles;
     const float inverseArea = 1.0f / area;
-    const Rgba ca = Bytes(va.color), cb = Bytes(vb.color), cc = Bytes(vc.color);
-    const bool sameColour = ca.r == cb.r && ca.r == cc.r && ca.g == cb.g && ca.g == cc.g && ca.b == cb.b && ca.b == cc.b;
-    const bool sameAlpha = ca.a == cb.a && ca.a == cc.a;
+    const uint32_t ka = colours_[static_cast<size_t>(i0)], kb = colours_[static_cast<size_t>(i1)],
+                   kc = colours_[static_cast<size_t>(i2)];
+    const uint32_t differ = (ka ^ kb) | (ka ^ kc);
+    const bool sameColour = (differ & 0x00FFFFFFu) == 0, sameAlpha = (differ >> 24) == 0;
     if (!texels && sameColour) {
-      const uint32_t r = static_cast<uint32_t>(ca.r), g = static_cast<uint32_t>(ca.g), bl = static_cast<uint32_t>(ca.b);
+      const uint32_t r = (ka >> 16) & 255u, g = (ka >> 8) & 255u, bl = ka & 255u;
       if (sameAlpha) {
-        const uint32_t pm = Premultiply(r, g, bl, static_cast<uint32_t>(ca.a));
+        const uint32_t pm = Premultiply(r, g, bl, ka >> 24);
         if ((pm >> 24) == 0) continue;
-        uint32_t run[64];  // the colour repeated, so long spans blend as rows do
-        std::fill(std::begin(run), std::end(run), pm);
-        Fill(t, a, b, c, [&](int y, int x0, int x1) {
-          uint32_t* d = row(y);
-          if (add) {
+        if (add) {
+          Fill(t, a, b, c, [&](int y, int x0, int x1) {
+            uint32_t* d = row(y);
             for (int x = x0; x < x1; ++x) AddTo(d[x], pm);
-          } else if ((pm >> 24) == 255) {
-            std::fill(d + x0, d + x1, pm);
-          } else {
-            for (int x = x0; x < x1; x += 64) BlendRow(d + x, run, std::min(64, x1 - x));
-          }
-        });
+          });
+        } else if ((pm >> 24) == 255) {
+          Fill(t, a, b, c, [&](int y, int x0, int x1) {
+            uint32_t* d = row(y);
+            for (int x = x0; x < x1; ++x) d[x] = pm;
+          });
+        } else {
+          Fill(t, a, b, c, [&](int y, int x0, int x1) { BlendSolid(row(y) + x0, pm, x1 - x0); });
+        }
         continue;
       }
       // One colour fading (a feathered rim): only alpha varies.
-      const Plane pa(a, b, c, ca.a, cb.a, cc.a, inverseArea);
+      const Plane pa(a, b, c, Channel(ka, 24), Channel(kb, 24), Channel(kc, 24), inverseArea);
       const uint32_t rb = (r << 16) | bl;
       Fill(t, a, b, c, [&](int y, int x0, int x1) {
         uint32_t* d = row(y);
@@ -619,6 +655,7 @@ int SoftwareRasteriser::Draw(const Target& t, const DrawBatch& batch, const Matr
       });
       continue;
     }
+    const Rgba ca = Bytes(ka), cb = Bytes(kb), cc = Bytes(kc);
     const Plane pr(a, b, c, ca.r, cb.r, cc.r, inverseArea), pg(a, b, c, ca.g, cb.g, cc.g, inverseArea);
     const Plane pb(a, b, c, ca.b, cb.b, cc.b, inverseArea), pa(a, b, c, ca.a, cb.a, cc.a, inverseArea);
     if (!texels) {
@@ -640,6 +677,8 @@ int SoftwareRasteriser::Draw(const Target& t, const DrawBatch& batch, const Matr
     }
     // Textured triangles (glyphs, patterns) take the nearest texel.
     const float fw = static_cast<float>(tw), fh = static_cast<float>(th);
+    const DrawVertex &va = batch.vertices[static_cast<size_t>(i0)], &vb = batch.vertices[static_cast<size_t>(i1)],
+                     &vc = batch.vertices[static_cast<size_t>(i2)];
     const Plane pu(a, b, c, va.uv.x * fw, vb.uv.x * fw, vc.uv.x * fw, inverseArea);
     const Plane pv(a, b, c, va.uv.y * fh, vb.uv.y * fh, vc.uv.y * fh, inverseArea);
     const bool flat = sameColour && sameAlpha;

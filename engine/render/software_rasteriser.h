@@ -95,6 +95,7 @@ class SoftwareRasteriser {
   std::vector<int> rowFirst_, rowLast_;
   std::vector<Column> columns_;
   std::vector<Vector2> points_;
+  std::vector<uint32_t> colours_;  // the batch's vertex colours as 0xAARRGGBB bytes
 };
 
 }  // namespace engine
