@@ -64,6 +64,26 @@ inline void Put(uint32_t& d, uint32_t s, bool add) {
   }
 }
 
+#if defined(__SSE2__)
+// Div255(lane * w) in each 16-bit lane, exactly as Div255.
+inline __m128i Scale16(__m128i lanes, __m128i w) {
+  const __m128i t = _mm_add_epi16(_mm_mullo_epi16(lanes, w), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Four premultiplied pixels s over four target pixels d, each exactly as Over
+// blends it (a clear pixel leaves d, an opaque one replaces it).
+inline __m128i Over4(__m128i d, __m128i s) {
+  const __m128i zero = _mm_setzero_si128();
+  // 255 - alpha of each pixel, in all four 16-bit lanes of that pixel.
+  __m128i ia = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(s, 24));
+  ia = _mm_or_si128(ia, _mm_slli_epi32(ia, 16));
+  const __m128i lo = Scale16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(ia, ia));
+  const __m128i hi = Scale16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(ia, ia));
+  return _mm_add_epi8(s, _mm_packus_epi16(lo, hi));
+}
+#endif
+
 // Lane-wise mix of two texel words, w of 256 towards b.
 inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t w) {
   const uint32_t rb = (((a & 0x00FF00FFu) * (256u - w) + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
@@ -284,20 +304,68 @@ Rgba Bytes(uint32_t argb) { return {Channel(argb, 16), Channel(argb, 8), Channel
 inline void BlendSolid(uint32_t* d, uint32_t s, int count) {
   int i = 0;
 #if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+  const __m128i zero = _mm_setzero_si128();
   const __m128i ia = _mm_set1_epi16(static_cast<int16_t>(255u - (s >> 24)));
   const __m128i src = _mm_set1_epi32(static_cast<int>(s));
-  auto scale = [&](__m128i lanes) {
-    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(lanes, ia), half);
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-  };
   for (; i + 4 <= count; i += 4) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    const __m128i mixed = _mm_packus_epi16(scale(_mm_unpacklo_epi8(v, zero)), scale(_mm_unpackhi_epi8(v, zero)));
+    const __m128i mixed = _mm_packus_epi16(Scale16(_mm_unpacklo_epi8(v, zero), ia), Scale16(_mm_unpackhi_epi8(v, zero), ia));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_add_epi8(src, mixed));
   }
 #endif
   for (; i < count; ++i) Over(d[i], s);
+}
+
+// Colours interpolated along a row: r, g, b and alpha in 16.16 fixed point from the
+// first pixel, stepped by dr, dg, db and da per pixel, premultiplied and put over
+// (or added to) d[x0] .. d[x1 - 1].
+inline void GradientSpan(uint32_t* d, int x0, int x1, int64_t r, int64_t g, int64_t b, int64_t al, int64_t dr,
+                         int64_t dg, int64_t db, int64_t da, bool add) {
+  auto byte = [](int64_t v) { return static_cast<uint32_t>(std::clamp<int64_t>(v >> 16, 0, 255)); };
+  int x = x0;
+#if defined(__SSE2__)
+  // Four pixels at a time in 32-bit lanes, exact while no value over the span
+  // leaves +-2^30 (inside a triangle the colours stay within the corners').
+  const int64_t reach = x1 - x0 + 4;
+  auto fits = [reach](int64_t v, int64_t dv) { return (v < 0 ? -v : v) + (dv < 0 ? -dv : dv) * reach < (int64_t{1} << 30); };
+  if (!add && x1 - x0 >= 4 && fits(r, dr) && fits(g, dg) && fits(b, db) && fits(al, da)) {
+    auto lanes = [](int64_t v, int64_t dv) {
+      return _mm_setr_epi32(static_cast<int>(v), static_cast<int>(v + dv), static_cast<int>(v + 2 * dv),
+                            static_cast<int>(v + 3 * dv));
+    };
+    __m128i vr = lanes(r, dr), vg = lanes(g, dg), vb = lanes(b, db), va = lanes(al, da);
+    const __m128i sr = _mm_set1_epi32(static_cast<int>(dr * 4)), sg = _mm_set1_epi32(static_cast<int>(dg * 4));
+    const __m128i sb = _mm_set1_epi32(static_cast<int>(db * 4)), sa = _mm_set1_epi32(static_cast<int>(da * 4));
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= x1; x += 4) {
+      // Bytes clamped to 0..255 as byte() does: r0..3 g0..3 b0..3 a0..3.
+      const __m128i rg = _mm_packs_epi32(_mm_srai_epi32(vr, 16), _mm_srai_epi32(vg, 16));
+      const __m128i ba = _mm_packs_epi32(_mm_srai_epi32(vb, 16), _mm_srai_epi32(va, 16));
+      const __m128i bytes = _mm_packus_epi16(rg, ba);
+      const __m128i rg16 = _mm_unpacklo_epi8(bytes, zero), ba16 = _mm_unpackhi_epi8(bytes, zero);
+      const __m128i a16 = _mm_unpackhi_epi64(ba16, ba16);  // a0..3 twice
+      const __m128i rgp = Scale16(rg16, a16), bp = Scale16(ba16, a16);  // premultiplied (b in the low half)
+      // Pixels as bytes B, G, R, A.
+      const __m128i bg = _mm_unpacklo_epi16(bp, _mm_unpackhi_epi64(rgp, rgp));
+      const __m128i ra = _mm_unpacklo_epi16(rgp, a16);
+      const __m128i s = _mm_packus_epi16(_mm_unpacklo_epi32(bg, ra), _mm_unpackhi_epi32(bg, ra));
+      const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), Over4(dst, s));
+      vr = _mm_add_epi32(vr, sr);
+      vg = _mm_add_epi32(vg, sg);
+      vb = _mm_add_epi32(vb, sb);
+      va = _mm_add_epi32(va, sa);
+    }
+    const int64_t done = x - x0;
+    r += dr * done;
+    g += dg * done;
+    b += db * done;
+    al += da * done;
+  }
+#endif
+  for (; x < x1; ++x, r += dr, g += dg, b += db, al += da) {
+    Put(d[x], Premultiply(byte(r), byte(g), byte(b), byte(al)), add);
+  }
 }
 
 }  // namespace
@@ -305,23 +373,12 @@ inline void BlendSolid(uint32_t* d, uint32_t s, int count) {
 void SoftwareRasteriser::BlendRow(uint32_t* dst, const uint32_t* src, int count) {
   int i = 0;
 #if defined(__SSE2__)
-  // Four pixels at a time, with the very arithmetic of Over (Div255 in 16-bit lanes).
-  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+  const __m128i zero = _mm_setzero_si128();
   for (; i + 4 <= count; i += 4) {
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    const __m128i alpha = _mm_srli_epi32(s, 24);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;  // all clear
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero)) == 0xFFFF) continue;  // all clear
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    // 255 - alpha of each pixel, in all four 16-bit lanes of that pixel.
-    __m128i ia = _mm_sub_epi32(_mm_set1_epi32(255), alpha);
-    ia = _mm_or_si128(ia, _mm_slli_epi32(ia, 16));
-    const __m128i iaLo = _mm_unpacklo_epi32(ia, ia), iaHi = _mm_unpackhi_epi32(ia, ia);
-    auto scale = [&](__m128i lanes, __m128i w) {
-      __m128i t = _mm_add_epi16(_mm_mullo_epi16(lanes, w), half);
-      return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-    };
-    const __m128i lo = scale(_mm_unpacklo_epi8(d, zero), iaLo), hi = scale(_mm_unpackhi_epi8(d, zero), iaHi);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_add_epi8(s, _mm_packus_epi16(lo, hi)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Over4(d, s));
   }
 #endif
   for (; i < count; ++i) Over(dst[i], src[i]);
@@ -667,11 +724,7 @@ int SoftwareRasteriser::Draw(const Target& t, const DrawBatch& batch, const Matr
         auto fixed = [](float v) { return static_cast<int64_t>(std::clamp(v, -16.0f, 272.0f) * 65536.0f) + 32768; };
         auto step = [](float v) { return static_cast<int64_t>(std::clamp(v, -512.0f, 512.0f) * 65536.0f); };
         int64_t r = fixed(pr.At(fx, yc)), g = fixed(pg.At(fx, yc)), b = fixed(pb.At(fx, yc)), al = fixed(pa.At(fx, yc));
-        const int64_t dr = step(pr.dx), dg = step(pg.dx), db = step(pb.dx), da = step(pa.dx);
-        auto byte = [](int64_t v) { return static_cast<uint32_t>(std::clamp<int64_t>(v >> 16, 0, 255)); };
-        for (int x = x0; x < x1; ++x, r += dr, g += dg, b += db, al += da) {
-          Put(d[x], Premultiply(byte(r), byte(g), byte(b), byte(al)), add);
-        }
+        GradientSpan(d, x0, x1, r, g, b, al, step(pr.dx), step(pg.dx), step(pb.dx), step(pa.dx), add);
       });
       continue;
     }
@@ -681,7 +734,29 @@ int SoftwareRasteriser::Draw(const Target& t, const DrawBatch& batch, const Matr
                      &vc = batch.vertices[static_cast<size_t>(i2)];
     const Plane pu(a, b, c, va.uv.x * fw, vb.uv.x * fw, vc.uv.x * fw, inverseArea);
     const Plane pv(a, b, c, va.uv.y * fh, vb.uv.y * fh, vc.uv.y * fh, inverseArea);
-    const bool flat = sameColour && sameAlpha;
+    if (sameColour && sameAlpha) {
+      // One tint (a label's glyphs): runs of the same texel (a glyph's solid
+      // inside) are shaded once.
+      const uint32_t tr = (ka >> 16) & 255u, tg = (ka >> 8) & 255u, tb = ka & 255u, ta = ka >> 24;
+      uint32_t lastTexel = 0, lastShade = 0;  // a clear texel is never shaded
+      Fill(t, a, b, c, [&](int y, int x0, int x1) {
+        uint32_t* d = row(y);
+        const float fx = static_cast<float>(x0) + 0.5f, yc = static_cast<float>(y) + 0.5f;
+        float u = pu.At(fx, yc), v = pv.At(fx, yc);
+        for (int x = x0; x < x1; ++x, u += pu.dx, v += pv.dx) {
+          const int ix = static_cast<int>(std::clamp(u, 0.0f, fw - 1.0f));
+          const int iy = static_cast<int>(std::clamp(v, 0.0f, fh - 1.0f));
+          const uint32_t texel = Texel(texels, tw, ix, iy);
+          if ((texel >> 24) == 0) continue;
+          if (texel != lastTexel) {
+            lastTexel = texel;
+            lastShade = Shade(texel, tr, tg, tb, ta);
+          }
+          Put(d[x], lastShade, add);
+        }
+      });
+      continue;
+    }
     Fill(t, a, b, c, [&](int y, int x0, int x1) {
       uint32_t* d = row(y);
       const float fx = static_cast<float>(x0) + 0.5f, yc = static_cast<float>(y) + 0.5f;
@@ -692,10 +767,7 @@ int SoftwareRasteriser::Draw(const Target& t, const DrawBatch& batch, const Matr
         const int iy = static_cast<int>(std::clamp(v, 0.0f, fh - 1.0f));
         const uint32_t texel = Texel(texels, tw, ix, iy);
         if ((texel >> 24) == 0) continue;
-        const uint32_t s = flat ? Shade(texel, static_cast<uint32_t>(ca.r), static_cast<uint32_t>(ca.g),
-                                        static_cast<uint32_t>(ca.b), static_cast<uint32_t>(ca.a))
-                                : Shade(texel, ToByte(fr), ToByte(fg), ToByte(fb), ToByte(fa));
-        Put(d[x], s, add);
+        Put(d[x], Shade(texel, ToByte(fr), ToByte(fg), ToByte(fb), ToByte(fa)), add);
       }
     });
   }

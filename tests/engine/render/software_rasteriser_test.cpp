@@ -273,6 +273,36 @@ TEST(SoftwareRasteriserTest, BlendedRowsMatchTheFormulaPixelByPixel) {
   }
 }
 
+// Every channel changing along the rows, by 14 a pixel from the pixel centres' exact
+// values: each pixel is its colour premultiplied over the grey, in rows drawn four
+// pixels at a time and in a clipped row whose last pixels come one by one.
+TEST(SoftwareRasteriserTest, GradientRowsGiveEachPixelItsOwnColour) {
+  auto div255 = [](uint32_t x) { return (x + 127) / 255; };
+  for (const int clipRight : {16, 15}) {
+    Canvas canvas;
+    DrawBatch ramp;
+    ramp.space = DrawSpace::Screen;
+    const Color left(0.0f, 224 / 255.0f, 100 / 255.0f, 16 / 255.0f), right(224 / 255.0f, 0.0f, 100 / 255.0f, 240 / 255.0f);
+    ramp.AddVertex({0, 16}, left);
+    ramp.AddVertex({16, 16}, right);
+    ramp.AddVertex({16, 0}, right);
+    ramp.AddVertex({0, 0}, left);
+    ramp.AddTriangle(0, 1, 2);
+    ramp.AddTriangle(0, 2, 3);
+    SoftwareRasteriser::Target t = canvas.Target();
+    t.clipX1 = clipRight;
+    canvas.Draw(ramp, t);
+    for (int x = 0; x < 16; ++x) {
+      const uint32_t r = 7 + 14 * static_cast<uint32_t>(x), g = 217 - 14 * static_cast<uint32_t>(x), b = 100;
+      const uint32_t a = 23 + 14 * static_cast<uint32_t>(x);
+      const uint32_t under = div255(0x40 * (255 - a));
+      const uint32_t want = 0xFF000000u | ((div255(r * a) + under) << 16) | ((div255(g * a) + under) << 8) |
+                            (div255(b * a) + under);
+      for (int y : {0, 7, 15}) EXPECT_EQ(canvas.At(x, y), x < clipRight ? want : kGrey) << x << "," << y;
+    }
+  }
+}
+
 TEST(SoftwareRasteriserTest, BrokenGeometryDrawsNothing) {
   const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
   Canvas canvas;
