@@ -20,16 +20,36 @@ uint64_t Mix(uint64_t h, uint64_t v) {
   return h ^ (h >> 31);
 }
 
+uint64_t Rotl(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
+
+constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ull, kPrime2 = 0xC2B2AE3D27D4EB4Full,
+                   kPrime3 = 0x165667B19E3779F9ull;
+
+uint64_t Round(uint64_t acc, uint64_t v) { return Rotl(acc + v * kPrime2, 31) * kPrime1; }
+
+uint64_t Load(const unsigned char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+// Every frame hashes every vertex the cameras draw: four independent lanes of 8
+// bytes keep the multiplier busy instead of waiting on one chain.
 uint64_t HashBytes(const void* data, size_t size, uint64_t h) {
   const auto* p = static_cast<const unsigned char*>(data);
   size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    uint64_t v;
-    std::memcpy(&v, p + i, 8);
-    h = (h ^ v) * 0x100000001B3ull;
-    h ^= h >> 29;
+  if (size >= 32) {
+    uint64_t a = h + kPrime1 + kPrime2, b = h + kPrime2, c = h, d = h - kPrime1;
+    for (; i + 32 <= size; i += 32) {
+      a = Round(a, Load(p + i));
+      b = Round(b, Load(p + i + 8));
+      c = Round(c, Load(p + i + 16));
+      d = Round(d, Load(p + i + 24));
+    }
+    h = Rotl(a, 1) + Rotl(b, 7) + Rotl(c, 12) + Rotl(d, 18);
   }
-  for (; i < size; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
+  for (; i + 8 <= size; i += 8) h = Rotl(h ^ Round(0, Load(p + i)), 27) * kPrime1 + kPrime3;
+  for (; i < size; ++i) h = Rotl(h ^ (p[i] * kPrime3), 11) * kPrime1;
   return Mix(h, size);
 }
 
@@ -41,7 +61,8 @@ LayerCache::LayerCache() = default;
 LayerCache::~LayerCache() = default;
 
 uint64_t LayerCache::Fingerprint(const DrawBatch& b) {
-  uint64_t h = Mix(0x51ED27A1u, reinterpret_cast<uintptr_t>(b.texture.get()));
+  uint64_t h = Mix(0x51ED27A1u, b.texture ? b.texture->pixelsVersion() : 0u);
+  h = Mix(h, b.quads ? 1u : 0u);
   h = Mix(h, static_cast<uint64_t>(b.space) * 4 + static_cast<uint64_t>(b.blend));
   h = HashBytes(b.vertices.data(), b.vertices.size() * sizeof(DrawVertex), h);
   return HashBytes(b.indices.data(), b.indices.size() * sizeof(int), h);
@@ -127,29 +148,13 @@ bool LayerCache::Build(RenderDevice& device, BatchSubmitter& submitter, std::spa
     out.opaque = true;
     return true;
   }
-  // The run's bounding box on the target, one pixel wider for the feathered rims.
-  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-  const float th = static_cast<float>(target.height);
-  for (const DrawBatch& b : run) {
-    for (const DrawVertex& v : b.vertices) {
-      Vector2 p = b.space == DrawSpace::World ? target.worldToPixels.MultiplyPoint(v.position)
-                                              : Vector2{v.position.x, th - v.position.y};
-      x0 = std::min(x0, p.x);
-      y0 = std::min(y0, p.y);
-      x1 = std::max(x1, p.x);
-      y1 = std::max(y1, p.y);
-    }
-  }
-  const int left = std::max(0, static_cast<int>(std::floor(x0)) - 1);
-  const int top = std::max(0, static_cast<int>(std::floor(y0)) - 1);
-  const int right = std::min(target.width, static_cast<int>(std::ceil(x1)) + 1);
-  const int bottom = std::min(target.height, static_cast<int>(std::ceil(y1)) + 1);
+  const SDL_Rect box = Bounds(run, target);
   out.opaque = false;
-  if (right <= left || bottom <= top) {
+  if (box.w <= 0 || box.h <= 0) {
     out.texture.reset();
     return true;
   }
-  const int w = right - left, h = bottom - top;
+  const int left = box.x, top = box.y, w = box.w, h = box.h;
   if (onCpu && submitter.RasteriseOnCpu(device, run, target.worldToPixels, target.height,
                                         {static_cast<float>(left), static_cast<float>(top)}, 0u, w, h, out.pixels)) {
     out.texture.reset();
@@ -168,6 +173,30 @@ bool LayerCache::Build(RenderDevice& device, BatchSubmitter& submitter, std::spa
   out.texture = texture;
   out.rect = {left, top, w, h};
   return true;
+}
+
+SDL_Rect LayerCache::Bounds(std::span<const DrawBatch> run, const Target& target) {
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  const float th = static_cast<float>(target.height);
+  for (const DrawBatch& b : run) {
+    for (const DrawVertex& v : b.vertices) {
+      Vector2 p = b.space == DrawSpace::World ? target.worldToPixels.MultiplyPoint(v.position)
+                                              : Vector2{v.position.x, th - v.position.y};
+      x0 = std::min(x0, p.x);
+      y0 = std::min(y0, p.y);
+      x1 = std::max(x1, p.x);
+      y1 = std::max(y1, p.y);
+    }
+  }
+  if (!(x1 >= x0 && y1 >= y0)) return {0, 0, 0, 0};
+  // Far-off points are clamped before they become ints.
+  const float lim = 1e8f;
+  const int left = std::max(0, static_cast<int>(std::floor(std::clamp(x0, -lim, lim))) - 1);
+  const int top = std::max(0, static_cast<int>(std::floor(std::clamp(y0, -lim, lim))) - 1);
+  const int right = std::min(target.width, static_cast<int>(std::ceil(std::clamp(x1, -lim, lim))) + 1);
+  const int bottom = std::min(target.height, static_cast<int>(std::ceil(std::clamp(y1, -lim, lim))) + 1);
+  if (right <= left || bottom <= top) return {0, 0, 0, 0};
+  return {left, top, right - left, bottom - top};
 }
 
 void LayerCache::FindSpans(Layer& layer) {
@@ -244,38 +273,44 @@ int LayerCache::Draw(RenderDevice& device, BatchSubmitter& submitter, std::span<
   uint32_t* backBuffer = nullptr;
   int backPitch = 0;
   const bool onCpu = submitter.softwareRasterEnabled() && device.BackBufferPixels(backBuffer, backPitch);
-  prints_.resize(batches.size());
-  for (size_t i = 0; i < batches.size(); ++i) prints_[i] = Fingerprint(batches[i]);
-  auto steady = [&](size_t i) {
-    return batches[i].blend == BlendMode::Alpha && state.lastBatches.count(prints_[i]) != 0;
+  seen_.resize(batches.size());
+  for (size_t i = 0; i < batches.size(); ++i) {
+    const uint64_t print = Fingerprint(batches[i]);
+    auto last = std::lower_bound(state.last.begin(), state.last.end(), Seen{print, 0});
+    const bool again = last != state.last.end() && last->print == print;
+    seen_[i] = {print, again ? std::min(last->frames, kSteadyFrames) + 1 : 1};
+  }
+  auto settled = [&](size_t i) {
+    return batches[i].blend == BlendMode::Alpha && seen_[i].frames > kSteadyFrames;
   };
   const uint64_t place = HashMatrix(target.worldToPixels, Mix(static_cast<uint64_t>(target.width), target.height));
 
-  std::unordered_map<uint64_t, int> runs;
   int calls = 0;
   bool cleared = false;
   size_t i = 0;
   while (i < batches.size()) {
     size_t j = i;
     int triangles = 0;
-    while (j < batches.size() && steady(j)) triangles += batches[j++].triangleCount();
-    if (j > i && triangles >= kMinTriangles) {
-      const bool opaque = i == 0 && target.clears;
+    while (j < batches.size() && settled(j)) triangles += batches[j++].triangleCount();
+    const std::span<const DrawBatch> run = batches.subspan(i, j - i);
+    const bool opaque = i == 0 && target.clears;
+    // Few triangles may still cover many pixels (a large picture quad).
+    if (j > i && (opaque || triangles >= kMinTriangles || [&] {
+          const SDL_Rect box = Bounds(run, target);
+          return box.w * box.h >= kMinPixels;
+        }())) {
       uint64_t key = Mix(place, opaque ? 0x0A9u + target.clearColor.R8() * 65536u + target.clearColor.G8() * 256u +
                                              target.clearColor.B8()
                                        : 0x7A5u);
-      for (size_t k = i; k < j; ++k) key = Mix(key, prints_[k]);
-      auto aged = state.runAges.find(key);
-      const int age = aged == state.runAges.end() ? 1 : aged->second + 1;
-      runs[key] = age;
+      for (size_t k = i; k < j; ++k) key = Mix(key, seen_[k].print);
       auto found = state.layers.find(key);
       // One layer is made per frame: a scene that settles all at once (its first
       // frames, a screen change) spreads the work over the next frames, drawing the
       // waiting runs directly meanwhile.
-      if (found == state.layers.end() && age >= kSteadyFrames && builtThisFrame_ < kBuildsPerFrame) {
+      if (found == state.layers.end() && builtThisFrame_ < kBuildsPerFrame) {
         ++builtThisFrame_;
         Layer layer;
-        if (Build(device, submitter, batches.subspan(i, j - i), target, opaque, onCpu, layer)) {
+        if (Build(device, submitter, run, target, opaque, onCpu, layer)) {
           found = state.layers.emplace(key, std::move(layer)).first;
           ++builds_;
         }
@@ -309,9 +344,9 @@ int LayerCache::Draw(RenderDevice& device, BatchSubmitter& submitter, std::span<
         continue;
       }
     }
-    // Not (yet) a layer: draw up to the next steady run.
+    // Not (yet) a layer: draw up to the next settled run.
     if (j == i) {
-      while (j < batches.size() && !steady(j)) ++j;
+      while (j < batches.size() && !settled(j)) ++j;
     }
     if (!cleared && target.clears) {
       clear();
@@ -321,9 +356,8 @@ int LayerCache::Draw(RenderDevice& device, BatchSubmitter& submitter, std::span<
     i = j;
   }
   if (!cleared && target.clears) clear();
-  state.lastBatches.clear();
-  state.lastBatches.insert(prints_.begin(), prints_.end());
-  state.runAges = std::move(runs);
+  state.last.assign(seen_.begin(), seen_.end());
+  std::sort(state.last.begin(), state.last.end());
   return calls;
 }
 

@@ -1,11 +1,13 @@
 // Retained layers: what a camera draws that did not change since the last frame is
 // drawn once into a texture and from then on blitted. After sorting, each batch of
 // the camera's list is fingerprinted by its content (vertices, indices, texture,
-// blend, space); a batch whose fingerprint was also drawn last frame is steady. A
-// run of steady batches in draw order whose fingerprints (and the camera's mapping
-// to the target) have held for kSteadyFrames frames becomes a layer: the run is drawn into a
-// texture of its bounding box and the texture is drawn in its place, so the order
-// of everything on screen stays as it was. The first run of a camera that clears
+// blend, space); a batch whose fingerprint was also drawn in each of the last
+// kSteadyFrames frames has settled. A run of settled batches in draw order becomes
+// a layer (for the camera's mapping to the target): the run is drawn into a texture
+// of its bounding box and the texture is drawn in its place, so the order of
+// everything on screen stays as it was. A neighbour that holds still for a frame or
+// two (a physics step skipped) has not settled, so it does not join the runs around
+// it and leave their layers unused. The first run of a camera that clears
 // to a colour is drawn over that colour into an opaque full-target texture that
 // also replaces the clear; later runs are kept as straight-alpha pictures. A change
 // anywhere in a run changes its fingerprint and the old layer goes at the end of
@@ -13,6 +15,13 @@
 // draw on the target (a software renderer's back buffer) layers are made by the
 // SoftwareRasteriser and kept as pixels that the CPU copies; elsewhere they are
 // textures.
+//
+// A run is worth a layer when drawing it costs more than copying it: when it has
+// many triangles or covers many pixels (one large picture quad between changing
+// batches is worth one); tiny runs are drawn directly.
+//
+// A batch's fingerprint takes its texture's pixels version, so a picture whose texels
+// change under the same quad (a texture filled anew every frame) is never steady.
 //
 // Nothing outside the renderer knows: renderers draw every frame as before, and the
 // RenderSystem decides per camera. Additive batches are never cached (adding does
@@ -26,7 +35,6 @@
 #include <memory>
 #include <span>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/math/color.h"
@@ -41,9 +49,12 @@ class Texture;
 
 class LayerCache {
  public:
-  /// Runs with fewer triangles are drawn directly: a layer would not be cheaper.
+  /// A run with this many triangles is worth a layer whatever its size.
   static constexpr int kMinTriangles = 8;
-  /// Frames a run must hold still before it becomes a layer: what changes every few
+  /// A run with fewer triangles is worth a layer when its bounding box on the target
+  /// covers this many pixels; smaller ones are drawn directly.
+  static constexpr int kMinPixels = 1024;
+  /// Frames a batch must hold still before it joins a layer: what changes every few
   /// frames (a countdown, a gliding list) is cheaper drawn than rebuilt.
   static constexpr int kSteadyFrames = 8;
   /// Layers made in one frame at most (between EndFrame calls).
@@ -95,20 +106,27 @@ class LayerCache {
     bool opaque = false;
     bool used = true;
   };
+  struct Seen {
+    uint64_t print;
+    int frames;  // frames in a row the batch has been drawn, this one included
+    bool operator<(const Seen& o) const { return print < o.print; }
+  };
   struct State {
-    std::unordered_set<uint64_t> lastBatches;
-    std::unordered_map<uint64_t, int> runAges;  // frames each run has been seen in a row
+    std::vector<Seen> last;  // last frame's batches, sorted by fingerprint
     std::unordered_map<uint64_t, Layer> layers;
     bool used = true;
   };
 
   bool Build(RenderDevice& device, BatchSubmitter& submitter, std::span<const DrawBatch> run, const Target& target,
              bool opaque, bool onCpu, Layer& out);
+  /// The run's bounding box on the target, one pixel wider for feathered rims and
+  /// clipped to the target (empty when nothing of it is on the target).
+  static SDL_Rect Bounds(std::span<const DrawBatch> run, const Target& target);
   static void FindSpans(Layer& layer);
   static void BlitOnCpu(RenderDevice& device, const Layer& layer, uint32_t* pixels, int pitch, const Target& target);
 
   std::unordered_map<uint64_t, State> states_;
-  std::vector<uint64_t> prints_;
+  std::vector<Seen> seen_;  // this frame's, in draw order
   bool enabled_ = true;
   int hits_ = 0, builds_ = 0;
   int builtThisFrame_ = 0;

@@ -177,6 +177,7 @@ void RenderSystem::RenderCameraInto(Camera& camera, RenderTexture& target) {
   std::shared_ptr<RenderTexture> lent(std::shared_ptr<RenderTexture>{}, &target);
   camera.SetTargetTexture(lent);
   device_->SetTarget(tex);
+  target.MarkDrawn();
   DrawCameraOnCurrentTarget(camera, target.width(), target.height());
   device_->SetTarget(nullptr);
   camera.SetTargetTexture(saved);

@@ -103,6 +103,7 @@ void RenderTexture::Resize(int width, int height) {
   Release();
   width_ = std::max(1, width);
   height_ = std::max(1, height);
+  PixelsChanged();
 }
 
 SDL_Texture* RenderTexture::Acquire(RenderDevice& device) {

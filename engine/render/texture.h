@@ -98,6 +98,9 @@ class RenderTexture final : public Texture {
   RenderTexture(int width, int height) : Texture(width, height) {}
   /// Changes the size; the contents are lost.
   void Resize(int width, int height);
+  /// Notes that a camera drew into the texture: what samples it changed with it
+  /// (pixelsVersion moves on, so a cached layer showing it is made again).
+  void MarkDrawn() { PixelsChanged(); }
   SDL_Texture* Acquire(RenderDevice& device) override;
   /// Reads the contents back as RGB through device (the device it was drawn on).
   bool ReadPixels(RenderDevice& device, Image& out);

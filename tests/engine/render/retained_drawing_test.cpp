@@ -3,6 +3,7 @@
 #include "engine/render/art_atlas.h"
 #include "engine/render/disc_renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
 #include "engine/render/vector_art.h"
 #include "engine/render/vector_drawing.h"
 #include "engine/scene/transform.h"
@@ -32,6 +33,21 @@ class RetainedDrawingTest : public RenderFixture {
     return worst;
   }
   /// Pixels with a channel more than steps apart.
+  /// A textured quad over rect (world units), the whole texture on it.
+  static void AddQuad(DrawList& out, const std::shared_ptr<Texture>& texture, const Rect& r) {
+    DrawBatch& b = out.QuadBatch(texture);
+    const int tl = b.AddVertex({r.x, r.y + r.height}, Color::White(), {0, 0});
+    b.AddVertex({r.x + r.width, r.y + r.height}, Color::White(), {1, 0});
+    b.AddVertex({r.x + r.width, r.y}, Color::White(), {1, 1});
+    b.AddVertex({r.x, r.y}, Color::White(), {0, 1});
+    b.AddTriangle(tl, tl + 1, tl + 2);
+    b.AddTriangle(tl, tl + 2, tl + 3);
+  }
+  static std::shared_ptr<Texture2D> Plain(Color c) {
+    auto t = std::make_shared<Texture2D>(8, 8);
+    t->Fill(c);
+    return t;
+  }
   static int PixelsApart(const Image& a, const Image& b, int steps) {
     int n = 0;
     for (int y = 0; y < a.height; ++y)
@@ -91,6 +107,97 @@ TEST_F(RetainedDrawingTest, StillDrawingIsBlittedFromLayersThatFollowEveryChange
   EXPECT_LE(ColorDistance(centre, cardColor), 2);
   EXPECT_EQ(rs().lastLayerHits(), 2);
   EXPECT_LE(rs().layers().layerCount(), 2) << "the old card's layer is gone";
+}
+
+TEST_F(RetainedDrawingTest, APictureQuadBetweenChangingDrawingIsALayerWhenLargeAndDrawnWhenTiny) {
+  // Two triangles each: what decides is the area they cover (10 pixels a unit).
+  struct Case {
+    float side;  // units
+    bool layer;
+  } cases[] = {{4.0f, true}, {0.4f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.side);
+    auto picture = Plain(Color::Hex(0x4FA9F7));
+    float x = -4.0f;
+    LambdaRenderer* drawers[] = {
+        AddDrawer([&x](DrawList& out, const Matrix2D& m) {
+          VectorArt::FillCircle(out, m, {x, 3.0f}, 0.8f, Color::Hex(0xF25F5C));
+        }),
+        AddDrawer([&](DrawList& out, const Matrix2D&) {
+          AddQuad(out, picture, {-c.side * 0.5f, -c.side * 0.5f, c.side, c.side});
+        }),
+        AddDrawer([&x](DrawList& out, const Matrix2D& m) {
+          VectorArt::FillCircle(out, m, {-x, -3.5f}, 0.8f, Color::Hex(0x5CCB5F));
+        })};
+    drawers[1]->SetSortingOrder(1);
+    drawers[2]->SetSortingOrder(2);
+    for (int frame = 0; frame <= LayerCache::kSteadyFrames; ++frame) {
+      x += 0.3f;
+      Frame();
+    }
+    EXPECT_EQ(rs().lastLayerBuilds(), c.layer ? 1 : 0);
+    for (int frame = 0; frame < 3; ++frame) {
+      x += 0.3f;
+      const Image img = Frame();
+      EXPECT_EQ(rs().lastLayerHits(), c.layer ? 1 : 0);
+      EXPECT_EQ(rs().lastLayerBuilds(), 0);
+      EXPECT_LE(ColorDistance(img.GetPixel(50, 50), Color::Hex(0x4FA9F7)), 2);
+    }
+    for (LambdaRenderer* d : drawers) scene.DestroyImmediate(&d->gameObject());
+  }
+}
+
+TEST_F(RetainedDrawingTest, ATextureFilledAnewUnderTheSameQuadIsShownAsItIsNow) {
+  // The quad's vertices never change, and it sits in a run with a large steady
+  // shape: only the texture's contents say that the run is not what it was.
+  auto picture = Plain(Color::Black());
+  AddDrawer([](DrawList& out, const Matrix2D& m) {
+    VectorArt::FillRoundedRect(out, m, {-4.5f, 1.0f, 9.0f, 3.0f}, 0.5f, Color::Hex(0xFFB23F));
+  });
+  AddDrawer([&](DrawList& out, const Matrix2D&) { AddQuad(out, picture, {-2.0f, -3.0f, 4.0f, 3.0f}); })
+      ->SetSortingOrder(1);
+  float x = -4.0f;
+  AddDrawer([&x](DrawList& out, const Matrix2D& m) { VectorArt::FillCircle(out, m, {x, -4.0f}, 0.5f, Color::Hex(0xF25F5C)); })
+      ->SetSortingOrder(2);
+  for (int frame = 0; frame < 2 * LayerCache::kSteadyFrames; ++frame) {
+    const Color now = frame % 2 == 0 ? Color::Hex(0x5CCB5F) : Color::Hex(0x4FA9F7);
+    picture->Fill(now);
+    x += 0.2f;
+    const Image img = Frame();
+    EXPECT_LE(ColorDistance(img.GetPixel(50, 65), now), 2) << "frame " << frame;
+  }
+  EXPECT_EQ(rs().lastLayerHits(), 1) << "the steady card is still a layer of its own";
+}
+
+TEST_F(RetainedDrawingTest, ANeighbourHoldingStillForAFrameLeavesTheLayersAroundIt) {
+  // A drop that rests on the odd frame (no physics step in it) between two steady
+  // shapes: the shapes stay layers and nothing is rebuilt.
+  AddDrawer([](DrawList& out, const Matrix2D& m) {
+    for (int i = 0; i < 5; ++i)
+      VectorArt::FillCircle(out, m, {-4.0f + 2.0f * static_cast<float>(i), 3.0f}, 0.9f, Color::Hex(0x4FA9F7));
+  });
+  float x = -4.0f;
+  AddDrawer([&x](DrawList& out, const Matrix2D& m) { VectorArt::FillCircle(out, m, {x, 0.0f}, 0.8f, Color::Hex(0xF25F5C)); })
+      ->SetSortingOrder(1);
+  AddDrawer([](DrawList& out, const Matrix2D& m) {
+    VectorArt::FillRoundedRect(out, m, {-2.0f, -3.5f, 4.0f, 2.0f}, 0.4f, Color::Hex(0xFFB23F));
+  })->SetSortingOrder(2);
+  int frame = 0;
+  auto step = [&] {
+    if (++frame % 4 != 0) x += 0.1f;
+    return Frame();
+  };
+  while (frame < LayerCache::kSteadyFrames + 4) step();
+  for (int n = 0; n < 12; ++n) {
+    const Image cached = step();
+    EXPECT_EQ(rs().lastLayerHits(), 2) << "frame " << frame;
+    EXPECT_EQ(rs().lastLayerBuilds(), 0) << "frame " << frame;
+    if (n == 11) {
+      rs().layers().SetEnabled(false);
+      EXPECT_LE(MaxDifference(cached, Frame()), 2);
+      rs().layers().SetEnabled(true);
+    }
+  }
 }
 
 TEST_F(RetainedDrawingTest, VectorSpritesBecomeOneQuadRasterisedOncePerScale) {
