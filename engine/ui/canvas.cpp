@@ -135,6 +135,7 @@ void Canvas::Draw(DrawList& out, const Camera& camera) {
   CanvasWalker::Walk(*this, true, [&](const Graphic& g, const CanvasWalker::Node& node) {
     UIDrawContext ctx = node.ctx;
     ctx.list = &out;
+    out.NextSequence();
     g.Draw(ctx);
   });
   out.SetSpace(previous);
