@@ -1,15 +1,16 @@
 #include "engine/net/http_client.h"
 
-#include <curl/curl.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/net/curl_api.h"
 
 namespace engine {
 
 struct HttpClient::Transfer {
+  const CurlApi* curl = nullptr;  // set with easy
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   HttpRequest request;
@@ -21,8 +22,8 @@ struct HttpClient::Transfer {
   std::string startError;
 
   ~Transfer() {
-    if (headers) curl_slist_free_all(headers);
-    if (easy) curl_easy_cleanup(easy);
+    if (headers) curl->slistFreeAll(headers);
+    if (easy) curl->easyCleanup(easy);
   }
 };
 
@@ -58,14 +59,22 @@ HttpClient& HttpClient::Instance() {
   return client;
 }
 
-HttpClient::HttpClient() {
-  curl_global_init(CURL_GLOBAL_DEFAULT);
-  multi_ = curl_multi_init();
-}
+// libcurl is opened with the first request, not here: the frame loop polls the
+// client every frame, also in runs that never use the network.
+HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() {
   CancelAll();
-  if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+  if (multi_) curl_->multiCleanup(static_cast<CURLM*>(multi_));
+}
+
+bool HttpClient::Open(std::string& error) {
+  if (multi_) return true;
+  if (!curl_) curl_ = CurlApi::Get(&error);
+  if (!curl_) return false;
+  multi_ = curl_->multiInit();
+  if (!multi_) error = "no multi handle";
+  return multi_ != nullptr;
 }
 
 std::shared_ptr<HttpOperation> HttpClient::Send(HttpRequest request, Completion onDone) {
@@ -75,40 +84,45 @@ std::shared_ptr<HttpOperation> HttpClient::Send(HttpRequest request, Completion 
   t->onDone = std::move(onDone);
   auto op = t->operation;
 
-  t->easy = curl_easy_init();
-  if (!t->easy || !multi_) {
-    t->startError = "could not create an HTTP request";
+  std::string why;
+  if (Open(why)) {
+    t->curl = curl_;
+    t->easy = curl_->easyInit();
+  }
+  if (!t->easy) {
+    t->startError = why.empty() ? "could not create an HTTP request" : "could not create an HTTP request: " + why;
     failedToStart_.push_back(std::move(t));
     return op;
   }
   CURL* e = t->easy;
-  curl_easy_setopt(e, CURLOPT_URL, t->request.url.c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
-  curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+  const auto setopt = curl_->easySetopt;
+  setopt(e, CURLOPT_URL, t->request.url.c_str());
+  setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  setopt(e, CURLOPT_MAXREDIRS, 5L);
+  setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  setopt(e, CURLOPT_NOSIGNAL, 1L);
+  setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+  setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody);
+  setopt(e, CURLOPT_WRITEDATA, t.get());
+  setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+  setopt(e, CURLOPT_PRIVATE, t.get());
   if (t->request.timeoutSeconds > 0.0)
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(t->request.timeoutSeconds * 1000.0));
+    setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(t->request.timeoutSeconds * 1000.0));
   if (t->request.connectTimeoutSeconds > 0.0)
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t->request.connectTimeoutSeconds * 1000.0));
+    setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t->request.connectTimeoutSeconds * 1000.0));
   if (t->request.method == HttpRequest::Method::Post) {
     const std::string type =
         t->request.contentType.empty() ? "application/x-www-form-urlencoded" : t->request.contentType;
-    t->headers = curl_slist_append(t->headers, ("Content-Type: " + type).c_str());
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
-    curl_easy_setopt(e, CURLOPT_POST, 1L);
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->request.body.data());
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->request.body.size()));
+    t->headers = curl_->slistAppend(t->headers, ("Content-Type: " + type).c_str());
+    setopt(e, CURLOPT_HTTPHEADER, t->headers);
+    setopt(e, CURLOPT_POST, 1L);
+    setopt(e, CURLOPT_POSTFIELDS, t->request.body.data());
+    setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->request.body.size()));
   }
-  if (curl_multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK) {
+  if (curl_->multiAddHandle(static_cast<CURLM*>(multi_), e) != CURLM_OK) {
     t->startError = "could not start the HTTP request";
     failedToStart_.push_back(std::move(t));
     return op;
@@ -126,22 +140,22 @@ void HttpClient::Poll() {
   if (!transfers_.empty()) {
     auto* multi = static_cast<CURLM*>(multi_);
     int running = 0;
-    curl_multi_perform(multi, &running);
+    curl_->multiPerform(multi, &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* msg = curl_->multiInfoRead(multi, &left)) {
       if (msg->msg != CURLMSG_DONE) continue;
       Transfer* raw = nullptr;
-      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
+      curl_->easyGetinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
       const CURLcode code = msg->data.result;
-      curl_multi_remove_handle(multi, msg->easy_handle);
+      curl_->multiRemoveHandle(multi, msg->easy_handle);
       auto it = std::find_if(transfers_.begin(), transfers_.end(), [raw](const auto& p) { return p.get() == raw; });
       if (it == transfers_.end()) continue;
       std::unique_ptr<Transfer> t = std::move(*it);
       transfers_.erase(it);
       if (code != CURLE_OK) {
         t->startError = t->tooLarge         ? fmt::format("response larger than {} bytes", kMaxBodyBytes)
-                        : t->errorBuffer[0] ? fmt::format("{}: {}", curl_easy_strerror(code), t->errorBuffer)
-                                            : curl_easy_strerror(code);
+                        : t->errorBuffer[0] ? fmt::format("{}: {}", curl_->easyStrerror(code), t->errorBuffer)
+                                            : curl_->easyStrerror(code);
         t->startError = t->startError.empty() ? "request failed" : t->startError;
       }
       finished.push_back(std::move(t));
@@ -153,7 +167,7 @@ void HttpClient::Poll() {
     if (!t->startError.empty()) {
       r.error = t->startError;
     } else {
-      curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &r.status);
+      curl_->easyGetinfo(t->easy, CURLINFO_RESPONSE_CODE, &r.status);
       r.body = std::move(t->body);
       if (r.status < 200 || r.status > 299) r.error = fmt::format("HTTP/1.1 {} error", r.status);
     }
@@ -164,7 +178,7 @@ void HttpClient::Poll() {
 size_t HttpClient::inFlight() const { return transfers_.size() + failedToStart_.size(); }
 
 void HttpClient::CancelAll() {
-  for (auto& t : transfers_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
+  for (auto& t : transfers_) curl_->multiRemoveHandle(static_cast<CURLM*>(multi_), t->easy);
   transfers_.clear();
   failedToStart_.clear();
 }

@@ -3,6 +3,9 @@
 // finished request completes there, on the main loop: its operation is marked done and
 // its callback runs. Any number of requests may be in flight.
 //
+// libcurl is opened on the first request (CurlApi); when it cannot be, every request
+// completes with an error that says why.
+//
 // Safety defaults: only http and https (also after redirects, at most 5), TLS peer and
 // host verification on, a whole-request and a connect timeout when the request gives
 // them, response bodies capped at kMaxBodyBytes. A connection failure, a timeout and a
@@ -17,6 +20,8 @@
 #include <vector>
 
 namespace engine {
+
+struct CurlApi;
 
 struct HttpRequest {
   enum class Method { Get, Post };
@@ -69,6 +74,9 @@ class HttpClient {
 
  private:
   HttpClient();
+  /// Opens libcurl and the multi handle on first use; false with why.
+  bool Open(std::string& error);
+  const CurlApi* curl_ = nullptr;
   void* multi_ = nullptr;
   std::vector<std::unique_ptr<Transfer>> transfers_;
   std::vector<std::unique_ptr<Transfer>> failedToStart_;

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <thread>
+
+#include "engine/net/curl_api.h"
 
 #ifdef CPPHTTPLIB_OPENSSL_SUPPORT
 #include <httplib.h>
@@ -35,6 +39,28 @@ TEST(HttpClient, RefusedConnectionsAndOtherSchemesCompleteWithAnError) {
     EXPECT_TRUE(op->response.body.empty()) << url;
     EXPECT_EQ(calls, 1) << url;
   }
+}
+
+bool MappedInProcess(const std::string& fragment) {
+  std::ifstream maps("/proc/self/maps");
+  std::stringstream all;
+  all << maps.rdbuf();
+  return all.str().find(fragment) != std::string::npos;
+}
+
+TEST(HttpClient, LibcurlIsLoadedByTheFirstRequestNotByPolling) {
+  if (CurlApi::Loaded()) GTEST_SKIP() << "an earlier test in this process sent a request";
+  EXPECT_FALSE(MappedInProcess("libcurl"));
+  HttpClient::Instance().Poll();  // what every frame does
+  EXPECT_FALSE(MappedInProcess("libcurl")) << "polling an idle client must not load the network stack";
+  HttpRequest r;
+  r.url = "http://127.0.0.1:9/";
+  auto op = HttpClient::Instance().Send(r);
+  EXPECT_TRUE(CurlApi::Loaded());
+  EXPECT_TRUE(MappedInProcess("libcurl"));
+  ASSERT_TRUE(PollUntilDone(op));
+  EXPECT_FALSE(op->response.ok());
+  EXPECT_EQ(op->response.error.find("could not create"), std::string::npos) << op->response.error;
 }
 
 TEST(HttpClient, FormBodiesEncodeEveryReservedByte) {

@@ -1,0 +1,79 @@
+#include "engine/net/curl_api.h"
+
+#include <mutex>
+
+#include "engine/core/log.h"
+#include "engine/core/shared_library.h"
+
+#ifndef BATHLINE_CURL_LIBRARY
+#define BATHLINE_CURL_LIBRARY "libcurl.so.4"
+#endif
+
+namespace engine {
+namespace {
+
+struct State {
+  std::once_flag once;
+  CurlApi api;
+  bool ok = false;
+  std::string error;
+};
+
+State& Shared() {
+  static State s;
+  return s;
+}
+
+template <class F>
+bool Find(const SharedLibrary& lib, const char* name, F*& out, std::string& error) {
+  out = lib.Symbol<F>(name);
+  if (!out && error.empty()) error = std::string(lib.name()) + " has no " + name;
+  return out != nullptr;
+}
+
+}  // namespace
+
+const CurlApi* CurlApi::Get(std::string* error) {
+  State& s = Shared();
+  std::call_once(s.once, [&s] {
+    // The build's own soname first; the GnuTLS flavour has the same interface.
+    auto lib = SharedLibrary::Open({BATHLINE_CURL_LIBRARY, "libcurl.so.4", "libcurl-gnutls.so.4"}, s.error);
+    if (!lib) {
+      Log::Error("HTTP unavailable: libcurl could not be loaded ({})", s.error);
+      return;
+    }
+    CurlApi& a = s.api;
+    std::string& e = s.error;
+    bool all = Find(*lib, "curl_global_init", a.globalInit, e);
+    all &= Find(*lib, "curl_multi_init", a.multiInit, e);
+    all &= Find(*lib, "curl_multi_cleanup", a.multiCleanup, e);
+    all &= Find(*lib, "curl_multi_add_handle", a.multiAddHandle, e);
+    all &= Find(*lib, "curl_multi_remove_handle", a.multiRemoveHandle, e);
+    all &= Find(*lib, "curl_multi_perform", a.multiPerform, e);
+    all &= Find(*lib, "curl_multi_info_read", a.multiInfoRead, e);
+    all &= Find(*lib, "curl_easy_init", a.easyInit, e);
+    all &= Find(*lib, "curl_easy_cleanup", a.easyCleanup, e);
+    all &= Find(*lib, "curl_easy_setopt", a.easySetopt, e);
+    all &= Find(*lib, "curl_easy_getinfo", a.easyGetinfo, e);
+    all &= Find(*lib, "curl_easy_strerror", a.easyStrerror, e);
+    all &= Find(*lib, "curl_slist_append", a.slistAppend, e);
+    all &= Find(*lib, "curl_slist_free_all", a.slistFreeAll, e);
+    if (!all) {
+      Log::Error("HTTP unavailable: {}", e);
+      return;
+    }
+    if (a.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      e = "libcurl failed to initialise";
+      Log::Error("HTTP unavailable: {}", e);
+      return;
+    }
+    a.library_ = std::move(lib);
+    s.ok = true;
+  });
+  if (error) *error = s.error;
+  return s.ok ? &s.api : nullptr;
+}
+
+bool CurlApi::Loaded() { return Shared().ok; }
+
+}  // namespace engine
