@@ -10,10 +10,31 @@
 
 namespace engine {
 
-AtlasPage::AtlasPage(int size) : Texture(size, size) {}
+AtlasPage::AtlasPage(int size, Packing packing) : Texture(size, size), packing_(packing) {}
+
+bool AtlasPage::PackByHeight(int w, int h, int& x, int& y) {
+  // The tightest open shelf that takes the cell, wasting at most an eighth of it in
+  // height; else a new shelf below the last.
+  Shelf* best = nullptr;
+  for (Shelf& s : shelves_) {
+    if (s.x + w + 1 > width_ || s.height < h || s.height - h > std::max(1, h / 8)) continue;
+    if (!best || s.height < best->height) best = &s;
+  }
+  if (!best) {
+    const int top = shelves_.empty() ? 0 : shelves_.back().y + shelves_.back().height + 1;
+    if (top + h + 1 > height_) return false;
+    shelves_.push_back({top, h, 0});
+    best = &shelves_.back();
+  }
+  x = best->x + 1;
+  y = best->y + 1;
+  best->x += w + 1;
+  return true;
+}
 
 bool AtlasPage::Pack(int w, int h, int& x, int& y) {
   if (w + 2 > width_ || h + 2 > height_) return false;
+  if (packing_ == Packing::ShelvesByHeight) return PackByHeight(w, h, x, y);
   if (shelfX_ + w + 1 > width_) {
     shelfX_ = 0;
     shelfY_ += shelfH_ + 1;

@@ -1,5 +1,7 @@
 // One page of a texture atlas: a square texture filled region by region (glyphs of
-// a font size, rasterised vector art). Regions are shelf-packed with a one-texel gap;
+// a typeface, rasterised vector art). Regions are shelf-packed with a one-texel gap,
+// either on one shelf after another or, for cells of many heights (the glyphs of
+// several sizes), on the open shelf whose height fits best;
 // their pixels wait in a queue until the page is next drawn, go to the SDL texture
 // with SDL_UpdateTexture and are dropped, so no CPU copy of the page is kept, except
 // on a software renderer, whose frames the CPU draws from the page's pixels. When
@@ -20,7 +22,11 @@ namespace engine {
 
 class AtlasPage final : public Texture {
  public:
-  explicit AtlasPage(int size);
+  enum class Packing {
+    OneShelf,          // a new shelf when the current one is full
+    ShelvesByHeight,   // every shelf stays open for cells of about its height
+  };
+  explicit AtlasPage(int size, Packing packing = Packing::OneShelf);
 
   /// Finds room for a w x h region; false when the page is full.
   bool Pack(int w, int h, int& x, int& y);
@@ -45,11 +51,17 @@ class AtlasPage final : public Texture {
     int x, y, w, h;
     std::vector<uint8_t> rgba;
   };
+  struct Shelf {
+    int y, height, x;  // top, height and used width
+  };
+  bool PackByHeight(int w, int h, int& x, int& y);
   void PutInMirror(const Pending& p);
   std::vector<Pending> pending_;
   std::vector<uint8_t> mirror_;  // software renderers only
   std::function<void(AtlasPage&)> repaint_;
-  int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+  Packing packing_;
+  int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;  // OneShelf
+  std::vector<Shelf> shelves_;                // ShelvesByHeight
   bool uploadedOnce_ = false;
 };
 

@@ -112,7 +112,9 @@ FontAtlas* Font::Atlas(int pixelSize, int outlinePixels) {
       return nullptr;
     }
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    face_ = FontAtlas::SharedFace{f, pixelSize, 0};
+    face_.font = f;
+    face_.pixelSize = pixelSize;
+    face_.outline = 0;
   }
   if (atlases_.size() >= kKeptAtlases) {
     for (auto it = atlases_.begin(); it != atlases_.end();) {

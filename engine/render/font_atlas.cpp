@@ -16,12 +16,10 @@ FontAtlas::FontAtlas(SharedFace* face, int pixelSize, int outlinePixels)
   lineSkip_ = TTF_FontLineSkip(font);
   ascent_ = TTF_FontAscent(font);
   height_ = TTF_FontHeight(font);
+  face_->pages.Join(*this);
 }
 
-FontAtlas::~FontAtlas() {
-  // Pages may outlive the atlas in a draw list; they must not call back into it.
-  for (auto& page : pages_) page->SetRepaint(nullptr);
-}
+FontAtlas::~FontAtlas() { face_->pages.Leave(*this); }
 
 TTF_Font* FontAtlas::Select(int outline) {
   // Both calls drop SDL_ttf's own glyph cache, which this atlas makes redundant.
@@ -48,22 +46,6 @@ int FontAtlas::Kerning(char32_t previous, char32_t current) {
   return k;
 }
 
-bool FontAtlas::Pack(int w, int h, int& page, int& x, int& y) {
-  if (w + 2 > kMaxPageSize || h + 2 > kMaxPageSize) return false;
-  if (pages_.empty() || !pages_.back()->Pack(w, h, x, y)) {
-    int size = pages_.empty() ? kFirstPageSize : std::min(kMaxPageSize, pages_.back()->width() * 2);
-    while (size < kMaxPageSize && (w + 2 > size || h + 2 > size)) size *= 2;
-    auto p = std::make_shared<AtlasPage>(size);
-    const int index = static_cast<int>(pages_.size());
-    p->SetRepaint([this, index](AtlasPage& self) { Repaint(self, index); });
-    pages_.push_back(std::move(p));
-    pageGlyphs_.emplace_back();
-    if (!pages_.back()->Pack(w, h, x, y)) return false;
-  }
-  page = static_cast<int>(pages_.size()) - 1;
-  return true;
-}
-
 bool FontAtlas::Coverage(char32_t cp, std::vector<uint8_t>& alpha, int& width, int& height) {
   TTF_Font* font = Select(outline_);
   if (cp == U' ' || cp == U'\t' || !TTF_GlyphIsProvided32(font, cp)) return false;
@@ -87,13 +69,13 @@ bool FontAtlas::Coverage(char32_t cp, std::vector<uint8_t>& alpha, int& width, i
   return true;
 }
 
-void FontAtlas::Repaint(AtlasPage& page, int index) {
+void FontAtlas::RepaintGlyph(AtlasPage& page, char32_t cp) {
+  auto it = glyphs_.find(cp);
+  if (it == glyphs_.end() || it->second.page < 0) return;
+  const GlyphInfo& g = it->second;
   std::vector<uint8_t> alpha;
-  for (char32_t cp : pageGlyphs_[static_cast<size_t>(index)]) {
-    const GlyphInfo& g = glyphs_[cp];
-    int w = 0, h = 0;
-    if (Coverage(cp, alpha, w, h) && w == g.width && h == g.height) page.PutCoverage(g.x, g.y, w, h, alpha.data(), w);
-  }
+  int w = 0, h = 0;
+  if (Coverage(cp, alpha, w, h) && w == g.width && h == g.height) page.PutCoverage(g.x, g.y, w, h, alpha.data(), w);
 }
 
 const GlyphInfo& FontAtlas::Glyph(char32_t cp) {
@@ -105,9 +87,10 @@ const GlyphInfo& FontAtlas::Glyph(char32_t cp) {
   int w = 0, h = 0;
   if (Coverage(cp, alpha, w, h)) {
     int page = 0, x = 0, y = 0;
-    if (Pack(w, h, page, x, y)) {
-      pages_[static_cast<size_t>(page)]->PutCoverage(x, y, w, h, alpha.data(), w);
-      pageGlyphs_[static_cast<size_t>(page)].push_back(cp);
+    // Packing may start the pages again, which empties glyphs_: nothing of it is
+    // held across this call.
+    if (face_->pages.Pack(*this, cp, w, h, page, x, y)) {
+      pages()[static_cast<size_t>(page)]->PutCoverage(x, y, w, h, alpha.data(), w);
       g.page = page;
       g.x = x;
       g.y = y;

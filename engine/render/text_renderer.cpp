@@ -159,6 +159,14 @@ TextLayout TextRenderer::Layout(std::span<const TextRun> runs, const TextStyle& 
                  (static_cast<float>(lines.size() - 1) * lineStep + static_cast<float>(fill->height())) * unitsPerPx};
   for (float w : widths) layout.lineWidths.push_back(w * unitsPerPx);
 
+  // Each quad names its page in the layout's own list, taken right after the glyph
+  // is asked for: the typeface's pages may start again while the layout is made.
+  auto pageIndex = [](std::vector<std::shared_ptr<AtlasPage>>& list, const std::shared_ptr<AtlasPage>& page) {
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i] == page) return static_cast<int>(i);
+    list.push_back(page);
+    return static_cast<int>(list.size()) - 1;
+  };
   auto emit = [&](FontAtlas* atlas, bool isOutline) {
     for (size_t li = 0; li < lines.size(); ++li) {
       const auto& line = lines[li];
@@ -171,7 +179,8 @@ TextLayout TextRenderer::Layout(std::span<const TextRun> runs, const TextStyle& 
         if (n > 0) x += static_cast<float>(fill->Kerning(items[line[n - 1]].cp, it.cp));
         const GlyphInfo& g = atlas->Glyph(it.cp);
         if (g.page >= 0) {
-          const float inv = 1.0f / static_cast<float>(atlas->pages()[static_cast<size_t>(g.page)]->width());
+          const std::shared_ptr<AtlasPage>& page = atlas->pages()[static_cast<size_t>(g.page)];
+          const float inv = 1.0f / static_cast<float>(page->width());
           TextLayout::Quad q;
           float x0 = x + static_cast<float>(g.offsetX);
           float y0 = top + static_cast<float>(-g.offsetY);
@@ -180,7 +189,7 @@ TextLayout TextRenderer::Layout(std::span<const TextRun> runs, const TextStyle& 
           q.uv0 = {static_cast<float>(g.x) * inv, static_cast<float>(g.y) * inv};
           q.uv1 = {static_cast<float>(g.x + g.width) * inv, static_cast<float>(g.y + g.height) * inv};
           q.color = isOutline ? style.outlineColor.WithAlpha(style.outlineColor.a * it.color.a) : it.color;
-          q.page = g.page;
+          q.page = pageIndex(isOutline ? layout.outlinePages : layout.fillPages, page);
           q.outline = isOutline;
           q.codepoint = it.cp;
           layout.quads.push_back(q);
@@ -191,8 +200,6 @@ TextLayout TextRenderer::Layout(std::span<const TextRun> runs, const TextStyle& 
   };
   if (outline) emit(outline, true);
   emit(fill, false);
-  layout.fillPages = fill->pages();
-  if (outline) layout.outlinePages = outline->pages();
   return layout;
 }
 

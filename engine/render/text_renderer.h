@@ -50,7 +50,7 @@ struct TextLayout {
     Vector2 min, max;  // output units, block top-left origin, y up
     Vector2 uv0, uv1;  // uv0 top-left texel corner, uv1 bottom-right
     Color color;
-    int page = 0;
+    int page = 0;  // in outlinePages or fillPages
     bool outline = false;
     char32_t codepoint = 0;
   };

@@ -13,9 +13,9 @@ namespace {
 
 using FontAtlasTest = RenderFixture;
 
-// Glyph pages start small and keep no CPU copy; a page drawn on a second device
+// Glyph pages keep no CPU copy; a page drawn on a second device
 // (the first one gone) is filled again, so the text looks the same.
-TEST_F(FontAtlasTest, PagesStartSmallKeepNoCopyAndRefillOnANewDevice) {
+TEST_F(FontAtlasTest, PagesKeepNoCopyAndRefillOnANewDevice) {
   auto font = Font::Default();
   ASSERT_NE(font, nullptr);
   auto addLabel = [](Scene& s) {
@@ -35,13 +35,50 @@ TEST_F(FontAtlasTest, PagesStartSmallKeepNoCopyAndRefillOnANewDevice) {
   }
   ASSERT_FALSE(font->Atlas(Font::SharedPixelSize(20), 0)->pages().empty());
   const auto& pages = font->Atlas(Font::SharedPixelSize(20), 0)->pages();
-  EXPECT_EQ(pages.front()->width(), FontAtlas::kFirstPageSize);
+  EXPECT_EQ(pages.front()->width(), GlyphPages::kPageSize);
   EXPECT_EQ(pages.front()->pendingBytes(), 0u) << "uploaded and dropped";
   Image second = Render();  // this scene's own device: the first is gone
   int inked = 0;
   for (size_t i = 0; i < first.pixels.size(); ++i) inked += first.pixels[i] > 128 ? 1 : 0;
   EXPECT_GT(inked, 100);
   EXPECT_EQ(first.pixels, second.pixels);
+}
+
+// Every size and outline of a typeface packs into the same pages; when they are
+// full they start again, and text drawn after looks as it did before.
+TEST_F(FontAtlasTest, SizesShareThePagesWhichStartAgainWhenFull) {
+  auto font = Font::Default();
+  ASSERT_NE(font, nullptr);
+  auto* text = scene.CreateGameObject("label")->AddComponent<TextMesh>();
+  text->text = "Bath 洗澡";
+  text->style.size = 2.0f;
+  text->style.outlineWidth = 0.2f;
+  const Image before = Render();
+  FontAtlas* small = font->Atlas(14, 0);
+  FontAtlas* outlined = font->Atlas(30, 3);
+  ASSERT_TRUE(small && outlined);
+  ASSERT_GE(small->Glyph(U'A').page, 0);
+  ASSERT_GE(outlined->Glyph(U'A').page, 0);
+  EXPECT_EQ(small->pages()[static_cast<size_t>(small->Glyph(U'A').page)],
+            outlined->pages()[static_cast<size_t>(outlined->Glyph(U'A').page)]);
+  const int restarts = small->glyphPages().restarts();
+  for (int px = 120; px <= 256 && small->glyphPages().restarts() == restarts; px += 8) {
+    FontAtlas* big = font->Atlas(px, 0);
+    ASSERT_NE(big, nullptr);
+    for (char32_t c = U'A'; c <= U'Z'; ++c) {
+      const GlyphInfo& g = big->Glyph(c);
+      ASSERT_GE(g.page, 0);
+      ASSERT_LT(g.page, static_cast<int>(big->pages().size()));
+    }
+    EXPECT_LE(static_cast<int>(big->pages().size()), GlyphPages::kMaxPages);
+  }
+  EXPECT_GT(small->glyphPages().restarts(), restarts) << "large glyphs of many sizes fill the pages";
+  EXPECT_LT(small->Glyph(U'A').page, static_cast<int>(small->pages().size()));
+  text->text = "Bath 洗澡 ";  // laid out again, from the new pages
+  Image after = Render();
+  text->text = "Bath 洗澡";
+  after = Render();
+  EXPECT_EQ(before.pixels, after.pixels);
 }
 
 TEST(FontTest, NearbySizesShareAnAtlasAndIdleOnesAreClosed) {
