@@ -74,7 +74,9 @@ size_t AtlasPage::pendingBytes() const {
 
 void AtlasPage::PutInMirror(const Pending& p) {
   if (mirror_.empty() || p.x < 0 || p.y < 0 || p.x + p.w > width_ || p.y + p.h > height_) return;
-  PixelsChanged();
+  // The pixels version stays: a region goes only where nothing was packed before (or
+  // comes back as it was, in a repaint), so what was drawn from the page still shows
+  // the same, and the layers and tinted copies made from it stay valid.
   for (int row = 0; row < p.h; ++row) {
     std::memcpy(&mirror_[(static_cast<size_t>(p.y + row) * static_cast<size_t>(width_) + static_cast<size_t>(p.x)) * 4],
                 &p.rgba[static_cast<size_t>(row) * static_cast<size_t>(p.w) * 4], static_cast<size_t>(p.w) * 4);

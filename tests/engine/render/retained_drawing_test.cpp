@@ -232,6 +232,38 @@ TEST_F(RetainedDrawingTest, VectorSpritesBecomeOneQuadRasterisedOncePerScale) {
   EXPECT_EQ(rs().art()->rasterised(), 2);
 }
 
+TEST_F(RetainedDrawingTest, NewArtPackedOntoAPageLeavesTheLayersDrawnFromIt) {
+  // A steady badge from the art atlas, a disc moving over it, and later a new piece
+  // of art rasterised onto the same page: the badge's layer stays as it was.
+  AddDrawer([](DrawList& out, const Matrix2D& m) {
+    VectorArt::FillRoundedRect(out, m, {-4.5f, 1.0f, 9.0f, 3.0f}, 0.5f, Color::Hex(0xFFB23F));
+  });
+  VectorDrawing badge;
+  badge.Circle({0, 0}, 2.0f, Color::Hex(0x5CCB5F), 0.08f);
+  scene.CreateGameObject("badge")->AddComponent<SpriteRenderer>()->SetSprite(Sprite::FromShape(badge));
+  float x = -4.0f;
+  AddDrawer([&x](DrawList& out, const Matrix2D& m) { VectorArt::FillCircle(out, m, {x, -4.0f}, 0.5f, Color::Hex(0xF25F5C)); })
+      ->SetSortingOrder(1);
+  for (int frame = 0; frame < 2 * LayerCache::kSteadyFrames; ++frame, x += 0.2f) Frame();
+  ASSERT_EQ(rs().lastLayerHits(), 1);
+  const int pages = rs().art()->pageCount();
+
+  VectorDrawing star;
+  star.Circle({0, 0}, 0.5f, Color::Hex(0xFFC53D), 0.05f);
+  GameObject* late = scene.CreateGameObject("star");
+  late->transform().SetPosition({3.0f, 3.0f, 0.0f});
+  auto* lateSprite = late->AddComponent<SpriteRenderer>();
+  lateSprite->SetSprite(Sprite::FromShape(star));
+  lateSprite->SetSortingOrder(2);
+  for (int frame = 0; frame < 3; ++frame, x += 0.2f) {
+    Frame();
+    EXPECT_EQ(rs().lastLayerHits(), 1) << "frame " << frame;
+    EXPECT_EQ(rs().lastLayerBuilds(), 0) << "frame " << frame;
+  }
+  EXPECT_EQ(rs().art()->rasterised(), 2);
+  EXPECT_EQ(rs().art()->pageCount(), pages) << "the star went onto the badge's page";
+}
+
 TEST_F(RetainedDrawingTest, DropsAreOneQuadEachOfOnePicture) {
   auto* drops = scene.CreateGameObject("drops")->AddComponent<DiscRenderer>();
   for (int i = 0; i < 50; ++i)
