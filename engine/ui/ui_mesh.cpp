@@ -87,6 +87,16 @@ void UIMesh::ClipToRegions(const std::vector<ConvexRegion>& regions) {
 }
 
 void UIMesh::ClipToRect(const Rect& rect) {
+  // Wholly inside (most items of a list) or wholly outside: nothing to cut, and the
+  // triangles keep their shared vertices.
+  if (indices.empty()) return;
+  const Rect b = Bounds();
+  if (b.x >= rect.x && b.y >= rect.y && b.x + b.width <= rect.x + rect.width && b.y + b.height <= rect.y + rect.height)
+    return;
+  if (b.x > rect.x + rect.width || b.y > rect.y + rect.height || b.x + b.width < rect.x || b.y + b.height < rect.y) {
+    Clear();
+    return;
+  }
   ConvexRegion region{{{1.0f, 0.0f}, rect.x},
                       {{-1.0f, 0.0f}, -(rect.x + rect.width)},
                       {{0.0f, 1.0f}, rect.y},
@@ -105,8 +115,10 @@ void UIMesh::Tint(Color c) {
 void UIMesh::AppendTo(DrawBatch& batch) const {
   const int base = static_cast<int>(batch.vertices.size());
   batch.vertices.insert(batch.vertices.end(), vertices.begin(), vertices.end());
-  batch.indices.reserve(batch.indices.size() + indices.size());
-  for (int i : indices) batch.indices.push_back(base + i);
+  const size_t at = batch.indices.size();
+  batch.indices.resize(at + indices.size());
+  int* out = batch.indices.data() + at;
+  for (size_t i = 0; i < indices.size(); ++i) out[i] = base + indices[i];
 }
 
 }  // namespace engine
