@@ -135,6 +135,8 @@ void Canvas::Draw(DrawList& out, const Camera& camera) {
   CanvasWalker::Walk(*this, true, [&](const Graphic& g, const CanvasWalker::Node& node) {
     UIDrawContext ctx = node.ctx;
     ctx.list = &out;
+    // A batch of its own per widget: one that changes leaves the batches of those
+    // that hold still as they were, so the retained layers keep them.
     out.NextSequence();
     g.Draw(ctx);
   });

@@ -28,6 +28,30 @@ void Graphic::Draw(const UIDrawContext& ctx) const {
 
 bool Graphic::HitTest(Vector2 localPoint) const { return rectTransform().rect().Contains(localPoint); }
 
+void Graphic::EmitCached(const UIMesh& local, const UIDrawContext& ctx, const std::shared_ptr<Texture>& texture,
+                         ScreenMesh& cache) {
+  if (local.indices.empty() || !ctx.list || ctx.tint.a <= 0.0f) return;
+  const Matrix2D& m = ctx.localToScreen;
+  const Matrix2D& c = cache.localToScreen;
+  const bool same = cache.valid && m.a == c.a && m.b == c.b && m.c == c.c && m.d == c.d && m.tx == c.tx &&
+                    m.ty == c.ty && ctx.tint == cache.tint && ctx.clipped == cache.clipped &&
+                    (!ctx.clipped || ctx.clip == cache.clip);
+  if (!same) {
+    cache.mesh.vertices = local.vertices;
+    cache.mesh.indices = local.indices;
+    cache.mesh.Transform(m);
+    if (ctx.tint != Color::White()) cache.mesh.Tint(ctx.tint);
+    if (ctx.clipped) cache.mesh.ClipToRect(ctx.clip);
+    cache.localToScreen = m;
+    cache.tint = ctx.tint;
+    cache.clipped = ctx.clipped;
+    cache.clip = ctx.clip;
+    cache.valid = true;
+  }
+  if (cache.mesh.indices.empty()) return;
+  cache.mesh.AppendTo(ctx.list->Batch(texture));
+}
+
 void Graphic::Emit(UIMesh& mesh, const UIDrawContext& ctx, const std::shared_ptr<Texture>& texture) {
   if (mesh.indices.empty() || !ctx.list || ctx.tint.a <= 0.0f) return;
   mesh.Transform(ctx.localToScreen);

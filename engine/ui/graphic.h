@@ -59,6 +59,21 @@ class Graphic : public Component, public IFadeTarget {
   /// Maps, tints, clips and appends mesh with texture to ctx.list.
   static void Emit(UIMesh& mesh, const UIDrawContext& ctx, const std::shared_ptr<Texture>& texture);
 
+  /// A widget's mesh as last appended, in screen pixels, with what it was mapped by.
+  struct ScreenMesh {
+    UIMesh mesh;
+    Matrix2D localToScreen{};
+    Color tint;
+    bool clipped = false;
+    Rect clip{};
+    bool valid = false;
+  };
+  /// Emit for a local mesh that did not change since it was last mapped into cache
+  /// (the caller clears cache.valid when it did): a widget that holds still appends
+  /// the same triangles again without mapping, tinting and clipping them anew.
+  static void EmitCached(const UIMesh& local, const UIDrawContext& ctx, const std::shared_ptr<Texture>& texture,
+                         ScreenMesh& cache);
+
  private:
   Color color_ = Color::White();
 };

@@ -7,8 +7,10 @@
 // its preferred size is the laid-out text's.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/text_renderer.h"
 #include "engine/ui/graphic.h"
@@ -56,6 +58,30 @@ class Text : public Graphic, public ILayoutElement {
   TextLayout LayoutWith(float pixelsPerUnit, float maxWidth) const;
   float MeasureDensity() const;
   std::string text_;
+
+  // Everything the drawn layout follows from (but layout modifiers, which are asked
+  // every frame): while it holds, the last meshes are drawn again.
+  struct LayoutInputs {
+    std::string text;
+    float fontSize = 0.0f;
+    Anchor alignment = Anchor::MiddleCenter;
+    bool richText = false, wrap = false;
+    float lineSpacing = 0.0f, outlineWidth = 0.0f;
+    Color outlineColor, color;
+    std::shared_ptr<Font> font;  // as resolved: the default font when none is set
+    Rect rect{};
+    float pixelsPerUnit = 0.0f;
+    bool operator==(const LayoutInputs&) const = default;
+  };
+  // One mesh per texture page, outlines first.
+  struct Piece {
+    UIMesh mesh;
+    std::shared_ptr<Texture> texture;
+    ScreenMesh shown;
+  };
+  mutable LayoutInputs laidOutFor_;
+  mutable int64_t laidOutAt_ = -1;  // frame; -1: never
+  mutable std::vector<Piece> pieces_;
 };
 
 }  // namespace engine

@@ -255,9 +255,16 @@ void UIImage::Draw(const UIDrawContext& ctx) const {
     for (const Vector2& c : corners) screen.Encapsulate(ctx.localToScreen.MultiplyPoint(c));
     if (!screen.Overlaps(ctx.clip)) return;
   }
-  UIMesh mesh;
-  BuildMesh(mesh, ctx.pixelsPerUnit, press);
-  Emit(mesh, ctx, nullptr);
+  MeshInputs inputs{rectTransform().rect(), color(), style, type, fillMethod, fillOrigin, fillClockwise,
+                    fillAmount_, ctx.pixelsPerUnit, press};
+  if (!built_ || !(inputs == builtFor_)) {
+    mesh_.Clear();
+    BuildMesh(mesh_, ctx.pixelsPerUnit, press);
+    builtFor_ = std::move(inputs);
+    built_ = true;
+    shown_.valid = false;
+  }
+  EmitCached(mesh_, ctx, nullptr, shown_);
 }
 
 }  // namespace engine

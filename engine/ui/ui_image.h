@@ -37,6 +37,7 @@ class UIImage : public Graphic {
     Color depthColor = Color::Clear();  // clear: the colour darkened
     float shade = 0.0f;                 // 0..1, top lighter and bottom darker by it
     std::vector<Vector2> points;        // Polygon, fractions of the rectangle, CCW
+    bool operator==(const Style&) const = default;
   };
 
   Style style;
@@ -60,6 +61,25 @@ class UIImage : public Graphic {
  private:
   void BuildMesh(UIMesh& mesh, float pixelsPerUnit, float pressOffset) const;
   float fillAmount_ = 1.0f;
+
+  // Everything BuildMesh reads: while it holds, the last mesh is drawn again.
+  struct MeshInputs {
+    Rect rect{};
+    Color color;
+    Style style;
+    Type type = Type::Simple;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    Origin fillOrigin = Origin::Left;
+    bool fillClockwise = true;
+    float fillAmount = 0.0f;
+    float pixelsPerUnit = 0.0f;
+    float press = 0.0f;
+    bool operator==(const MeshInputs&) const = default;
+  };
+  mutable MeshInputs builtFor_;
+  mutable bool built_ = false;
+  mutable UIMesh mesh_;
+  mutable ScreenMesh shown_;
 };
 
 }  // namespace engine

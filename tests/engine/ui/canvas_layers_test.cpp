@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 #include "engine/render/camera.h"
 #include "engine/render/layer_cache.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
 #include "ui_fixture.h"
 
@@ -18,11 +21,29 @@ class CanvasLayersTest : public UiFixture {
  protected:
   void SetUp() override {
     UiFixture::SetUp();
-    Camera* camera = scene.CreateGameObject("Camera")->AddComponent<Camera>();
+    camera = scene.CreateGameObject("Camera")->AddComponent<Camera>();
     camera->SetBackgroundColor(Color::Black());
     rs().UseHeadlessDevice(InterfaceScene::kScreenWidth, InterfaceScene::kScreenHeight);
   }
   RenderSystem& rs() { return RenderSystem::Of(scene); }
+  /// What the canvas appends for the camera (in screen pixels).
+  std::vector<DrawBatch> Batches() {
+    DrawList list;
+    rs().BuildDrawList(*camera, list);
+    return list.batches();
+  }
+  static bool Same(const std::vector<DrawBatch>& a, const std::vector<DrawBatch>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (a[i].texture != b[i].texture || a[i].indices != b[i].indices || a[i].vertices.size() != b[i].vertices.size())
+        return false;
+      for (size_t v = 0; v < a[i].vertices.size(); ++v) {
+        const DrawVertex &p = a[i].vertices[v], &q = b[i].vertices[v];
+        if (p.position != q.position || p.color != q.color || p.uv != q.uv) return false;
+      }
+    }
+    return true;
+  }
   Image Frame() {
     rs().OnRender();
     Image img;
@@ -37,6 +58,7 @@ class CanvasLayersTest : public UiFixture {
     img->style.outlineWidth = 4;
     return img;
   }
+  Camera* camera = nullptr;
   static int Distance(Color a, Color b) {
     return std::max({std::abs(a.R8() - b.R8()), std::abs(a.G8() - b.G8()), std::abs(a.B8() - b.B8())});
   }
@@ -85,6 +107,55 @@ TEST_F(CanvasLayersTest, SteadyWidgetsAroundAChangingOneAreServedFromLayers) {
   rs().SetSoftwareRasterEnabled(false);
   Frame();
   EXPECT_EQ(rs().lastDrawCalls(), 3);
+}
+
+TEST_F(CanvasLayersTest, AWidgetDrawsItsLastMeshAgainOnlyWhileNothingItReadsChanged) {
+  // Each change is made to a widget that has drawn before (and keeps its mesh), and
+  // to a new one made with the change: both must draw the same, and not as before.
+  struct Case {
+    const char* what;
+    std::function<void(GameObject&)> change;
+  };
+  auto image = [](GameObject& go) { return go.GetComponent<UIImage>(); };
+  auto text = [](GameObject& go) { return go.GetComponentInChildren<Text>(); };
+  const Case cases[] = {
+      {"colour", [&](GameObject& go) { image(go)->SetColor(Color::Hex(0x4FA9F7)); }},
+      {"fill", [&](GameObject& go) { image(go)->SetFillAmount(0.4f); }},
+      {"corner", [&](GameObject& go) { image(go)->style.cornerRadius = 10; }},
+      {"outline colour", [&](GameObject& go) { image(go)->style.outlineColor = Color::Hex(0xF25F5C); }},
+      {"size", [&](GameObject& go) { go.GetComponent<RectTransform>()->SetSizeDelta({500, 200}); }},
+      {"place", [&](GameObject& go) { go.GetComponent<RectTransform>()->SetAnchoredPosition({30, 40}); }},
+      {"group alpha", [&](GameObject& go) { go.AddComponent<CanvasGroup>()->SetAlpha(0.5f); }},
+      {"text", [&](GameObject& go) { text(go)->SetText("Level 8"); }},
+      {"font size", [&](GameObject& go) { text(go)->fontSize = 50; }},
+      {"text colour", [&](GameObject& go) { text(go)->SetColor(Color::Hex(0x5CCB5F)); }},
+      {"alignment", [&](GameObject& go) { text(go)->alignment = Text::Anchor::UpperLeft; }},
+      {"text outline", [&](GameObject& go) { text(go)->outlineWidth = 3; }},
+      {"wrap width", [&](GameObject& go) {
+         text(go)->gameObject().GetComponent<RectTransform>()->SetSizeDelta({90, 300});
+       }},
+  };
+  auto make = [&] {
+    UIImage* card = AddRounded("Card", &canvas->transform(), {0, 0}, {400, 300}, Color::White());
+    card->type = UIImage::Type::Filled;
+    auto* label = MakeWidget("Label", &card->transform(), {0, 0}, {300, 120})->AddComponent<Text>();
+    label->SetText("Level 7");
+    return &card->gameObject();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* drawn = make();
+    const std::vector<DrawBatch> before = Batches();
+    EXPECT_TRUE(Same(before, Batches())) << "the same twice";
+    c.change(*drawn);
+    const std::vector<DrawBatch> after = Batches();
+    EXPECT_FALSE(Same(before, after)) << "the change shows";
+    scene.DestroyImmediate(drawn);
+    GameObject* fresh = make();
+    c.change(*fresh);
+    EXPECT_TRUE(Same(after, Batches())) << "as a widget made with it draws";
+    scene.DestroyImmediate(fresh);
+  }
 }
 
 }  // namespace
