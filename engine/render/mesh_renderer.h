@@ -40,6 +40,8 @@ class MeshRenderer : public Renderer {
   void Draw(DrawList& out, const Camera& camera) override;
 
  private:
+  /// Whether the mesh is one textured quad of one colour, drawable as a quad batch.
+  bool IsPictureQuad() const;
   Mesh mesh_;
   std::shared_ptr<Texture> texture_;
   Color color_ = Color::White();

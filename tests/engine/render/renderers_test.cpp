@@ -250,6 +250,43 @@ TEST_F(RenderersTest, MeshDrawsItsTrianglesAndSkipsBadIndices) {
   EXPECT_EQ(ColorDistance(img.GetPixel(3, 50), Color::Black()), 0);
 }
 
+TEST_F(RenderersTest, APictureStretchedOverOneQuadIsDrawnFilteredAsAQuad) {
+  // A red and a blue texel stretched over the view, as the liquid surface is: as a
+  // quad the middle blends the two; any other mesh stays triangles of nearest texels.
+  auto picture = std::make_shared<Texture2D>(2, 1);
+  picture->SetPixel(0, 0, Color::Red());
+  picture->SetPixel(1, 0, Color::Blue());
+  auto* mr = scene.CreateGameObject("surface")->AddComponent<MeshRenderer>();
+  mr->transform().SetLocalScale({10, 10, 1});
+  mr->SetTexture(picture);
+  Mesh& mesh = mr->mesh();
+  mesh.vertices = {{-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}, {-0.5f, -0.5f}};
+  mesh.uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  mesh.triangles = {0, 1, 2, 0, 2, 3};
+  DrawList list;
+  mr->Draw(list, *camera);
+  ASSERT_EQ(list.batches().size(), 1u);
+  EXPECT_TRUE(list.batches()[0].quads);
+  auto& rs = RenderSystem::Of(scene);
+  rs.UseHeadlessDevice(100, 100);  // drawn by the CPU, as on a machine without a GPU
+  rs.OnRender();
+  Image img;
+  ASSERT_TRUE(rs.device()->ReadPixels(img));
+  const Color middle = img.GetPixel(50, 50);
+  EXPECT_GT(middle.r, 0.3f);
+  EXPECT_GT(middle.b, 0.3f);
+
+  mesh.triangles = {0, 2, 1, 0, 3, 2};  // the same square wound the other way
+  DrawList triangles;
+  mr->Draw(triangles, *camera);
+  EXPECT_FALSE(triangles.batches()[0].quads);
+  mesh.triangles = {0, 1, 2, 0, 2, 3};
+  mesh.colors = {Color::White(), Color::White(), Color::Red(), Color::Red()};
+  DrawList coloured;
+  mr->Draw(coloured, *camera);
+  EXPECT_FALSE(coloured.batches()[0].quads) << "vertex colours vary across a quad batch's one colour";
+}
+
 TEST(VectorDrawingTest, ReadsJsonAndNamesThePathOfAnError) {
   auto j = nlohmann::json::parse(R"({"shapes": [
       {"type": "circle", "center": [0, 1], "radius": 0.5, "fill": "#FFE3C2", "outline": "#5A3E36"},
