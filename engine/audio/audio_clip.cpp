@@ -1,13 +1,13 @@
 #include "engine/audio/audio_clip.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "engine/audio/audio_device.h"
+#include "engine/audio/mixer_api.h"
 #include "engine/audio/synth.h"
 #include "engine/core/log.h"
 
@@ -24,7 +24,8 @@ AudioClip::~AudioClip() {
 }
 
 void AudioClip::FreeChunk() {
-  if (chunk_ && AudioDevice::isOpen() && chunkGeneration_ == AudioDevice::generation()) Mix_FreeChunk(chunk_);
+  if (chunk_ && AudioDevice::isOpen() && chunkGeneration_ == AudioDevice::generation())
+    MixerApi::IfLoaded()->freeChunk(chunk_);
   chunk_ = nullptr;
   chunkGeneration_ = -1;
 }
@@ -33,9 +34,10 @@ Mix_Chunk* AudioClip::DirectChunk() const {
   // When the device plays 16-bit samples at the clip's rate, the mixer's buffer is
   // the clip's samples as 16-bit, repeated on each channel: written in one pass,
   // without the WAV file and the converted copies the mixer would make of it.
+  const MixerApi* mix = MixerApi::IfLoaded();
   int frequency = 0, channels = 0;
   Uint16 format = 0;
-  if (Mix_QuerySpec(&frequency, &format, &channels) == 0 || frequency != sampleRate_ || format != AUDIO_S16SYS ||
+  if (!mix || mix->querySpec(&frequency, &format, &channels) == 0 || frequency != sampleRate_ || format != AUDIO_S16SYS ||
       channels < 1 || samples_.empty())
     return nullptr;
   const size_t bytes = samples_.size() * static_cast<size_t>(channels) * sizeof(int16_t);
@@ -47,7 +49,7 @@ Mix_Chunk* AudioClip::DirectChunk() const {
     const auto s = static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
     for (int c = 0; c < channels; ++c) *out++ = s;
   }
-  Mix_Chunk* chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(pcm), static_cast<Uint32>(bytes));
+  Mix_Chunk* chunk = mix->quickLoadRaw(reinterpret_cast<Uint8*>(pcm), static_cast<Uint32>(bytes));
   if (!chunk) {
     SDL_free(pcm);
     return nullptr;
@@ -64,10 +66,11 @@ Mix_Chunk* AudioClip::chunk() {
     // Through an in-memory WAV, so the mixer converts rate and channels to the device's.
     const std::string wav = Synth::EncodeWav(samples_, sampleRate_);
     SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
-    chunk_ = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    const MixerApi* mix = MixerApi::IfLoaded();
+    chunk_ = rw && mix ? mix->loadWavRw(rw, 1) : nullptr;
   }
   if (!chunk_) {
-    Log::Warning("Audio: clip '{}' could not be prepared for the device ({})", name_, Mix_GetError());
+    Log::Warning("Audio: clip '{}' could not be prepared for the device ({})", name_, SDL_GetError());
     return nullptr;
   }
   chunkGeneration_ = AudioDevice::generation();

@@ -1,11 +1,12 @@
 #include "engine/audio/audio_device.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
+#include <string>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/mixer_api.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -13,18 +14,24 @@ namespace engine {
 bool AudioDevice::Open() {
   if (open_ || tried_) return open_;
   tried_ = true;
+  std::string why;
+  const MixerApi* mix = MixerApi::Get(&why);
+  if (!mix) {
+    Log::Warning("Audio: no mixer ({}); running muted", why);
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::Warning("Audio: no audio subsystem ({}); running muted", SDL_GetError());
     return false;
   }
-  if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, 1024) != 0) {
-    Log::Warning("Audio: no audio device ({}); running muted", Mix_GetError());
+  if (mix->openAudio(kFrequency, AUDIO_S16SYS, 2, 1024) != 0) {
+    Log::Warning("Audio: no audio device ({}); running muted", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   open_ = true;
   ++generation_;
-  reserved_.assign(static_cast<size_t>(Mix_AllocateChannels(32)), false);
+  reserved_.assign(static_cast<size_t>(mix->allocateChannels(32)), false);
   const char* driver = SDL_GetCurrentAudioDriver();
   Log::Info("Audio: device open ({} driver)", driver ? driver : "unknown");
   return true;
@@ -32,9 +39,10 @@ bool AudioDevice::Open() {
 
 void AudioDevice::Close() {
   if (open_) {
-    Mix_HaltChannel(-1);
+    const MixerApi* mix = MixerApi::IfLoaded();  // an open device loaded it
+    mix->haltChannel(-1);
     for (AudioClip* clip : clips_) clip->FreeChunk();
-    Mix_CloseAudio();
+    mix->closeAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   open_ = false;
@@ -47,7 +55,7 @@ int AudioDevice::AcquireChannel() {
   auto it = std::find(reserved_.begin(), reserved_.end(), false);
   if (it == reserved_.end()) {
     const size_t old = reserved_.size();
-    reserved_.resize(static_cast<size_t>(Mix_AllocateChannels(static_cast<int>(old * 2))), false);
+    reserved_.resize(static_cast<size_t>(MixerApi::IfLoaded()->allocateChannels(static_cast<int>(old * 2))), false);
     if (reserved_.size() <= old) return -1;
     it = reserved_.begin() + static_cast<long>(old);
   }
@@ -57,11 +65,11 @@ int AudioDevice::AcquireChannel() {
 
 void AudioDevice::ReleaseChannel(int channel) {
   if (!open_ || channel < 0 || channel >= static_cast<int>(reserved_.size())) return;
-  Mix_HaltChannel(channel);
+  MixerApi::IfLoaded()->haltChannel(channel);
   reserved_[static_cast<size_t>(channel)] = false;
 }
 
-int AudioDevice::PlayingChannels() { return open_ ? Mix_Playing(-1) : 0; }
+int AudioDevice::PlayingChannels() { return open_ ? MixerApi::IfLoaded()->playing(-1) : 0; }
 
 void AudioDevice::SetGroupVolume(AudioGroup group, float volume) {
   groupVolume_[static_cast<int>(group)] = std::clamp(volume, 0.0f, 1.0f);

@@ -1,12 +1,11 @@
 #include "engine/audio/audio_source.h"
 
-#include <SDL_mixer.h>
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "engine/audio/audio_system.h"
+#include "engine/audio/mixer_api.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
@@ -54,9 +53,10 @@ void AudioSource::StartVoice(Voice& voice) {
     voice.generation = AudioDevice::generation();
   }
   if (voice.channel < 0) return;
-  Mix_Volume(voice.channel, static_cast<int>(std::lround(effectiveVolume(voice.volumeScale) * MIX_MAX_VOLUME)));
-  Mix_PlayChannel(voice.channel, chunk, voice.loop ? -1 : 0);
-  if (paused_) Mix_Pause(voice.channel);
+  const MixerApi& mix = *MixerApi::IfLoaded();  // the open device loaded it
+  mix.volume(voice.channel, static_cast<int>(std::lround(effectiveVolume(voice.volumeScale) * MIX_MAX_VOLUME)));
+  mix.playChannelTimed(voice.channel, chunk, voice.loop ? -1 : 0, -1);
+  if (paused_) mix.pause(voice.channel);
 }
 
 void AudioSource::EndVoice(Voice& voice) {
@@ -68,7 +68,7 @@ void AudioSource::ApplyVolumes() {
   seenGroupRevision_ = AudioDevice::groupRevision();
   if (!AudioDevice::isOpen()) return;
   auto apply = [this](const Voice& v) {
-    if (Live(v)) Mix_Volume(v.channel, static_cast<int>(std::lround(effectiveVolume(v.volumeScale) * MIX_MAX_VOLUME)));
+    if (Live(v)) MixerApi::IfLoaded()->volume(v.channel, static_cast<int>(std::lround(effectiveVolume(v.volumeScale) * MIX_MAX_VOLUME)));
   };
   apply(main_);
   for (const Voice& v : oneShots_) apply(v);
@@ -78,9 +78,9 @@ void AudioSource::Play() {
   if (!clip_) return;
   paused_ = false;
   for (Voice& v : oneShots_) {
-    if (Live(v)) Mix_Resume(v.channel);
+    if (Live(v)) MixerApi::IfLoaded()->resume(v.channel);
   }
-  if (Live(main_)) Mix_HaltChannel(main_.channel);
+  if (Live(main_)) MixerApi::IfLoaded()->haltChannel(main_.channel);
   main_.clip = clip_;
   main_.loop = loop_;
   main_.volumeScale = 1.0f;
@@ -101,18 +101,18 @@ void AudioSource::Stop() {
 void AudioSource::Pause() {
   if (paused_) return;
   paused_ = true;
-  if (Live(main_)) Mix_Pause(main_.channel);
+  if (Live(main_)) MixerApi::IfLoaded()->pause(main_.channel);
   for (const Voice& v : oneShots_) {
-    if (Live(v)) Mix_Pause(v.channel);
+    if (Live(v)) MixerApi::IfLoaded()->pause(v.channel);
   }
 }
 
 void AudioSource::UnPause() {
   if (!paused_) return;
   paused_ = false;
-  if (Live(main_)) Mix_Resume(main_.channel);
+  if (Live(main_)) MixerApi::IfLoaded()->resume(main_.channel);
   for (const Voice& v : oneShots_) {
-    if (Live(v)) Mix_Resume(v.channel);
+    if (Live(v)) MixerApi::IfLoaded()->resume(v.channel);
   }
 }
 

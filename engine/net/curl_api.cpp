@@ -27,7 +27,7 @@ State& Shared() {
 template <class F>
 bool Find(const SharedLibrary& lib, const char* name, F*& out, std::string& error) {
   out = lib.Symbol<F>(name);
-  if (!out && error.empty()) error = std::string(lib.name()) + " has no " + name;
+  if (!out && error.empty()) error = lib.name() + " has no " + name;
   return out != nullptr;
 }
 

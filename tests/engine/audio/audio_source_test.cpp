@@ -14,6 +14,7 @@
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/audio/mixer_api.h"
 #include "engine/audio/synth.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -29,6 +30,20 @@ std::shared_ptr<AudioClip> Tone(const char* name, float seconds) {
       {"name", name}, {"duration", seconds}, {"voices", {{{"wave", "sine"}, {"freq", 440}, {"length", seconds}}}}};
   SynthClip c = Synth::Render(recipe);
   return std::make_shared<AudioClip>(c.name, "Sfx", c.sampleRate, std::move(c.samples));
+}
+
+// The mixer library is opened by the device, not at start: a run that never sounds
+// does without it.
+TEST(AudioDeviceTest, TheMixerIsOpenedWithTheDevice) {
+  if (AudioDevice::isOpen() || MixerApi::IfLoaded()) GTEST_SKIP() << "an earlier test in this process opened it";
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  EXPECT_EQ(MixerApi::IfLoaded(), nullptr);
+  ASSERT_TRUE(AudioDevice::Open());
+  const MixerApi* mix = MixerApi::IfLoaded();
+  ASSERT_NE(mix, nullptr);
+  EXPECT_EQ(mix, MixerApi::Get());
+  EXPECT_EQ(mix->playing(-1), 0);
+  AudioDevice::Close();
 }
 
 class AudioSourceTest : public engine::testing::EngineTest {
