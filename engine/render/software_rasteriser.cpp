@@ -473,21 +473,48 @@ int SoftwareRasteriser::StretchUpright(const Target& t, const uint8_t* texels, i
   const int y0 = std::max(t.clipY0, Ceil(std::clamp(top, -2.0f, 1e7f) - 0.5f));
   const int y1 = std::min(t.clipY1, Ceil(std::clamp(bottom, -2.0f, 1e7f) - 0.5f));
   if (x1 <= x0 || y1 <= y0) return 2;
-  // Which texels of each picture row show at all: a stretched picture that is
-  // mostly clear (a liquid over the view) costs its visible part.
-  rowFirst_.assign(static_cast<size_t>(sh), sw);
-  rowLast_.assign(static_cast<size_t>(sh), -1);
+  // The picture premultiplied once, in the target's byte order (a clear texel is 0),
+  // and the runs of visible texels of each row: a stretched picture that is mostly
+  // clear (a liquid over the view) costs its visible runs, and each texel is
+  // premultiplied once instead of at every pixel that mixes it.
+  premultiplied_.resize(static_cast<size_t>(sw) * static_cast<size_t>(sh));
+  runs_.clear();
+  rowRuns_.resize(static_cast<size_t>(sh) + 1);
   for (int r = 0; r < sh; ++r) {
-    const uint8_t* p = texels + (static_cast<size_t>(sy + r) * static_cast<size_t>(tw) + static_cast<size_t>(sx)) * 4 + 3;
-    int first = sw, last = -1;
-    for (int c = 0; c < sw; ++c)
-      if (p[static_cast<size_t>(c) * 4]) {
-        first = std::min(first, c);
-        last = c;
+    rowRuns_[static_cast<size_t>(r)] = static_cast<int>(runs_.size());
+    const uint8_t* p = texels + (static_cast<size_t>(sy + r) * static_cast<size_t>(tw) + static_cast<size_t>(sx)) * 4;
+    uint32_t* out = &premultiplied_[static_cast<size_t>(r) * static_cast<size_t>(sw)];
+    int c = 0, runStart = -1;
+    while (c < sw) {
+#if defined(__SSE2__)
+      if (runStart < 0 && c + 4 <= sw) {
+        // Four clear texels at once.
+        const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + static_cast<size_t>(c) * 4));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(q, 24), _mm_setzero_si128())) == 0xFFFF) {
+          std::fill(out + c, out + c + 4, 0u);
+          c += 4;
+          continue;
+        }
       }
-    rowFirst_[static_cast<size_t>(r)] = first;
-    rowLast_[static_cast<size_t>(r)] = last;
+#endif
+      uint32_t texel;
+      std::memcpy(&texel, p + static_cast<size_t>(c) * 4, 4);
+      if ((texel >> 24) == 0) {
+        out[c] = 0;
+        if (runStart >= 0) {
+          runs_.push_back({runStart, c});
+          runStart = -1;
+        }
+      } else {
+        const uint32_t m = PremultiplyTexel(texel);
+        out[c] = (m & 0xFF00FF00u) | ((m & 255u) << 16) | ((m >> 16) & 255u);
+        if (runStart < 0) runStart = c;
+      }
+      ++c;
+    }
+    if (runStart >= 0) runs_.push_back({runStart, sw});
   }
+  rowRuns_[static_cast<size_t>(sh)] = static_cast<int>(runs_.size());
   // Columns: the two texels each pixel mixes and the weight of the second.
   const float scaleU = static_cast<float>(sw) / (right - left), scaleV = static_cast<float>(sh) / (bottom - top);
   columns_.resize(static_cast<size_t>(x1 - x0));
@@ -502,36 +529,47 @@ int SoftwareRasteriser::StretchUpright(const Target& t, const uint8_t* texels, i
     const float v = std::clamp((static_cast<float>(y) + 0.5f - top) * scaleV, 0.5f, static_cast<float>(sh) - 0.5f) - 0.5f;
     const int iy = static_cast<int>(v), jy = std::min(iy + 1, sh - 1);
     const uint32_t wy = static_cast<uint32_t>((v - static_cast<float>(iy)) * 256.0f);
-    const int first = std::min(rowFirst_[static_cast<size_t>(iy)], rowFirst_[static_cast<size_t>(jy)]);
-    const int last = std::max(rowLast_[static_cast<size_t>(iy)], rowLast_[static_cast<size_t>(jy)]);
-    if (last < 0) continue;
-    // The pixels whose two columns reach the visible texels.
-    const int from = std::max(x0, Floor(std::clamp(left + static_cast<float>(first - 1) / scaleU - 1.0f, -2.0f, 1e7f)));
-    const int to = std::min(x1, Ceil(std::clamp(left + static_cast<float>(last + 2) / scaleU, -2.0f, 1e7f)) + 1);
-    const uint8_t* r0 = texels + (static_cast<size_t>(sy + iy) * static_cast<size_t>(tw) + static_cast<size_t>(sx)) * 4;
-    const uint8_t* r1 = texels + (static_cast<size_t>(sy + jy) * static_cast<size_t>(tw) + static_cast<size_t>(sx)) * 4;
+    const uint32_t* r0 = &premultiplied_[static_cast<size_t>(iy) * static_cast<size_t>(sw)];
+    const uint32_t* r1 = &premultiplied_[static_cast<size_t>(jy) * static_cast<size_t>(sw)];
     uint32_t* d = t.pixels + static_cast<size_t>(y) * static_cast<size_t>(t.pitch);
-    for (int x = from; x < to; ++x) {
-      const Column& col = columns_[static_cast<size_t>(x - x0)];
-      uint32_t t00, t10, t01, t11;
-      std::memcpy(&t00, r0 + static_cast<size_t>(col.first) * 4, 4);
-      std::memcpy(&t10, r0 + static_cast<size_t>(col.second) * 4, 4);
-      std::memcpy(&t01, r1 + static_cast<size_t>(col.first) * 4, 4);
-      std::memcpy(&t11, r1 + static_cast<size_t>(col.second) * 4, 4);
-      if (((t00 | t10 | t01 | t11) >> 24) == 0) continue;
-      // Mixed premultiplied: a clear texel's colour (often black) does not bleed in.
-      const uint32_t m = Lerp(Lerp(PremultiplyTexel(t00), PremultiplyTexel(t10), col.weight),
-                              Lerp(PremultiplyTexel(t01), PremultiplyTexel(t11), col.weight), wy);
-      const uint32_t a = m >> 24;
-      if (a == 0) continue;
-      uint32_t out;
-      if (white) {
-        out = (a << 24) | ((m & 255u) << 16) | (m & 0x0000FF00u) | ((m >> 16) & 255u);
-      } else {
-        out = (Div255(a * ta) << 24) | (Div255(Div255((m & 255u) * tr) * ta) << 16) |
-              (Div255(Div255(((m >> 8) & 255u) * tg) * ta) << 8) | Div255(Div255(((m >> 16) & 255u) * tb) * ta);
+    // The runs of both rows in column order; each reaches the pixels whose two
+    // columns touch it, and a pixel reached by two runs is drawn once.
+    int a = rowRuns_[static_cast<size_t>(iy)], aEnd = rowRuns_[static_cast<size_t>(iy) + 1];
+    int b = rowRuns_[static_cast<size_t>(jy)], bEnd = jy == iy ? b : rowRuns_[static_cast<size_t>(jy) + 1];
+    int done = x0;
+    while (a < aEnd || b < bEnd) {
+      const Run run = (b >= bEnd || (a < aEnd && runs_[static_cast<size_t>(a)].first <= runs_[static_cast<size_t>(b)].first))
+                          ? runs_[static_cast<size_t>(a++)]
+                          : runs_[static_cast<size_t>(b++)];
+      const int from = std::max(
+          done, std::max(x0, Floor(std::clamp(left + static_cast<float>(run.first - 1) / scaleU - 1.0f, -2.0f, 1e7f))));
+      const int to = std::min(x1, Ceil(std::clamp(left + static_cast<float>(run.last + 1) / scaleU, -2.0f, 1e7f)) + 1);
+      if (to <= from) continue;
+      done = to;
+      rowOut_.resize(static_cast<size_t>(to - from));
+      for (int x = from; x < to; ++x) {
+        const Column& col = columns_[static_cast<size_t>(x - x0)];
+        const uint32_t t00 = r0[col.first], t10 = r0[col.second], t01 = r1[col.first], t11 = r1[col.second];
+        uint32_t m;
+        if (t00 == t10 && t00 == t01 && t00 == t11) {
+          m = t00;  // a flat area (or a clear one): every mix gives the texel itself
+        } else {
+          // Mixed premultiplied: a clear texel's colour (often black) does not bleed in.
+          m = Lerp(Lerp(t00, t10, col.weight), Lerp(t01, t11, col.weight), wy);
+        }
+        uint32_t out = m;
+        if (!white && (m >> 24) != 0) {
+          const uint32_t al = m >> 24;
+          out = (Div255(al * ta) << 24) | (Div255(Div255(((m >> 16) & 255u) * tr) * ta) << 16) |
+                (Div255(Div255(((m >> 8) & 255u) * tg) * ta) << 8) | Div255(Div255((m & 255u) * tb) * ta);
+        }
+        rowOut_[static_cast<size_t>(x - from)] = out;
       }
-      Put(d[x], out, add);
+      if (add) {
+        for (int x = from; x < to; ++x) AddTo(d[x], rowOut_[static_cast<size_t>(x - from)]);
+      } else {
+        BlendRow(d + from, rowOut_.data(), to - from);
+      }
     }
   }
   return 2;

@@ -92,7 +92,13 @@ class SoftwareRasteriser {
   SpriteKey lastKey_;
   size_t spriteBytes_ = 0;
   uint64_t uses_ = 0;
-  std::vector<int> rowFirst_, rowLast_;
+  struct Run {
+    int first, last;  // picture columns first <= c < last hold visible texels
+  };
+  std::vector<uint32_t> premultiplied_;  // the stretched picture, premultiplied 0xAARRGGBB
+  std::vector<Run> runs_;                // of every row of it, row by row
+  std::vector<int> rowRuns_;             // where each row's runs start in runs_
+  std::vector<uint32_t> rowOut_;         // one run's pixels before they are blended
   std::vector<Column> columns_;
   std::vector<Vector2> points_;
   std::vector<uint32_t> colours_;  // the batch's vertex colours as 0xAARRGGBB bytes

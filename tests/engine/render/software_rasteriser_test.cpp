@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -240,6 +241,59 @@ TEST(SoftwareRasteriserTest, StretchedPicturesShowTheirVisibleTexelsWhereTheyMap
       if (std::fabs(texel - static_cast<float>(lit)) < 0.01f) {
         EXPECT_EQ(p, 0xFFFFFFFFu);
       }
+    }
+  }
+}
+
+// Runs of translucent texels that differ from row to row, stretched twice over:
+// every pixel is the filtered mix of its four texels blended once, whichever runs
+// of the two rows it mixes reach it (a pixel between two runs is drawn once).
+TEST(SoftwareRasteriserTest, StretchedRunsBlendEachPixelOnceAsTheFilterGivesIt) {
+  auto texture = std::make_shared<Texture2D>(8, 8);
+  const int lit[8][8] = {{1, 0, 0, 1, 1, 0, 0, 0}, {0, 0, 1, 0, 0, 0, 1, 1}, {0, 1, 1, 1, 1, 1, 1, 0},
+                         {0, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 1, 1}, {0, 0, 0, 1, 0, 0, 0, 0},
+                         {0, 1, 0, 0, 0, 0, 1, 0}, {1, 1, 1, 1, 1, 1, 1, 1}};
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      if (lit[y][x]) texture->SetPixel(x, y, Color(0.2f + 0.1f * x, 0.9f - 0.1f * y, 0.5f, 0.3f + 0.08f * (x + y)));
+  DrawBatch b;
+  b.space = DrawSpace::Screen;
+  b.texture = texture;
+  b.quads = true;
+  const Vector2 corners[4] = {{0, 0}, {16, 0}, {16, 16}, {0, 16}};
+  const Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int i = 0; i < 4; ++i) b.AddVertex({corners[i].x, 16.0f - corners[i].y}, Color::White(), uv[i]);
+  b.AddTriangle(0, 1, 2);
+  b.AddTriangle(0, 2, 3);
+  Canvas canvas;
+  canvas.Draw(b);
+
+  auto div255 = [](uint32_t v) { return (v + 128 + ((v + 128) >> 8)) >> 8; };
+  auto premultiplied = [&](int x, int y) {  // 0xAARRGGBB
+    const uint8_t* p = texture->pixels().data() + (y * 8 + x) * 4;
+    const uint32_t a = p[3];
+    if (a == 0) return 0u;
+    return (a << 24) | (div255(p[0] * a) << 16) | (div255(p[1] * a) << 8) | div255(p[2] * a);
+  };
+  auto lerp = [](uint32_t p, uint32_t q, uint32_t w) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+      out |= ((((p >> shift) & 255u) * (256u - w) + ((q >> shift) & 255u) * w) >> 8) << shift;
+    return out;
+  };
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const float u = std::clamp((x + 0.5f) * 0.5f, 0.5f, 7.5f) - 0.5f, v = std::clamp((y + 0.5f) * 0.5f, 0.5f, 7.5f) - 0.5f;
+      const int ix = static_cast<int>(u), iy = static_cast<int>(v);
+      const int jx = std::min(ix + 1, 7), jy = std::min(iy + 1, 7);
+      const uint32_t wx = static_cast<uint32_t>((u - ix) * 256.0f), wy = static_cast<uint32_t>((v - iy) * 256.0f);
+      const uint32_t m = lerp(lerp(premultiplied(ix, iy), premultiplied(jx, iy), wx),
+                              lerp(premultiplied(ix, jy), premultiplied(jx, jy), wx), wy);
+      const uint32_t ia = 255u - (m >> 24);
+      uint32_t expected = 0;
+      for (int shift = 0; shift < 32; shift += 8)
+        expected |= (((m >> shift) & 255u) + div255(((kGrey >> shift) & 255u) * ia)) << shift;
+      EXPECT_EQ(canvas.At(x, y), expected) << "pixel " << x << ", " << y;
     }
   }
 }
