@@ -33,6 +33,9 @@ void LiquidSurface::Resize(int w, int h) {
   blue_.assign(n, 0.0f);
   texture_ = std::make_shared<Texture2D>(w, h);
   texture_->SetSmooth(true);
+  std::fill(texture_->pixels().begin(), texture_->pixels().end(), uint8_t{0});
+  touchedFirst_.assign(static_cast<size_t>(h), w);
+  touchedLast_.assign(static_cast<size_t>(h), -1);
 }
 
 void LiquidSurface::Render(const std::vector<Blob>& blobs, Rect view, int targetWidth, int targetHeight) {
@@ -40,12 +43,27 @@ void LiquidSurface::Render(const std::vector<Blob>& blobs, Rect view, int target
   const int w = std::max(1, (targetWidth + ds - 1) / ds);
   const int h = std::max(1, (targetHeight + ds - 1) / ds);
   Resize(w, h);
-  std::fill(density_.begin(), density_.end(), 0.0f);
-  std::fill(weight_.begin(), weight_.end(), 0.0f);
-  std::fill(red_.begin(), red_.end(), 0.0f);
-  std::fill(green_.begin(), green_.end(), 0.0f);
-  std::fill(blue_.begin(), blue_.end(), 0.0f);
-  if (view.width <= 0.0f || view.height <= 0.0f) return;
+  // Only the cells the last frame's blobs reached hold anything: clear those, in the
+  // field and in the picture, and afterwards shade only the cells reached now, so a
+  // little water over a large view costs its own area.
+  std::vector<uint8_t>& px = texture_->pixels();
+  for (int y = 0; y < h; ++y) {
+    const int first = touchedFirst_[static_cast<size_t>(y)], last = touchedLast_[static_cast<size_t>(y)];
+    if (last < first) continue;
+    const size_t a = static_cast<size_t>(y * w + first), n = static_cast<size_t>(last - first + 1);
+    std::fill_n(density_.begin() + static_cast<std::ptrdiff_t>(a), n, 0.0f);
+    std::fill_n(weight_.begin() + static_cast<std::ptrdiff_t>(a), n, 0.0f);
+    std::fill_n(red_.begin() + static_cast<std::ptrdiff_t>(a), n, 0.0f);
+    std::fill_n(green_.begin() + static_cast<std::ptrdiff_t>(a), n, 0.0f);
+    std::fill_n(blue_.begin() + static_cast<std::ptrdiff_t>(a), n, 0.0f);
+    std::fill_n(px.begin() + static_cast<std::ptrdiff_t>(a * 4), n * 4, uint8_t{0});
+    touchedFirst_[static_cast<size_t>(y)] = w;
+    touchedLast_[static_cast<size_t>(y)] = -1;
+  }
+  if (view.width <= 0.0f || view.height <= 0.0f) {
+    texture_->MarkDirty();
+    return;
+  }
 
   // World to field cells; row 0 is the top of the view (texture order).
   const float sx = static_cast<float>(w) / view.width;
@@ -69,6 +87,8 @@ void LiquidSurface::Render(const std::vector<Blob>& blobs, Rect view, int target
       const float dy = static_cast<float>(y) + 0.5f - cy;
       const float qy = dy * dy * iry2;
       if (qy >= 1.0f) continue;
+      touchedFirst_[static_cast<size_t>(y)] = std::min(touchedFirst_[static_cast<size_t>(y)], x0);
+      touchedLast_[static_cast<size_t>(y)] = std::max(touchedLast_[static_cast<size_t>(y)], x1);
       size_t i = static_cast<size_t>(y * w + x0);
       for (int x = x0; x <= x1; ++x, ++i) {
         const float dx = static_cast<float>(x) + 0.5f - cx;
@@ -91,9 +111,14 @@ void LiquidSurface::Render(const std::vector<Blob>& blobs, Rect view, int target
   const float lo = s.threshold - s.softness, hi = s.threshold + s.softness;
   // Light from the upper left, in field space (y down).
   const float lx = -0.6f, ly = -0.8f;
-  std::vector<uint8_t>& px = texture_->pixels();
+  if (lo < 0.0f) {  // a threshold at or below 0 makes even empty cells liquid
+    std::fill(touchedFirst_.begin(), touchedFirst_.end(), 0);
+    std::fill(touchedLast_.begin(), touchedLast_.end(), w - 1);
+  }
   for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
+    // Elsewhere the density is 0, below the threshold: the picture stays clear.
+    const int last = touchedLast_[static_cast<size_t>(y)];
+    for (int x = touchedFirst_[static_cast<size_t>(y)]; x <= last; ++x) {
       const size_t i = static_cast<size_t>(y * w + x);
       uint8_t* out = &px[i * 4];
       const float d = density_[i];

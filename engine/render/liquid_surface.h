@@ -57,6 +57,7 @@ class LiquidSurface {
   std::shared_ptr<Texture2D> texture_;
   int w_ = 0, h_ = 0;
   std::vector<float> density_, weight_, red_, green_, blue_;
+  std::vector<int> touchedFirst_, touchedLast_;  // per row: the cells blobs reached, first..last
 };
 
 }  // namespace engine
