@@ -248,6 +248,7 @@ void TurnedQuad(const Target& t, const Vector2 (&q)[4], const Region& r, uint32_
   // Filtering samples between texel centres: the coordinate less half a texel.
   const float half = kSmooth ? 0.5f : 0.0f;
   const size_t stride = static_cast<size_t>(r.stride) * 4;
+  uint32_t lastTexel = 0, lastShade = 0;  // a clear texel shades to clear
   for (const auto& tri : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
     const Vector2 a = q[tri[0]], b = q[tri[1]], c = q[tri[2]];
     const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
@@ -273,12 +274,20 @@ void TurnedQuad(const Target& t, const Vector2 (&q)[4], const Region& r, uint32_
           std::memcpy(&t01, p + below, 4);
           std::memcpy(&t11, p + below + right, 4);
           if (((t00 | t10 | t01 | t11) >> 24) == 0) continue;
-          const uint32_t wx = static_cast<uint32_t>(cu >> 8) & 255u, wy = static_cast<uint32_t>(cv >> 8) & 255u;
-          texel = Lerp(Lerp(t00, t10, wx), Lerp(t01, t11, wx), wy);
+          if (t00 == t10 && t00 == t01 && t00 == t11) {
+            texel = t00;  // inside a flat area: the mix of four equal texels is that texel
+          } else {
+            const uint32_t wx = static_cast<uint32_t>(cu >> 8) & 255u, wy = static_cast<uint32_t>(cv >> 8) & 255u;
+            texel = Lerp(Lerp(t00, t10, wx), Lerp(t01, t11, wx), wy);
+          }
         } else {
           std::memcpy(&texel, p, 4);
         }
-        const uint32_t s = white ? ShadeWhite(texel) : Shade(texel, tr, tg, tb, ta);
+        if (texel != lastTexel) {  // runs of one colour are shaded once
+          lastTexel = texel;
+          lastShade = white ? ShadeWhite(texel) : Shade(texel, tr, tg, tb, ta);
+        }
+        const uint32_t s = lastShade;
         if constexpr (kAdd) {
           AddTo(d[x], s);
         } else {
@@ -299,6 +308,21 @@ struct Rgba {
   float r, g, b, a;
 };
 Rgba Bytes(uint32_t argb) { return {Channel(argb, 16), Channel(argb, 8), Channel(argb, 0), Channel(argb, 24)}; }
+
+// count premultiplied pixels over the target's, four at a time as Over blends each.
+inline void BlendSpan(uint32_t* dst, const uint32_t* src, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 4 <= count; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero)) == 0xFFFF) continue;  // all clear
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Over4(d, s));
+  }
+#endif
+  for (; i < count; ++i) Over(dst[i], src[i]);
+}
 
 // One premultiplied colour over count target pixels, as Over blends each.
 inline void BlendSolid(uint32_t* d, uint32_t s, int count) {
@@ -370,19 +394,7 @@ inline void GradientSpan(uint32_t* d, int x0, int x1, int64_t r, int64_t g, int6
 
 }  // namespace
 
-void SoftwareRasteriser::BlendRow(uint32_t* dst, const uint32_t* src, int count) {
-  int i = 0;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  for (; i + 4 <= count; i += 4) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero)) == 0xFFFF) continue;  // all clear
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Over4(d, s));
-  }
-#endif
-  for (; i < count; ++i) Over(dst[i], src[i]);
-}
+void SoftwareRasteriser::BlendRow(uint32_t* dst, const uint32_t* src, int count) { BlendSpan(dst, src, count); }
 
 bool SoftwareRasteriser::CanDraw(const DrawBatch& batch) { return !batch.texture || batch.texture->cpuPixels(); }
 
@@ -416,49 +428,53 @@ void SoftwareRasteriser::TrimSprites() {
 
 const SoftwareRasteriser::Sprite* SoftwareRasteriser::TintedSprite(const uint8_t* rgba, int textureWidth,
                                                                    const SpriteKey& key) {
-  Sprite* s = lastSprite_;
-  if (!s || !(key == lastKey_)) {
-    auto [it, made] = sprites_.try_emplace(key);
-    s = &it->second;
-    s->lastUse = ++uses_;
-    lastSprite_ = s;
-    lastKey_ = key;
-    if (made) {
-      if (sprites_.size() > kMaxSprites) {
-        TrimSprites();
-        lastSprite_ = s;  // just used: kept
-      }
+  if (lastSprite_ && key == lastKey_) {
+    lastSprite_->lastUse = ++uses_;
+    return lastSprite_;
+  }
+  auto found = sprites_.find(key);
+  if (found == sprites_.end()) {
+    // A key met once (a picture shown once, the tint of one fading instance) only
+    // leaves its hash in a slot; meeting it again makes the sprite.
+    const uint64_t hash = SpriteKeyHash{}(key);
+    uint64_t& slot = seen_[hash % seen_.size()];
+    if (slot != hash) {
+      slot = hash;
       return nullptr;
     }
-  }
-  s->lastUse = ++uses_;
-  if (!s->pixels.empty()) return s;
-  const int w = key.w, h = key.h;
-  const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * sizeof(uint32_t);
-  if (bytes > kSpriteBudgetBytes / 4 || w > 0xFFFF) return nullptr;  // a picture this large is shaded as copied
-  s->pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-  s->spans.assign(static_cast<size_t>(h) * 2, 0);
-  const uint32_t tint = key.tint;
-  const uint32_t tr = (tint >> 16) & 255u, tg = (tint >> 8) & 255u, tb = tint & 255u, ta = tint >> 24;
-  for (int row = 0; row < h; ++row) {
-    uint32_t* out = &s->pixels[static_cast<size_t>(row) * static_cast<size_t>(w)];
-    int first = w, last = 0;
-    for (int col = 0; col < w; ++col) {
-      const int from = key.mirrored ? key.x + w - 1 - col : key.x + col;
-      out[col] = Shade(Texel(rgba, textureWidth, from, key.y + row), tr, tg, tb, ta);
-      if (out[col] >> 24) {
-        first = std::min(first, col);
-        last = col + 1;
+    const int w = key.w, h = key.h;
+    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * sizeof(uint32_t);
+    if (bytes > kSpriteBudgetBytes / 4 || w > 0xFFFF) return nullptr;  // a picture this large is shaded as copied
+    found = sprites_.try_emplace(key).first;
+    Sprite& made = found->second;
+    // Rows padded with three clear texels, so a visible run blends in whole fours.
+    const size_t pitch = static_cast<size_t>(w) + 3;
+    made.pixels.assign(pitch * static_cast<size_t>(h), 0u);
+    made.spans.assign(static_cast<size_t>(h) * 2, 0);
+    const uint32_t tint = key.tint;
+    const uint32_t tr = (tint >> 16) & 255u, tg = (tint >> 8) & 255u, tb = tint & 255u, ta = tint >> 24;
+    for (int row = 0; row < h; ++row) {
+      uint32_t* out = &made.pixels[static_cast<size_t>(row) * pitch];
+      int first = w, last = 0;
+      for (int col = 0; col < w; ++col) {
+        const int from = key.mirrored ? key.x + w - 1 - col : key.x + col;
+        out[col] = Shade(Texel(rgba, textureWidth, from, key.y + row), tr, tg, tb, ta);
+        if (out[col] >> 24) {
+          first = std::min(first, col);
+          last = col + 1;
+        }
       }
+      made.spans[static_cast<size_t>(row) * 2] = static_cast<uint16_t>(first);
+      made.spans[static_cast<size_t>(row) * 2 + 1] = static_cast<uint16_t>(last);
     }
-    s->spans[static_cast<size_t>(row) * 2] = static_cast<uint16_t>(first);
-    s->spans[static_cast<size_t>(row) * 2 + 1] = static_cast<uint16_t>(last);
+    spriteBytes_ += made.pixels.size() * sizeof(uint32_t) + made.spans.size() * sizeof(uint16_t);
+    made.lastUse = ++uses_;
+    if (spriteBytes_ > kSpriteBudgetBytes || sprites_.size() > kMaxSprites) TrimSprites();  // keeps this one
   }
-  spriteBytes_ += bytes + s->spans.size() * sizeof(uint16_t);
-  if (spriteBytes_ > kSpriteBudgetBytes) {
-    TrimSprites();
-    lastSprite_ = s;
-  }
+  Sprite* s = &found->second;
+  s->lastUse = ++uses_;
+  lastSprite_ = s;
+  lastKey_ = key;
   return s;
 }
 
@@ -637,13 +653,14 @@ int SoftwareRasteriser::DrawQuads(const Target& t, const DrawBatch& batch) {
         const size_t r = static_cast<size_t>(y - dy);
         const int from = std::max(x0, dx + s.spans[r * 2]), to = std::min(x1, dx + s.spans[r * 2 + 1]);
         if (to <= from) continue;
-        const uint32_t* src = &s.pixels[r * static_cast<size_t>(sw) + static_cast<size_t>(from - dx)];
+        const uint32_t* src = &s.pixels[r * (static_cast<size_t>(sw) + 3) + static_cast<size_t>(from - dx)];
         uint32_t* d = row(y) + from;
-        const int n = to - from;
         if (add) {
-          for (int k = 0; k < n; ++k) AddTo(d[k], src[k]);
+          for (int k = 0; k < to - from; ++k) AddTo(d[k], src[k]);
         } else {
-          BlendRow(d, src, n);
+          // Whole fours where the clip allows: the padding is clear and leaves the
+          // target as it was.
+          BlendSpan(d, src, std::min(x1, from + ((to - from + 3) & ~3)) - from);
         }
       }
       continue;

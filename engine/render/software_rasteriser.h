@@ -16,6 +16,7 @@
 // surface and of X11 window surfaces). Used by BatchSubmitter; one thread.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <unordered_map>
@@ -66,11 +67,12 @@ class SoftwareRasteriser {
   };
   struct Sprite {
     uint64_t lastUse = 0;
-    std::vector<uint32_t> pixels;   // empty until the key is met a second time
-    std::vector<uint16_t> spans;    // per row: the visible texels are first <= x < last
+    std::vector<uint32_t> pixels;  // rows of w + 3 texels, clear after the w
+    std::vector<uint16_t> spans;   // per row: the visible texels are first <= x < last
   };
   /// The region tinted: made the second time it is copied; null the first time (a
-  /// picture shown once, tints that change per instance: shaded as copied).
+  /// picture shown once, tints that change per instance: shaded as copied) and for
+  /// a picture too large to keep.
   const Sprite* TintedSprite(const uint8_t* rgba, int textureWidth, const SpriteKey& key);
   /// Drops the least recently used sprites once they hold more than the budget.
   void TrimSprites();
@@ -90,6 +92,7 @@ class SoftwareRasteriser {
   std::unordered_map<SpriteKey, Sprite, SpriteKeyHash> sprites_;
   Sprite* lastSprite_ = nullptr;  // the one the last copy used (a batch of drops uses one)
   SpriteKey lastKey_;
+  std::array<uint64_t, 256> seen_{};  // hashes of keys met once, by hash
   size_t spriteBytes_ = 0;
   uint64_t uses_ = 0;
   struct Run {
