@@ -65,10 +65,11 @@ inline void Put(uint32_t& d, uint32_t s, bool add) {
 }
 
 #if defined(__SSE2__)
-// Div255(lane * w) in each 16-bit lane, exactly as Div255.
+// Div255(lane * w) in each 16-bit lane: with t = lane * w + 128 (at most 65153),
+// (t + (t >> 8)) >> 8 is exactly the high half of t * 257.
 inline __m128i Scale16(__m128i lanes, __m128i w) {
   const __m128i t = _mm_add_epi16(_mm_mullo_epi16(lanes, w), _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
 }
 
 // Four premultiplied pixels s over four target pixels d, each exactly as Over
@@ -190,6 +191,28 @@ void Fill(const Target& t, Vector2 a, Vector2 b, Vector2 c, Span&& span) {
     }
   }
   const double clipLeft = static_cast<double>(t.clipX0), clipRight = static_cast<double>(t.clipX1);
+#if defined(__SSE2__)
+  // Both bounds of a row at once: the right one negated, so that one max takes the
+  // left bound and (as -min(-x)) the right; each step is the scalar one's below,
+  // rounding included.
+  const __m128d m0 = _mm_setr_pd(leftM[0], -rightM[0]), k0 = _mm_setr_pd(leftK[0], -rightK[0]);
+  const __m128d m1 = _mm_setr_pd(leftM[1], -rightM[1]), k1 = _mm_setr_pd(leftK[1], -rightK[1]);
+  const __m128d never = _mm_set1_pd(-1e9), sign = _mm_setr_pd(1.0, -1.0), half = _mm_set1_pd(0.5);
+  const __m128d lo = _mm_set1_pd(clipLeft), hi = _mm_set1_pd(clipRight);
+  for (int y = y0; y <= y1; ++y) {
+    const __m128d yc = _mm_set1_pd(static_cast<double>(y) + 0.5);
+    const __m128d e0 = _mm_add_pd(_mm_mul_pd(m0, yc), k0), e1 = _mm_add_pd(_mm_mul_pd(m1, yc), k1);
+    // std::max(a, b) is _mm_max_pd(b, a), ties and all.
+    const __m128d bounds = _mm_max_pd(e1, _mm_max_pd(e0, never));
+    const __m128d v = _mm_min_pd(_mm_max_pd(_mm_sub_pd(_mm_mul_pd(bounds, sign), half), lo), hi);
+    // Ceil: the truncation, plus one where it lies below.
+    const __m128i whole = _mm_cvttpd_epi32(v);
+    const __m128i below = _mm_castpd_si128(_mm_cmplt_pd(_mm_cvtepi32_pd(whole), v));
+    const __m128i x = _mm_sub_epi32(whole, _mm_shuffle_epi32(below, _MM_SHUFFLE(3, 3, 2, 0)));
+    const int x0 = _mm_cvtsi128_si32(x), x1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(x, _MM_SHUFFLE(1, 1, 1, 1)));
+    if (x1 > x0) span(y, x0, x1);
+  }
+#else
   for (int y = y0; y <= y1; ++y) {
     const double yc = static_cast<double>(y) + 0.5;
     const double left = std::max(std::max(-1e9, leftM[0] * yc + leftK[0]), leftM[1] * yc + leftK[1]);
@@ -200,6 +223,7 @@ void Fill(const Target& t, Vector2 a, Vector2 b, Vector2 c, Span&& span) {
     const int x1 = Ceil(std::clamp(right - 0.5, clipLeft, clipRight));
     if (x1 > x0) span(y, x0, x1);
   }
+#endif
 }
 
 // A straight RGBA texel word premultiplied into 0xAARRGGBB: Shade under a white tint.
