@@ -244,7 +244,6 @@ inline int RoundToInt(float v) {
 
 constexpr float kTanHalfDegree = 0.00872686779f;
 constexpr size_t kMaxSprites = 4096;
-constexpr size_t kSpriteBudgetBytes = size_t{2} << 20;
 
 // A picture region of a texture's straight RGBA texels.
 struct Region {

@@ -12,6 +12,14 @@
 // do). Blending is straight alpha over the target (colour and alpha, as SDL blends),
 // or added. Results depend only on the input: two runs give the same pixels.
 //
+// What it costs: a picture copied upright again and again (a drop, a prop, frame
+// after frame) is tinted and premultiplied once, the second time it is met, and
+// kept across batches and frames (at most kSpriteBudgetBytes, least recently used
+// dropped first; a change of the texture's pixels retires its copies), so a copy is
+// a row blend. Blends, gradients and row bounds go four pixels (two bounds) at a
+// time with SSE2, each exactly as the pixel-by-pixel formula, and texel coordinates
+// of turned pictures step in fixed point.
+//
 // Pixels are 0xAARRGGBB words (SDL_PIXELFORMAT_ARGB8888, the format of the headless
 // surface and of X11 window surfaces). Used by BatchSubmitter; one thread.
 #pragma once
@@ -43,6 +51,11 @@ class SoftwareRasteriser {
 
   /// Blends count premultiplied 0xAARRGGBB words over dst.
   static void BlendRow(uint32_t* dst, const uint32_t* src, int count);
+
+  /// Most bytes the kept copies of upright pictures may hold.
+  static constexpr size_t kSpriteBudgetBytes = size_t{2} << 20;
+  /// Bytes the kept copies hold now.
+  size_t spriteBytes() const { return spriteBytes_; }
 
   /// Draws one batch mapped as BatchSubmitter::Submit maps it: World batches
   /// through worldToPixels, Screen batches flipped by targetHeightPixels, then

@@ -207,6 +207,39 @@ TEST(SoftwareRasteriserTest, ACopiedPictureShowsItsTextureAsItIsNow) {
   }
 }
 
+// Many pictures each copied twice (tints that change per instance, a whole atlas
+// shown): the kept copies stay within their budget and what is drawn stays right.
+TEST(SoftwareRasteriserTest, KeptCopiesStayWithinTheirBudget) {
+  auto texture = std::make_shared<Texture2D>(512, 512);
+  texture->Fill(Color::White());
+  SoftwareRasteriser rasteriser;
+  size_t most = 0;
+  for (int round = 0; round < 20; ++round) {
+    for (int region = 0; region < 64; ++region) {
+      DrawBatch b;
+      b.space = DrawSpace::Screen;
+      b.texture = texture;
+      b.quads = true;
+      const float u = static_cast<float>(region % 8) / 8.0f, v = static_cast<float>(region / 8) / 8.0f;
+      const Vector2 corners[4] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
+      const Vector2 uv[4] = {{u, v}, {u + 0.125f, v}, {u + 0.125f, v + 0.125f}, {u, v + 0.125f}};
+      const Color tint(1.0f, static_cast<float>(round) / 19.0f, 0.0f, 1.0f);
+      for (int i = 0; i < 4; ++i) b.AddVertex({corners[i].x, 16.0f - corners[i].y}, tint, uv[i]);
+      b.AddTriangle(0, 1, 2);
+      b.AddTriangle(0, 2, 3);
+      for (int twice = 0; twice < 2; ++twice) {
+        Canvas canvas;
+        rasteriser.Draw(canvas.Target(), b, Matrix2D(), 16, {});
+        ASSERT_EQ(canvas.At(3, 3), 0xFF000000u | 0xFF0000u | (static_cast<uint32_t>(tint.G8()) << 8))
+            << "round " << round << " region " << region;
+        most = std::max(most, rasteriser.spriteBytes());
+      }
+    }
+  }
+  EXPECT_GT(most, size_t{0}) << "copies were kept";
+  EXPECT_LE(most, SoftwareRasteriser::kSpriteBudgetBytes);
+}
+
 // A mostly clear picture stretched upright (a liquid over the view): the visible
 // texel lands where it maps, filtered, and the clear rest leaves the target alone.
 TEST(SoftwareRasteriserTest, StretchedPicturesShowTheirVisibleTexelsWhereTheyMap) {
