@@ -100,6 +100,7 @@ void LayerCache::EndFrame() {
     for (auto l = s.layers.begin(); l != s.layers.end();) {
       if (!l->second.used) {
         l = s.layers.erase(l);
+        s.startsStale = true;
       } else {
         l->second.used = false;
         ++l;
@@ -285,75 +286,125 @@ int LayerCache::Draw(RenderDevice& device, BatchSubmitter& submitter, std::span<
   };
   const uint64_t place = HashMatrix(target.worldToPixels, Mix(static_cast<uint64_t>(target.width), target.height));
 
+  auto seed = [&](size_t at) {
+    const bool opaque = at == 0 && target.clears;
+    return Mix(place, opaque ? 0x0A9u + target.clearColor.R8() * 65536u + target.clearColor.G8() * 256u +
+                                   target.clearColor.B8()
+                             : 0x7A5u);
+  };
+  if (state.startsStale) {
+    state.starts.clear();
+    for (const auto& [key, layer] : state.layers) state.starts.push_back(layer.firstPrint);
+    std::sort(state.starts.begin(), state.starts.end());
+    state.startsStale = false;
+  }
+  // The longest run [at, end) with a layer, or end == at.
+  auto longestLayer = [&](size_t at, size_t limit, size_t& end) -> Layer* {
+    end = at;
+    if (!std::binary_search(state.starts.begin(), state.starts.end(), seen_[at].print)) return nullptr;
+    Layer* best = nullptr;
+    uint64_t key = seed(at);
+    for (size_t k = at; k < limit; ++k) {
+      key = Mix(key, seen_[k].print);
+      if (auto found = state.layers.find(key); found != state.layers.end()) {
+        best = &found->second;
+        end = k + 1;
+      }
+    }
+    return best;
+  };
+
   int calls = 0;
   bool cleared = false;
-  size_t i = 0;
-  while (i < batches.size()) {
-    size_t j = i;
-    int triangles = 0;
-    while (j < batches.size() && settled(j)) triangles += batches[j++].triangleCount();
-    const std::span<const DrawBatch> run = batches.subspan(i, j - i);
-    const bool opaque = i == 0 && target.clears;
-    // Few triangles may still cover many pixels (a large picture quad).
-    if (j > i && (opaque || triangles >= kMinTriangles || [&] {
-          const SDL_Rect box = Bounds(run, target);
-          return box.w * box.h >= kMinPixels;
-        }())) {
-      uint64_t key = Mix(place, opaque ? 0x0A9u + target.clearColor.R8() * 65536u + target.clearColor.G8() * 256u +
-                                             target.clearColor.B8()
-                                       : 0x7A5u);
-      for (size_t k = i; k < j; ++k) key = Mix(key, seen_[k].print);
-      auto found = state.layers.find(key);
-      // One layer is made per frame: a scene that settles all at once (its first
-      // frames, a screen change) spreads the work over the next frames, drawing the
-      // waiting runs directly meanwhile.
-      if (found == state.layers.end() && builtThisFrame_ < kBuildsPerFrame) {
-        ++builtThisFrame_;
-        Layer layer;
-        if (Build(device, submitter, run, target, opaque, onCpu, layer)) {
-          found = state.layers.emplace(key, std::move(layer)).first;
-          ++builds_;
-        }
-      } else if (found != state.layers.end()) {
-        ++hits_;
-      }
-      if (found != state.layers.end()) {
-        Layer& layer = found->second;
-        layer.used = true;
-        if (layer.opaque) cleared = true;
-        if (!cleared && target.clears) {
-          clear();
-          cleared = true;
-        }
-        uint32_t* pixels = nullptr;
-        int pitch = 0;
-        if (!layer.pixels.empty() && device.BackBufferPixels(pixels, pitch)) {
-          BlitOnCpu(device, layer, pixels, pitch, target);
-          ++calls;
-        } else if (layer.texture) {
-          if (SDL_Texture* tex = layer.texture->Acquire(device)) {
-            SDL_SetTextureBlendMode(tex, layer.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_SetTextureColorMod(tex, 255, 255, 255);
-            SDL_SetTextureAlphaMod(tex, 255);
-            SDL_Rect src{0, 0, layer.rect.w, layer.rect.h};
-            SDL_RenderCopy(sdl, tex, &src, &layer.rect);
-            ++calls;
-          }
-        }
-        i = j;
-        continue;
-      }
-    }
-    // Not (yet) a layer: draw up to the next settled run.
-    if (j == i) {
-      while (j < batches.size() && !settled(j)) ++j;
-    }
+  auto blit = [&](Layer& layer) {
+    layer.used = true;
+    if (layer.opaque) cleared = true;
     if (!cleared && target.clears) {
       clear();
       cleared = true;
     }
-    calls += submitter.Submit(device, batches.subspan(i, j - i), target.worldToPixels, target.height);
-    i = j;
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    if (!layer.pixels.empty() && device.BackBufferPixels(pixels, pitch)) {
+      BlitOnCpu(device, layer, pixels, pitch, target);
+      ++calls;
+    } else if (layer.texture) {
+      if (SDL_Texture* tex = layer.texture->Acquire(device)) {
+        SDL_SetTextureBlendMode(tex, layer.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        SDL_Rect src{0, 0, layer.rect.w, layer.rect.h};
+        SDL_RenderCopy(sdl, tex, &src, &layer.rect);
+        ++calls;
+      }
+    }
+  };
+  auto direct = [&](size_t from, size_t to) {
+    if (!cleared && target.clears) {
+      clear();
+      cleared = true;
+    }
+    calls += submitter.Submit(device, batches.subspan(from, to - from), target.worldToPixels, target.height);
+  };
+
+  size_t i = 0;
+  while (i < batches.size()) {
+    size_t j = i;
+    while (j < batches.size() && settled(j)) ++j;
+    if (j == i) {
+      // Not settled: drawn up to the next settled run.
+      while (j < batches.size() && !settled(j)) ++j;
+      direct(i, j);
+      i = j;
+      continue;
+    }
+    // A settled run is served by the layers it is made of: when a batch inside a
+    // layer changed and then held still again, the layers on either side of it stay
+    // as they are and only what lies between is made anew (or drawn, when small), so
+    // a label that changes once a second costs no rebuild of the panel around it.
+    while (i < j) {
+      size_t end = i;
+      if (Layer* layer = longestLayer(i, j, end)) {
+        ++hits_;
+        blit(*layer);
+        i = end;
+        continue;
+      }
+      // Up to where the next layer starts.
+      size_t next = i + 1;
+      for (; next < j; ++next) {
+        size_t unused = next;
+        if (longestLayer(next, j, unused)) break;
+      }
+      const std::span<const DrawBatch> run = batches.subspan(i, next - i);
+      int triangles = 0;
+      for (const DrawBatch& b : run) triangles += b.triangleCount();
+      const bool opaque = i == 0 && target.clears;
+      // Few triangles may still cover many pixels (a large picture quad).
+      const bool worth = opaque || triangles >= kMinTriangles || [&] {
+        const SDL_Rect box = Bounds(run, target);
+        return box.w * box.h >= kMinPixels;
+      }();
+      // One layer is made per frame: a scene that settles all at once (its first
+      // frames, a screen change) spreads the work over the next frames, drawing the
+      // waiting runs directly meanwhile.
+      if (worth && builtThisFrame_ < kBuildsPerFrame) {
+        ++builtThisFrame_;
+        Layer layer;
+        if (Build(device, submitter, run, target, opaque, onCpu, layer)) {
+          uint64_t key = seed(i);
+          for (size_t k = i; k < next; ++k) key = Mix(key, seen_[k].print);
+          layer.firstPrint = seen_[i].print;
+          ++builds_;
+          blit(state.layers.insert_or_assign(key, std::move(layer)).first->second);
+          state.startsStale = true;
+          i = next;
+          continue;
+        }
+      }
+      direct(i, next);
+      i = next;
+    }
   }
   if (!cleared && target.clears) clear();
   state.last.assign(seen_.begin(), seen_.end());

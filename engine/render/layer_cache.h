@@ -10,8 +10,11 @@
 // it and leave their layers unused. The first run of a camera that clears
 // to a colour is drawn over that colour into an opaque full-target texture that
 // also replaces the clear; later runs are kept as straight-alpha pictures. A change
-// anywhere in a run changes its fingerprint and the old layer goes at the end of
-// the frame; a new one is made once the run holds still again. Where the CPU can
+// in a run makes the settled batches on either side of it runs of their own, which
+// become layers; the old layer goes at the end of the frame. Once the changed part
+// holds still again, the run is drawn from the layers it is made of, and only the
+// part between them gets a layer (or is drawn, when small), so a label changing now
+// and then does not remake the panel around it. Where the CPU can
 // draw on the target (a software renderer's back buffer) layers are made by the
 // SoftwareRasteriser and kept as pixels that the CPU copies; elsewhere they are
 // textures.
@@ -105,6 +108,7 @@ class LayerCache {
     SDL_Rect rect{};                   // on the target
     bool opaque = false;
     bool used = true;
+    uint64_t firstPrint = 0;  // of the run's first batch
   };
   struct Seen {
     uint64_t print;
@@ -114,6 +118,8 @@ class LayerCache {
   struct State {
     std::vector<Seen> last;  // last frame's batches, sorted by fingerprint
     std::unordered_map<uint64_t, Layer> layers;
+    std::vector<uint64_t> starts;  // the layers' first prints, sorted: where a layer may begin
+    bool startsStale = false;
     bool used = true;
   };
 

@@ -200,6 +200,36 @@ TEST_F(RetainedDrawingTest, ANeighbourHoldingStillForAFrameLeavesTheLayersAround
   }
 }
 
+TEST_F(RetainedDrawingTest, ABadgeChangingNowAndThenRemakesOnlyItselfNotTheCardsAroundIt) {
+  // Two cards with a badge between them that changes colour every 20 frames (a
+  // countdown's number): once the cards are layers of their own, each change costs
+  // one small layer for the badge when it holds still again, and nothing else.
+  AddDrawer([](DrawList& out, const Matrix2D& m) {
+    VectorArt::FillRoundedRect(out, m, {-4.5f, 1.0f, 9.0f, 3.5f}, 0.5f, Color::Hex(0xFFB23F));
+  });
+  int frame = 0;
+  AddDrawer([&frame](DrawList& out, const Matrix2D& m) {
+    VectorArt::FillCircle(out, m, {0.0f, 0.0f}, 0.6f, (frame / 20) % 2 ? Color::Hex(0x5CCB5F) : Color::Hex(0x4FA9F7));
+  })->SetSortingOrder(1);
+  AddDrawer([](DrawList& out, const Matrix2D& m) {
+    VectorArt::FillRoundedRect(out, m, {-4.5f, -4.5f, 9.0f, 3.5f}, 0.5f, Color::Hex(0xF25F5C));
+  })->SetSortingOrder(2);
+  for (; frame < 40; ++frame) Frame();  // one change made the cards layers of their own
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    int builds = 0;
+    for (int n = 0; n < 20; ++n, ++frame) {
+      Frame();
+      builds += rs().lastLayerBuilds();
+      EXPECT_GE(rs().lastLayerHits(), 2) << "frame " << frame;
+    }
+    EXPECT_EQ(builds, 1) << "cycle " << cycle;
+  }
+  rs().layers().SetEnabled(false);
+  const Image direct = Frame();
+  rs().layers().SetEnabled(true);
+  EXPECT_LE(MaxDifference(Frame(), direct), 2);
+}
+
 TEST_F(RetainedDrawingTest, VectorSpritesBecomeOneQuadRasterisedOncePerScale) {
   VectorDrawing badge;
   badge.Circle({0, 0}, 1.0f, Paint::Radial({-0.3f, 0.3f}, 1.2f, Color::Hex(0x9BE27D), Color::Hex(0x3F9E43)), 0.08f);
@@ -245,7 +275,9 @@ TEST_F(RetainedDrawingTest, NewArtPackedOntoAPageLeavesTheLayersDrawnFromIt) {
   AddDrawer([&x](DrawList& out, const Matrix2D& m) { VectorArt::FillCircle(out, m, {x, -4.0f}, 0.5f, Color::Hex(0xF25F5C)); })
       ->SetSortingOrder(1);
   for (int frame = 0; frame < 2 * LayerCache::kSteadyFrames; ++frame, x += 0.2f) Frame();
-  ASSERT_EQ(rs().lastLayerHits(), 1);
+  // The badge's art may settle a frame after the card: then they are two layers.
+  const int hits = rs().lastLayerHits();
+  ASSERT_GE(hits, 1);
   const int pages = rs().art()->pageCount();
 
   VectorDrawing star;
@@ -257,7 +289,7 @@ TEST_F(RetainedDrawingTest, NewArtPackedOntoAPageLeavesTheLayersDrawnFromIt) {
   lateSprite->SetSortingOrder(2);
   for (int frame = 0; frame < 3; ++frame, x += 0.2f) {
     Frame();
-    EXPECT_EQ(rs().lastLayerHits(), 1) << "frame " << frame;
+    EXPECT_EQ(rs().lastLayerHits(), hits) << "frame " << frame;
     EXPECT_EQ(rs().lastLayerBuilds(), 0) << "frame " << frame;
   }
   EXPECT_EQ(rs().art()->rasterised(), 2);
