@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -283,7 +284,68 @@ void TurnedQuad(const Target& t, const Vector2 (&q)[4], const Region& r, uint32_
       uint32_t* d = t.pixels + static_cast<size_t>(y) * static_cast<size_t>(t.pitch);
       const float xc = static_cast<float>(x0) + 0.5f, yc = static_cast<float>(y) + 0.5f;
       int64_t u = Fixed(pu.At(xc, yc) - half), v = Fixed(pv.At(xc, yc) - half);
-      for (int x = x0; x < x1; ++x, u += du, v += dv) {
+      int x = x0;
+#if defined(__SSE2__)
+      if constexpr (kSmooth && !kAdd) {
+        // Four pixels at a time, without a branch per pixel: the texels are fetched
+        // one by one, mixed, shaded and blended in 16-bit lanes, each step exactly
+        // as Lerp, Shade and Over below (a mix of equal texels is that texel, a
+        // clear one shades to clear).
+        const __m128i zero = _mm_setzero_si128(), w256 = _mm_set1_epi16(256);
+        const __m128i tint = _mm_setr_epi16(static_cast<int16_t>(tr), static_cast<int16_t>(tg),
+                                            static_cast<int16_t>(tb), static_cast<int16_t>(ta),
+                                            static_cast<int16_t>(tr), static_cast<int16_t>(tg),
+                                            static_cast<int16_t>(tb), static_cast<int16_t>(ta));
+        const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+        auto spread = [](__m128i w) {  // four weights to their pixels' lanes: lo pixels 0-1, hi 2-3
+          const __m128i both = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+          return std::pair{_mm_unpacklo_epi32(both, both), _mm_unpackhi_epi32(both, both)};
+        };
+        auto mix = [&](__m128i a, __m128i b, __m128i w) {
+          return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(w256, w)), _mm_mullo_epi16(b, w)), 8);
+        };
+        auto shade = [&](__m128i texel) {  // straight R, G, B, A lanes to premultiplied B, G, R, A
+          const __m128i tinted = Scale16(texel, tint);
+          __m128i alpha = _mm_shufflelo_epi16(tinted, _MM_SHUFFLE(3, 3, 3, 3));
+          alpha = _mm_shufflehi_epi16(alpha, _MM_SHUFFLE(3, 3, 3, 3));
+          const __m128i colour = Scale16(tinted, alpha);
+          const __m128i argb = _mm_or_si128(_mm_andnot_si128(alphaLanes, colour), _mm_and_si128(alphaLanes, tinted));
+          return _mm_shufflehi_epi16(_mm_shufflelo_epi16(argb, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+        };
+        for (; x + 4 <= x1; x += 4) {
+          alignas(16) uint32_t q00[4], q10[4], q01[4], q11[4], wx[4], wy[4];
+          uint32_t any = 0;
+          for (int k = 0; k < 4; ++k, u += du, v += dv) {
+            const int64_t cu = std::clamp(u, loU, hiU), cv = std::clamp(v, loV, hiV);
+            const int ix = static_cast<int>(cu >> 16), iy = static_cast<int>(cv >> 16);
+            const uint8_t* p = r.texels + static_cast<size_t>(iy) * stride + static_cast<size_t>(ix) * 4;
+            const size_t right = ix < lastX ? 4 : 0, below = iy < lastY ? stride : 0;
+            std::memcpy(&q00[k], p, 4);
+            std::memcpy(&q10[k], p + right, 4);
+            std::memcpy(&q01[k], p + below, 4);
+            std::memcpy(&q11[k], p + below + right, 4);
+            any |= q00[k] | q10[k] | q01[k] | q11[k];
+            wx[k] = static_cast<uint32_t>(cu >> 8) & 255u;
+            wy[k] = static_cast<uint32_t>(cv >> 8) & 255u;
+          }
+          if ((any >> 24) == 0) continue;  // all clear
+          const auto [wxLo, wxHi] = spread(_mm_load_si128(reinterpret_cast<const __m128i*>(wx)));
+          const auto [wyLo, wyHi] = spread(_mm_load_si128(reinterpret_cast<const __m128i*>(wy)));
+          const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(q00));
+          const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(q10));
+          const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(q01));
+          const __m128i e = _mm_load_si128(reinterpret_cast<const __m128i*>(q11));
+          const __m128i lo = mix(mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), wxLo),
+                                 mix(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(e, zero), wxLo), wyLo);
+          const __m128i hi = mix(mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), wxHi),
+                                 mix(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(e, zero), wxHi), wyHi);
+          const __m128i out = _mm_packus_epi16(shade(lo), shade(hi));
+          const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), Over4(dst, out));
+        }
+      }
+#endif
+      for (; x < x1; ++x, u += du, v += dv) {
         const int64_t cu = std::clamp(u, loU, hiU), cv = std::clamp(v, loV, hiV);
         const int ix = static_cast<int>(cu >> 16), iy = static_cast<int>(cv >> 16);
         const uint8_t* p = r.texels + static_cast<size_t>(iy) * stride + static_cast<size_t>(ix) * 4;
