@@ -240,6 +240,56 @@ TEST(SoftwareRasteriserTest, KeptCopiesStayWithinTheirBudget) {
   EXPECT_LE(most, SoftwareRasteriser::kSpriteBudgetBytes);
 }
 
+// A turned picture of scattered texels (clear, faint, opaque), tinted or not: drawn
+// whole, its rows go four pixels at a time; drawn one column at a time (a clip one
+// pixel wide), pixel by pixel. Both give each pixel the same colour, give or take
+// the one step a texel coordinate stepped from another start can round to.
+TEST(SoftwareRasteriserTest, TurnedPicturesFourAtATimeMatchPixelByPixel) {
+  auto texture = std::make_shared<Texture2D>(24, 24);
+  uint32_t seed = 777;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 24; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      const float alpha = (seed >> 30) == 0 ? 0.0f : ((seed >> 30) == 1 ? 1.0f : static_cast<float>((seed >> 8) & 255u) / 255.0f);
+      texture->SetPixel(x, y, Color(static_cast<float>((seed >> 10) & 255u) / 255.0f,
+                                    static_cast<float>((seed >> 18) & 255u) / 255.0f, static_cast<float>(x) / 23.0f, alpha));
+    }
+  for (const Color tint : {Color::White(), Color(0.8f, 0.6f, 1.0f, 0.9f)}) {
+    DrawBatch b;
+    b.space = DrawSpace::Screen;
+    b.texture = texture;
+    b.quads = true;
+    const float s = std::sin(0.5f), c = std::cos(0.5f);
+    const Vector2 corners[4] = {{-9, -9}, {9, -9}, {9, 9}, {-9, 9}};
+    const Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i) {
+      const Vector2 p{8.0f + c * corners[i].x - s * corners[i].y, 8.0f + s * corners[i].x + c * corners[i].y};
+      b.AddVertex({p.x, 16.0f - p.y}, tint, uv[i]);
+    }
+    b.AddTriangle(0, 1, 2);
+    b.AddTriangle(0, 2, 3);
+    Canvas whole, columns;
+    whole.Draw(b);
+    for (int x = 0; x < 16; ++x) {
+      SoftwareRasteriser::Target t = columns.Target();
+      t.clipX0 = x;
+      t.clipX1 = x + 1;
+      columns.Draw(b, t);
+    }
+    int changed = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        changed += whole.At(x, y) != kGrey ? 1 : 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+          const int a = static_cast<int>((whole.At(x, y) >> shift) & 255u);
+          const int b2 = static_cast<int>((columns.At(x, y) >> shift) & 255u);
+          EXPECT_LE(std::abs(a - b2), 1) << x << "," << y << " channel at bit " << shift;
+        }
+      }
+    EXPECT_GT(changed, 150);
+  }
+}
+
 // A mostly clear picture stretched upright (a liquid over the view): the visible
 // texel lands where it maps, filtered, and the clear rest leaves the target alone.
 TEST(SoftwareRasteriserTest, StretchedPicturesShowTheirVisibleTexelsWhereTheyMap) {
