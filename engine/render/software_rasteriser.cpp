@@ -84,6 +84,24 @@ inline __m128i Over4(__m128i d, __m128i s) {
   const __m128i hi = Scale16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(ia, ia));
   return _mm_add_epi8(s, _mm_packus_epi16(lo, hi));
 }
+
+// A tint's straight bytes in the 16-bit lanes of two texels (R, G, B, A each).
+inline __m128i TintLanes(uint32_t tr, uint32_t tg, uint32_t tb, uint32_t ta) {
+  const __m128i one = _mm_setr_epi16(static_cast<int16_t>(tr), static_cast<int16_t>(tg), static_cast<int16_t>(tb),
+                                     static_cast<int16_t>(ta), 0, 0, 0, 0);
+  return _mm_unpacklo_epi64(one, one);
+}
+
+// Two straight texels in 16-bit lanes (R, G, B, A each), tinted and premultiplied
+// exactly as Shade: lanes B, G, R, A of its 0xAARRGGBB words (a clear result is 0).
+inline __m128i Shade2(__m128i texels, __m128i tint) {
+  const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+  const __m128i tinted = Scale16(texels, tint);
+  const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(tinted, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+  const __m128i colour = Scale16(tinted, alpha);
+  const __m128i argb = _mm_or_si128(_mm_andnot_si128(alphaLanes, colour), _mm_and_si128(alphaLanes, tinted));
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(argb, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+}
 #endif
 
 // Lane-wise mix of two texel words, w of 256 towards b.
@@ -291,26 +309,13 @@ void TurnedQuad(const Target& t, const Vector2 (&q)[4], const Region& r, uint32_
         // one by one, mixed, shaded and blended in 16-bit lanes, each step exactly
         // as Lerp, Shade and Over below (a mix of equal texels is that texel, a
         // clear one shades to clear).
-        const __m128i zero = _mm_setzero_si128(), w256 = _mm_set1_epi16(256);
-        const __m128i tint = _mm_setr_epi16(static_cast<int16_t>(tr), static_cast<int16_t>(tg),
-                                            static_cast<int16_t>(tb), static_cast<int16_t>(ta),
-                                            static_cast<int16_t>(tr), static_cast<int16_t>(tg),
-                                            static_cast<int16_t>(tb), static_cast<int16_t>(ta));
-        const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+        const __m128i zero = _mm_setzero_si128(), w256 = _mm_set1_epi16(256), tint = TintLanes(tr, tg, tb, ta);
         auto spread = [](__m128i w) {  // four weights to their pixels' lanes: lo pixels 0-1, hi 2-3
           const __m128i both = _mm_or_si128(w, _mm_slli_epi32(w, 16));
           return std::pair{_mm_unpacklo_epi32(both, both), _mm_unpackhi_epi32(both, both)};
         };
         auto mix = [&](__m128i a, __m128i b, __m128i w) {
           return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(w256, w)), _mm_mullo_epi16(b, w)), 8);
-        };
-        auto shade = [&](__m128i texel) {  // straight R, G, B, A lanes to premultiplied B, G, R, A
-          const __m128i tinted = Scale16(texel, tint);
-          __m128i alpha = _mm_shufflelo_epi16(tinted, _MM_SHUFFLE(3, 3, 3, 3));
-          alpha = _mm_shufflehi_epi16(alpha, _MM_SHUFFLE(3, 3, 3, 3));
-          const __m128i colour = Scale16(tinted, alpha);
-          const __m128i argb = _mm_or_si128(_mm_andnot_si128(alphaLanes, colour), _mm_and_si128(alphaLanes, tinted));
-          return _mm_shufflehi_epi16(_mm_shufflelo_epi16(argb, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
         };
         for (; x + 4 <= x1; x += 4) {
           alignas(16) uint32_t q00[4], q10[4], q01[4], q11[4], wx[4], wy[4];
@@ -339,7 +344,7 @@ void TurnedQuad(const Target& t, const Vector2 (&q)[4], const Region& r, uint32_
                                  mix(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(e, zero), wxLo), wyLo);
           const __m128i hi = mix(mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), wxHi),
                                  mix(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(e, zero), wxHi), wyHi);
-          const __m128i out = _mm_packus_epi16(shade(lo), shade(hi));
+          const __m128i out = _mm_packus_epi16(Shade2(lo, tint), Shade2(hi, tint));
           const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
           _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), Over4(dst, out));
         }
@@ -883,7 +888,31 @@ int SoftwareRasteriser::Draw(const Target& t, const DrawBatch& batch, const Matr
         uint32_t* d = row(y);
         const float fx = static_cast<float>(x0) + 0.5f, yc = static_cast<float>(y) + 0.5f;
         float u = pu.At(fx, yc), v = pv.At(fx, yc);
-        for (int x = x0; x < x1; ++x, u += pu.dx, v += pv.dx) {
+        int x = x0;
+#if defined(__SSE2__)
+        if (!add) {
+          // Four pixels at a time: the texels fetched one by one as below, then
+          // shaded and blended without a branch per pixel.
+          const __m128i zero = _mm_setzero_si128(), tint = TintLanes(tr, tg, tb, ta);
+          for (; x + 4 <= x1; x += 4) {
+            alignas(16) uint32_t four[4];
+            uint32_t any = 0;
+            for (int k = 0; k < 4; ++k, u += pu.dx, v += pv.dx) {
+              const int ix = static_cast<int>(std::clamp(u, 0.0f, fw - 1.0f));
+              const int iy = static_cast<int>(std::clamp(v, 0.0f, fh - 1.0f));
+              four[k] = Texel(texels, tw, ix, iy);
+              any |= four[k];
+            }
+            if ((any >> 24) == 0) continue;  // all clear
+            const __m128i q = _mm_load_si128(reinterpret_cast<const __m128i*>(four));
+            const __m128i out = _mm_packus_epi16(Shade2(_mm_unpacklo_epi8(q, zero), tint),
+                                                 Shade2(_mm_unpackhi_epi8(q, zero), tint));
+            uint32_t* at = d + x;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), Over4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), out));
+          }
+        }
+#endif
+        for (; x < x1; ++x, u += pu.dx, v += pv.dx) {
           const int ix = static_cast<int>(std::clamp(u, 0.0f, fw - 1.0f));
           const int iy = static_cast<int>(std::clamp(v, 0.0f, fh - 1.0f));
           const uint32_t texel = Texel(texels, tw, ix, iy);

@@ -290,6 +290,43 @@ TEST(SoftwareRasteriserTest, TurnedPicturesFourAtATimeMatchPixelByPixel) {
   }
 }
 
+// Textured triangles of one tint (a label's glyphs) over scattered texels, one
+// texel a pixel: drawn whole, rows go four pixels at a time; one column at a time,
+// pixel by pixel. The same texels land on the same pixels, so the two agree exactly.
+TEST(SoftwareRasteriserTest, TintedTexturedRowsFourAtATimeMatchPixelByPixel) {
+  auto texture = std::make_shared<Texture2D>(16, 16);
+  uint32_t seed = 4242;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      const float alpha = (seed >> 30) == 0 ? 0.0f : ((seed >> 30) == 1 ? 1.0f : static_cast<float>((seed >> 8) & 255u) / 255.0f);
+      texture->SetPixel(x, y, Color(static_cast<float>((seed >> 10) & 255u) / 255.0f,
+                                    static_cast<float>((seed >> 18) & 255u) / 255.0f, 0.5f, alpha));
+    }
+  DrawBatch b;
+  b.space = DrawSpace::Screen;
+  b.texture = texture;
+  const Color tint(0.9f, 0.5f, 1.0f, 0.8f);
+  b.AddVertex({0, 16}, tint, {0, 0});
+  b.AddVertex({16, 16}, tint, {1, 0});
+  b.AddVertex({16, 0}, tint, {1, 1});
+  b.AddVertex({0, 0}, tint, {0, 1});
+  b.AddTriangle(0, 1, 2);
+  b.AddTriangle(0, 2, 3);
+  Canvas whole, columns;
+  whole.Draw(b);
+  for (int x = 0; x < 16; ++x) {
+    SoftwareRasteriser::Target t = columns.Target();
+    t.clipX0 = x;
+    t.clipX1 = x + 1;
+    columns.Draw(b, t);
+  }
+  EXPECT_EQ(whole.pixels, columns.pixels);
+  int changed = 0;
+  for (uint32_t p : whole.pixels) changed += p != kGrey ? 1 : 0;
+  EXPECT_GT(changed, 100);
+}
+
 // A mostly clear picture stretched upright (a liquid over the view): the visible
 // texel lands where it maps, filtered, and the clear rest leaves the target alone.
 TEST(SoftwareRasteriserTest, StretchedPicturesShowTheirVisibleTexelsWhereTheyMap) {
