@@ -318,7 +318,7 @@ void TurnedQuad(const Target& t, const Vector2 (&q)[4], const Region& r, uint32_
           return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(w256, w)), _mm_mullo_epi16(b, w)), 8);
         };
         for (; x + 4 <= x1; x += 4) {
-          alignas(16) uint32_t q00[4], q10[4], q01[4], q11[4], wx[4], wy[4];
+          uint32_t q00[4], q10[4], q01[4], q11[4], wx[4], wy[4];
           uint32_t any = 0;
           for (int k = 0; k < 4; ++k, u += du, v += dv) {
             const int64_t cu = std::clamp(u, loU, hiU), cv = std::clamp(v, loV, hiV);
@@ -334,12 +334,14 @@ void TurnedQuad(const Target& t, const Vector2 (&q)[4], const Region& r, uint32_
             wy[k] = static_cast<uint32_t>(cv >> 8) & 255u;
           }
           if ((any >> 24) == 0) continue;  // all clear
-          const auto [wxLo, wxHi] = spread(_mm_load_si128(reinterpret_cast<const __m128i*>(wx)));
-          const auto [wyLo, wyHi] = spread(_mm_load_si128(reinterpret_cast<const __m128i*>(wy)));
-          const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(q00));
-          const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(q10));
-          const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(q01));
-          const __m128i e = _mm_load_si128(reinterpret_cast<const __m128i*>(q11));
+          // Put together in registers (a wide load of four narrow stores would wait).
+          auto lanes = [](const uint32_t (&w)[4]) {
+            return _mm_setr_epi32(static_cast<int>(w[0]), static_cast<int>(w[1]), static_cast<int>(w[2]),
+                                  static_cast<int>(w[3]));
+          };
+          const auto [wxLo, wxHi] = spread(lanes(wx));
+          const auto [wyLo, wyHi] = spread(lanes(wy));
+          const __m128i a = lanes(q00), b = lanes(q10), c = lanes(q01), e = lanes(q11);
           const __m128i lo = mix(mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), wxLo),
                                  mix(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(e, zero), wxLo), wyLo);
           const __m128i hi = mix(mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), wxHi),
@@ -399,14 +401,18 @@ struct Rgba {
 };
 Rgba Bytes(uint32_t argb) { return {Channel(argb, 16), Channel(argb, 8), Channel(argb, 0), Channel(argb, 24)}; }
 
-// count premultiplied pixels over the target's, four at a time as Over blends each.
+// count premultiplied pixels over the target's, four at a time as Over blends each;
+// kSkipClear passes over fours that are all clear (worth it where many are).
+template <bool kSkipClear = true>
 inline void BlendSpan(uint32_t* dst, const uint32_t* src, int count) {
   int i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   for (; i + 4 <= count; i += 4) {
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero)) == 0xFFFF) continue;  // all clear
+    if constexpr (kSkipClear) {
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero)) == 0xFFFF) continue;  // all clear
+    }
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Over4(d, s));
   }
@@ -750,7 +756,7 @@ int SoftwareRasteriser::DrawQuads(const Target& t, const DrawBatch& batch) {
         } else {
           // Whole fours where the clip allows: the padding is clear and leaves the
           // target as it was.
-          BlendSpan(d, src, std::min(x1, from + ((to - from + 3) & ~3)) - from);
+          BlendSpan<false>(d, src, std::min(x1, from + ((to - from + 3) & ~3)) - from);  // runs of visible texels
         }
       }
       continue;
@@ -895,7 +901,7 @@ int SoftwareRasteriser::Draw(const Target& t, const DrawBatch& batch, const Matr
           // shaded and blended without a branch per pixel.
           const __m128i zero = _mm_setzero_si128(), tint = TintLanes(tr, tg, tb, ta);
           for (; x + 4 <= x1; x += 4) {
-            alignas(16) uint32_t four[4];
+            uint32_t four[4];
             uint32_t any = 0;
             for (int k = 0; k < 4; ++k, u += pu.dx, v += pv.dx) {
               const int ix = static_cast<int>(std::clamp(u, 0.0f, fw - 1.0f));
@@ -904,7 +910,8 @@ int SoftwareRasteriser::Draw(const Target& t, const DrawBatch& batch, const Matr
               any |= four[k];
             }
             if ((any >> 24) == 0) continue;  // all clear
-            const __m128i q = _mm_load_si128(reinterpret_cast<const __m128i*>(four));
+            const __m128i q = _mm_setr_epi32(static_cast<int>(four[0]), static_cast<int>(four[1]),
+                                             static_cast<int>(four[2]), static_cast<int>(four[3]));
             const __m128i out = _mm_packus_epi16(Shade2(_mm_unpacklo_epi8(q, zero), tint),
                                                  Shade2(_mm_unpackhi_epi8(q, zero), tint));
             uint32_t* at = d + x;
