@@ -16,9 +16,10 @@
 // after frame) is tinted and premultiplied once, the second time it is met, and
 // kept across batches and frames (at most kSpriteBudgetBytes, least recently used
 // dropped first; a change of the texture's pixels retires its copies), so a copy is
-// a row blend. Blends, gradients and row bounds go four pixels (two bounds) at a
-// time with SSE2, each exactly as the pixel-by-pixel formula, and texel coordinates
-// of turned pictures step in fixed point.
+// a row blend. Blends, gradients, turned pictures, glyph rows and row bounds go
+// four pixels (two bounds) at a time with SSE2, each exactly as the pixel-by-pixel
+// formula (which stays for the last pixels of a row); texel coordinates of turned
+// pictures step in 16.16 fixed point.
 //
 // Pixels are 0xAARRGGBB words (SDL_PIXELFORMAT_ARGB8888, the format of the headless
 // surface and of X11 window surfaces). Used by BatchSubmitter; one thread.
