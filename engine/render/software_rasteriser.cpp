@@ -181,20 +181,28 @@ void Fill(const Target& t, Vector2 a, Vector2 b, Vector2 c, Span&& span) {
   // admits rows on one side of it. A triangle has at most two edges on a side: the
   // missing one is a bound that never binds (0 * y - 1e9), so every row takes the
   // same steps whatever the triangle's shape.
-  double leftM[2] = {0.0, 0.0}, leftK[2] = {-1e9, -1e9}, rightM[2] = {0.0, 0.0}, rightK[2] = {1e9, 1e9};
+  // Sorted without a branch per edge (which side an edge bounds is as good as
+  // random from one triangle to the next): every edge is written to the next slot
+  // of both sides and counted on its own, and a slot left over by a triangle with
+  // one edge on a side gets the bound that never binds. A triangle has an edge on
+  // each side.
+  double leftM[3], leftK[3], rightM[3], rightK[3];
   int lefts = 0, rights = 0;
   const Edge* level = nullptr;
   for (const Edge& e : edges) {
-    if (e.a > 0.0) {
-      leftM[lefts] = -e.b * e.inverseA;
-      leftK[lefts++] = -e.c * e.inverseA;
-    } else if (e.a < 0.0) {
-      rightM[rights] = -e.b * e.inverseA;
-      rightK[rights++] = -e.c * e.inverseA;
-    } else {
-      level = &e;
-    }
+    const double m = -e.b * e.inverseA, k = -e.c * e.inverseA;
+    leftM[lefts] = m;
+    leftK[lefts] = k;
+    rightM[rights] = m;
+    rightK[rights] = k;
+    lefts += e.a > 0.0 ? 1 : 0;
+    rights += e.a < 0.0 ? 1 : 0;
+    level = e.a == 0.0 ? &e : level;
   }
+  leftM[1] = lefts > 1 ? leftM[1] : 0.0;
+  leftK[1] = lefts > 1 ? leftK[1] : -1e9;
+  rightM[1] = rights > 1 ? rightM[1] : 0.0;
+  rightK[1] = rights > 1 ? rightK[1] : 1e9;
   const float minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
   int y0 = std::max(t.clipY0, Ceil(std::clamp(minY, -2.0f, 1e7f) - 0.5f));
   int y1 = std::min(t.clipY1 - 1, Floor(std::clamp(maxY, -2.0f, 1e7f) - 0.5f));
