@@ -1,5 +1,6 @@
 // A typeface file opened through SDL2_ttf (once, whatever the sizes), with one glyph
-// atlas per pixel size and outline width. The default font is found through fontconfig (WenQuanYi Micro Hei,
+// atlas per pixel size and outline width, all packing into the typeface's shared pages
+// (GlyphPages). The default font is found through fontconfig (WenQuanYi Micro Hei,
 // so Chinese works), overridable by the BATHLINE_FONT environment variable or
 // SetDefaultPath (a setting). Used by TextRenderer; one thread (the main loop).
 #pragma once
