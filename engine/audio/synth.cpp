@@ -417,6 +417,15 @@ SynthClip Synth::Render(const nlohmann::json& recipe, int sampleRate) {
     }
   }
 
+  // The mix is sized once for the longest tail: grown voice by voice it would be
+  // reallocated and, moved into the clip, keep up to twice the clip's samples.
+  size_t end = mix.size();
+  for (const VoiceSpec& v : voices) {
+    size_t first = 0, count = 0;
+    VoiceSpan(v, sampleRate, first, count);
+    if (count > 0) end = std::max(end, first + count);
+  }
+  mix.resize(end, 0.0f);
   for (const VoiceSpec& v : voices) RenderVoice(v, sampleRate, mix);
 
   // Tails: a loop wraps them onto its start, a one-shot ends with a short fade. A loop
@@ -433,6 +442,7 @@ SynthClip Synth::Render(const nlohmann::json& recipe, int sampleRate) {
     for (size_t i = length + blend; i < mix.size(); ++i) mix[(i - length) % length] += mix[i];
   }
   mix.resize(length);
+  mix.shrink_to_fit();  // the tails' room is not kept with the clip
   if (!clip.loop) {
     const size_t fade = std::min(length, static_cast<size_t>(sampleRate / 200));  // 5 ms
     for (size_t i = 0; i < fade; ++i) mix[length - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);

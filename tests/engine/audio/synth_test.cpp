@@ -51,6 +51,8 @@ TEST(SynthCatalogue, EveryClipRendersSoftAtItsLengthAndRepeats) {
     if (duration <= 0.0f)
       duration = recipe["bars"].get<float>() * recipe.value("beatsPerBar", 4.0f) * 60.0f / recipe["tempo"].get<float>();
     EXPECT_EQ(clip.samples.size(), static_cast<size_t>(std::lround(duration * Synth::kSampleRate)));
+    // Clips live for the process: the tails rendered past the end are not kept as room.
+    EXPECT_EQ(clip.samples.capacity(), clip.samples.size());
 
     float peak = 0.0f;
     double energy = 0.0;
