@@ -18,28 +18,71 @@ bool DrawableOnCpu(RenderDevice& device, const DrawBatch& b) {
 }
 }  // namespace
 
-int BatchSubmitter::Submit(RenderDevice& device, std::span<const DrawBatch> batches, const Matrix2D& toPixels,
-                           int targetHeightPixels, Vector2 offset) {
+bool BatchSubmitter::BackBufferTarget(RenderDevice& device, SoftwareRasteriser::Target& t) {
   uint32_t* pixels = nullptr;
   int pitch = 0;
-  if (cpuEnabled_ && device.BackBufferPixels(pixels, pitch)) {
-    SoftwareRasteriser::Target t;
-    t.pixels = pixels;
-    t.pitch = pitch;
-    t.width = device.width();
-    t.height = device.height();
-    t.clipX1 = t.width;
-    t.clipY1 = t.height;
-    if (SDL_RenderIsClipEnabled(device.sdl()) == SDL_TRUE) {
-      SDL_Rect clip{};
-      SDL_RenderGetClipRect(device.sdl(), &clip);
-      t.clipX0 = std::max(0, clip.x);
-      t.clipY0 = std::max(0, clip.y);
-      t.clipX1 = std::min(t.width, clip.x + clip.w);
-      t.clipY1 = std::min(t.height, clip.y + clip.h);
+  if (!device.BackBufferPixels(pixels, pitch)) return false;
+  t = {};
+  t.pixels = pixels;
+  t.pitch = pitch;
+  t.width = device.width();
+  t.height = device.height();
+  t.clipX1 = t.width;
+  t.clipY1 = t.height;
+  if (SDL_RenderIsClipEnabled(device.sdl()) == SDL_TRUE) {
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(device.sdl(), &clip);
+    t.clipX0 = std::max(0, clip.x);
+    t.clipY0 = std::max(0, clip.y);
+    t.clipX1 = std::min(t.width, clip.x + clip.w);
+    t.clipY1 = std::min(t.height, clip.y + clip.h);
+  }
+  return true;
+}
+
+namespace {
+bool SameTarget(const SoftwareRasteriser::Target& a, const SoftwareRasteriser::Target& b) {
+  return a.pixels == b.pixels && a.pitch == b.pitch && a.width == b.width && a.height == b.height &&
+         a.clipX0 == b.clipX0 && a.clipY0 == b.clipY0 && a.clipX1 == b.clipX1 && a.clipY1 == b.clipY1;
+}
+}  // namespace
+
+bool BatchSubmitter::BeginBands(RenderDevice& device) {
+  if (bands_.recording()) EndBands();
+  bandDraws_ = 0;
+  SoftwareRasteriser::Target t;
+  if (!cpuEnabled_ || bands_.threads() <= 1 || !BackBufferTarget(device, t)) return false;
+  bands_.Begin(t);
+  return true;
+}
+
+void BatchSubmitter::FlushBands() {
+  const RasterBands::Counts counts = bands_.Flush();
+  triangles_ += counts.triangles;
+  bandDraws_ += counts.draws;
+}
+
+int BatchSubmitter::EndBands() {
+  FlushBands();
+  bands_.End();
+  const int draws = bandDraws_;
+  bandDraws_ = 0;
+  return draws;
+}
+
+int BatchSubmitter::Submit(RenderDevice& device, std::span<const DrawBatch> batches, const Matrix2D& toPixels,
+                           int targetHeightPixels, Vector2 offset) {
+  SoftwareRasteriser::Target t;
+  if (cpuEnabled_ && BackBufferTarget(device, t)) {
+    if (bands_.recording() && !SameTarget(t, bands_.target())) {
+      // The clip moved: what was recorded is drawn with its own.
+      FlushBands();
+      bands_.Begin(t);
     }
     return SubmitCpu(device, t, batches, toPixels, targetHeightPixels, offset);
   }
+  // SDL draws in order with what the CPU drew before.
+  if (bands_.recording()) FlushBands();
   return SubmitSdl(device, batches, toPixels, targetHeightPixels, offset);
 }
 
@@ -52,6 +95,7 @@ int BatchSubmitter::SubmitCpu(RenderDevice& device, const SoftwareRasteriser::Ta
     const DrawBatch& b = batches[i];
     if (b.indices.empty() && !b.quads) continue;
     if (!DrawableOnCpu(device, b)) {
+      if (bands_.recording()) FlushBands();
       calls += SubmitSdl(device, batches.subspan(i, 1), toPixels, targetHeightPixels, offset);
       queued = true;
       continue;
@@ -59,6 +103,10 @@ int BatchSubmitter::SubmitCpu(RenderDevice& device, const SoftwareRasteriser::Ta
     if (queued) {
       SDL_RenderFlush(device.sdl());
       queued = false;
+    }
+    if (bands_.recording()) {
+      bands_.AddBatch(b, toPixels, targetHeightPixels, offset);  // counted when the bands draw it
+      continue;
     }
     const int drawn = cpu_.Draw(target, b, toPixels, targetHeightPixels, offset);
     if (drawn > 0) {

@@ -19,6 +19,7 @@
 
 #include "engine/math/matrix2d.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/raster_bands.h"
 #include "engine/render/software_rasteriser.h"
 
 namespace engine {
@@ -57,11 +58,25 @@ class BatchSubmitter {
                       int targetHeightPixels, Vector2 offset, uint32_t background, int width, int height,
                       std::vector<uint32_t>& argb);
 
+  /// Banded drawing of the back buffer (RasterBands): from BeginBands on, what Submit
+  /// draws there on the CPU is recorded and drawn over the bands' threads at the
+  /// next FlushBands or EndBands (or before anything that goes through SDL). False,
+  /// with nothing recorded, where the CPU cannot draw the back buffer or one thread
+  /// draws.
+  bool BeginBands(RenderDevice& device);
+  void FlushBands();
+  /// Stops recording; returns the draw calls the bands made since BeginBands.
+  int EndBands();
+  bool banding() const { return bands_.recording(); }
+  RasterBands& bands() { return bands_; }
+
   /// Triangles sent since the last ResetCounts.
   int triangles() const { return triangles_; }
   void ResetCounts() { triangles_ = 0; }
 
  private:
+  /// The back buffer as a rasteriser target, clipped as the device clips.
+  bool BackBufferTarget(RenderDevice& device, SoftwareRasteriser::Target& target);
   int SubmitSdl(RenderDevice& device, std::span<const DrawBatch> batches, const Matrix2D& worldToPixels,
                 int targetHeightPixels, Vector2 offset);
   /// Draws batches into pixels on the CPU where their textures allow, through SDL
@@ -77,6 +92,8 @@ class BatchSubmitter {
   std::vector<int> indices_;
   std::shared_ptr<RenderTexture> scratch_;
   SoftwareRasteriser cpu_;
+  RasterBands bands_;
+  int bandDraws_ = 0;  // draw calls of the bands' flushes since BeginBands
   bool cpuEnabled_ = true;
   int triangles_ = 0;
 };

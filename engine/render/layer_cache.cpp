@@ -126,6 +126,7 @@ bool LayerCache::Build(RenderDevice& device, BatchSubmitter& submitter, std::spa
         return true;
       }
     }
+    if (submitter.banding()) submitter.FlushBands();  // SDL draws in order with the CPU
     auto texture = std::make_shared<RenderTexture>(target.width, target.height);
     SDL_Texture* tex = texture->Acquire(device);
     if (!tex) return false;
@@ -163,6 +164,7 @@ bool LayerCache::Build(RenderDevice& device, BatchSubmitter& submitter, std::spa
     FindSpans(out);
     return true;
   }
+  if (submitter.banding()) submitter.FlushBands();
   std::vector<uint8_t> rgba;
   if (!submitter.Rasterise(device, run, target.worldToPixels, target.height,
                            {static_cast<float>(left), static_cast<float>(top)}, w, h, rgba))
@@ -221,13 +223,10 @@ void LayerCache::FindSpans(Layer& layer) {
   }
 }
 
-void LayerCache::BlitOnCpu(RenderDevice& device, const Layer& layer, uint32_t* pixels, int pitch,
-                           const Target& target) {
-  SDL_Rect clip{0, 0, target.width, target.height};
-  if (SDL_RenderIsClipEnabled(device.sdl()) == SDL_TRUE) SDL_RenderGetClipRect(device.sdl(), &clip);
-  const int x0 = std::max({0, layer.rect.x, clip.x}), y0 = std::max({0, layer.rect.y, clip.y});
-  const int x1 = std::min({target.width, layer.rect.x + layer.rect.w, clip.x + clip.w});
-  const int y1 = std::min({target.height, layer.rect.y + layer.rect.h, clip.y + clip.h});
+void LayerCache::BlitOnCpu(const Layer& layer, uint32_t* pixels, int pitch, int clipX0, int clipY0, int clipX1,
+                           int clipY1) {
+  const int x0 = std::max(layer.rect.x, clipX0), y0 = std::max(layer.rect.y, clipY0);
+  const int x1 = std::min(layer.rect.x + layer.rect.w, clipX1), y1 = std::min(layer.rect.y + layer.rect.h, clipY1);
   if (x1 <= x0 || y1 <= y0) return;
   if (layer.opaque) {
     for (int y = y0; y < y1; ++y) {
@@ -258,6 +257,7 @@ int LayerCache::Draw(RenderDevice& device, BatchSubmitter& submitter, std::span<
                      const Target& target) {
   SDL_Renderer* sdl = device.sdl();
   auto clear = [&] {
+    if (submitter.banding()) submitter.FlushBands();
     const Color c = target.clearColor;
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl, c.R8(), c.G8(), c.B8(), c.A8());
@@ -274,6 +274,9 @@ int LayerCache::Draw(RenderDevice& device, BatchSubmitter& submitter, std::span<
   uint32_t* backBuffer = nullptr;
   int backPitch = 0;
   const bool onCpu = submitter.softwareRasterEnabled() && device.BackBufferPixels(backBuffer, backPitch);
+  // The CPU's copies and draws are recorded and drawn over the bands at the end
+  // (or before anything SDL draws).
+  if (onCpu) submitter.BeginBands(device);
   seen_.resize(batches.size());
   for (size_t i = 0; i < batches.size(); ++i) {
     const uint64_t print = Fingerprint(batches[i]);
@@ -325,10 +328,22 @@ int LayerCache::Draw(RenderDevice& device, BatchSubmitter& submitter, std::span<
     }
     uint32_t* pixels = nullptr;
     int pitch = 0;
-    if (!layer.pixels.empty() && device.BackBufferPixels(pixels, pitch)) {
-      BlitOnCpu(device, layer, pixels, pitch, target);
+    if (!layer.pixels.empty() && submitter.banding()) {
+      submitter.bands().AddJob(
+          [](const void* context, const SoftwareRasteriser::Target& band) {
+            BlitOnCpu(*static_cast<const Layer*>(context), band.pixels, band.pitch, band.clipX0, band.clipY0,
+                      band.clipX1, band.clipY1);
+          },
+          &layer, static_cast<long>(layer.rect.w) * layer.rect.h);
+      ++calls;
+    } else if (!layer.pixels.empty() && device.BackBufferPixels(pixels, pitch)) {
+      SDL_Rect clip{0, 0, target.width, target.height};
+      if (SDL_RenderIsClipEnabled(sdl) == SDL_TRUE) SDL_RenderGetClipRect(sdl, &clip);
+      BlitOnCpu(layer, pixels, pitch, std::max(0, clip.x), std::max(0, clip.y),
+                std::min(target.width, clip.x + clip.w), std::min(target.height, clip.y + clip.h));
       ++calls;
     } else if (layer.texture) {
+      if (submitter.banding()) submitter.FlushBands();
       if (SDL_Texture* tex = layer.texture->Acquire(device)) {
         SDL_SetTextureBlendMode(tex, layer.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(tex, 255, 255, 255);
@@ -396,6 +411,8 @@ int LayerCache::Draw(RenderDevice& device, BatchSubmitter& submitter, std::span<
           for (size_t k = i; k < next; ++k) key = Mix(key, seen_[k].print);
           layer.firstPrint = seen_[i].print;
           ++builds_;
+          // A recorded copy may still read the layer this one replaces.
+          if (submitter.banding() && state.layers.count(key)) submitter.FlushBands();
           blit(state.layers.insert_or_assign(key, std::move(layer)).first->second);
           state.startsStale = true;
           i = next;
@@ -407,6 +424,7 @@ int LayerCache::Draw(RenderDevice& device, BatchSubmitter& submitter, std::span<
     }
   }
   if (!cleared && target.clears) clear();
+  if (submitter.banding()) calls += submitter.EndBands();
   state.last.assign(seen_.begin(), seen_.end());
   std::sort(state.last.begin(), state.last.end());
   return calls;

@@ -17,7 +17,9 @@
 // and then does not remake the panel around it. Where the CPU can
 // draw on the target (a software renderer's back buffer) layers are made by the
 // SoftwareRasteriser and kept as pixels that the CPU copies; elsewhere they are
-// textures.
+// textures. There the copies and the directly drawn batches of a camera are
+// recorded and drawn band by band over several threads (BatchSubmitter::BeginBands),
+// with the same pixels.
 //
 // A run is worth a layer when drawing it costs more than copying it: when it has
 // many triangles or covers many pixels (one large picture quad between changing
@@ -129,7 +131,8 @@ class LayerCache {
   /// clipped to the target (empty when nothing of it is on the target).
   static SDL_Rect Bounds(std::span<const DrawBatch> run, const Target& target);
   static void FindSpans(Layer& layer);
-  static void BlitOnCpu(RenderDevice& device, const Layer& layer, uint32_t* pixels, int pitch, const Target& target);
+  /// Copies a CPU layer onto pixels, within the clip x0 <= x < x1, y0 <= y < y1.
+  static void BlitOnCpu(const Layer& layer, uint32_t* pixels, int pitch, int x0, int y0, int x1, int y1);
 
   std::unordered_map<uint64_t, State> states_;
   std::vector<Seen> seen_;  // this frame's, in draw order

@@ -91,6 +91,11 @@ class RenderSystem : public SceneSystem {
     layers_.Clear();
   }
 
+  /// Threads that draw a CPU-drawn frame in bands (1..RasterBands::kMaxThreads; by
+  /// default RasterBands::DefaultThreads()). The pixels are the same whatever the number.
+  void SetRasterThreads(int threads) { submitter_.bands().SetThreads(threads); }
+  RasterBands& rasterBands() { return submitter_.bands(); }
+
   /// Lines drawn over everything at the top-left of the back buffer (the frame
   /// statistics overlay); empty: none.
   void SetOverlayLines(std::vector<std::string> lines) { overlayLines_ = std::move(lines); }

@@ -1,0 +1,125 @@
+// Draws a camera's CPU work in horizontal bands of the target on several cores.
+// What the CPU does to the back buffer (batches through the SoftwareRasteriser,
+// copies of kept pictures) is recorded in draw order instead of done at once; Flush
+// then runs the whole list once per band, each band the target's clip cut to its
+// rows (full width), so every pixel meets the same operations in the same order as
+// drawn at once. The rasteriser works each row out from its own position (nothing
+// is stepped from the clip's first row) and x spans keep the clip's columns, so the
+// pixels are the same whatever the number of bands.
+//
+// Each band has its own SoftwareRasteriser (scratch buffers and kept copies are
+// per instance); the calling thread draws a band too. Workers are made once, sleep
+// between hand-offs (made with the first flush drawn over them) and take bands from a shared counter (who draws a band does not
+// change its pixels). A batch lying wholly outside a band is passed over there. A
+// flush with little work (kMinWork) is drawn at once on the calling thread: the
+// hand-off would cost more than it saves.
+//
+// The number of threads is min(kMaxThreads, CPUs this process may run on), or
+// BATHLINE_RASTER_THREADS when set; one thread draws exactly as before.
+// Owned by BatchSubmitter; recorded from one thread.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/math/matrix2d.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/software_rasteriser.h"
+
+namespace engine {
+
+class RasterBands {
+ public:
+  using Target = SoftwareRasteriser::Target;
+  /// Work that changes only pixels inside band's clip (a kept picture copied).
+  using Job = void (*)(const void* context, const Target& band);
+
+  static constexpr int kMaxThreads = 4;
+  /// Below this estimate of pixels touched a flush is drawn on the calling thread.
+  static constexpr long kMinWork = 8192;
+  /// Bands per thread: uneven bands (a busy strip of UI) even out across threads.
+  static constexpr int kBandsPerThread = 2;
+
+  /// threads <= 0: DefaultThreads().
+  explicit RasterBands(int threads = 0);
+  ~RasterBands();
+  RasterBands(const RasterBands&) = delete;
+  RasterBands& operator=(const RasterBands&) = delete;
+
+  /// BATHLINE_RASTER_THREADS (1..kMaxThreads) when set, else min(kMaxThreads, CPUs
+  /// in this process's affinity mask).
+  static int DefaultThreads();
+  int threads() const { return threads_; }
+  /// Changes the number of threads (1..kMaxThreads); nothing may be recorded.
+  void SetThreads(int threads);
+
+  bool recording() const { return recording_; }
+  const Target& target() const { return target_; }
+  /// Starts recording operations on target (its clip included).
+  void Begin(const Target& target);
+  /// The batch (kept by reference until the next Flush) drawn as
+  /// SoftwareRasteriser::Draw draws it. Its texture's CPU pixels must be ready.
+  void AddBatch(const DrawBatch& batch, const Matrix2D& worldToPixels, int targetHeightPixels, Vector2 offset);
+  /// job(context, band) for every band; pixels estimates what it touches.
+  void AddJob(Job job, const void* context, long pixels);
+
+  struct Counts {
+    int draws = 0;      // batches that drew a triangle, and jobs
+    int triangles = 0;  // as SoftwareRasteriser::Draw counts them
+  };
+  /// Draws what was recorded and goes on recording onto the same target.
+  Counts Flush();
+  /// Flushes and stops recording.
+  Counts End();
+
+  /// Flushes drawn over the threads / on the calling thread since the last ResetCounts.
+  int parallelFlushes() const { return parallelFlushes_; }
+  int serialFlushes() const { return serialFlushes_; }
+  void ResetCounts() { parallelFlushes_ = serialFlushes_ = 0; }
+
+ private:
+  struct Op {
+    const DrawBatch* batch = nullptr;  // null: a job
+    Matrix2D worldToPixels;
+    int targetHeight = 0;
+    Vector2 offset;
+    Job job = nullptr;
+    const void* context = nullptr;
+    // The rows the batch may touch, or the whole target when a point is not finite.
+    int firstRow = 0, lastRow = 0;
+  };
+  void StartWorkers();
+  void StopWorkers();
+  void WorkerLoop(int worker, uint64_t seen);
+  /// Takes bands from the counter until none is left.
+  void DrawBands(int worker);
+  /// Every op on band's rows of the target, each op's triangles (-1: passed over)
+  /// into its row of results_.
+  void DrawBand(SoftwareRasteriser& rasteriser, int band);
+
+  int threads_ = 1;
+  bool recording_ = false;
+  Target target_;
+  std::vector<Op> ops_;
+  std::vector<int> results_;  // per band, per op
+  long work_ = 0;
+  std::vector<std::unique_ptr<SoftwareRasteriser>> rasterisers_;  // one per thread, [0] the caller's
+
+  // The hand-off: generation_ moves on for each parallel flush.
+  std::vector<std::thread> workers_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  uint64_t generation_ = 0;
+  int busy_ = 0;  // workers still drawing this generation
+  bool stopping_ = false;
+  int bandCount_ = 0;
+  std::atomic<int> nextBand_{0};
+  int parallelFlushes_ = 0, serialFlushes_ = 0;
+};
+
+}  // namespace engine
