@@ -36,6 +36,7 @@ void RasterBands::SetThreads(int threads) {
   rasterisers_.resize(static_cast<size_t>(threads_));
   for (auto& r : rasterisers_)
     if (!r) r = std::make_unique<SoftwareRasteriser>();
+  cuts_.resize(static_cast<size_t>(threads_));
   // The workers start with the first flush drawn over them.
 }
 
@@ -77,6 +78,7 @@ void RasterBands::Begin(const Target& target) {
   if (recording_) End();
   target_ = target;
   ops_.clear();
+  rows_.clear();
   work_ = 0;
   recording_ = true;
 }
@@ -93,12 +95,15 @@ void RasterBands::AddBatch(const DrawBatch& batch, const Matrix2D& toPixels, int
   const bool world = batch.space == DrawSpace::World;
   float lo = 1e30f, hi = -1e30f;
   bool finite = true;
+  const bool cut = !batch.quads && batch.triangleCount() >= kCutTriangles && threads_ > 1;
+  if (cut) op.rows = static_cast<int>(rows_.size());
   for (const DrawVertex& v : batch.vertices) {
     const float y = (world ? toPixels.b * v.position.x + toPixels.d * v.position.y + toPixels.ty
                            : height - v.position.y) - offset.y;
     if (!(y > -1e7f && y < 1e7f)) finite = false;
     lo = std::min(lo, y);
     hi = std::max(hi, y);
+    if (cut) rows_.push_back(y);
   }
   if (finite && hi >= lo) {
     op.firstRow = static_cast<int>(std::floor(lo)) - 3;
@@ -120,11 +125,32 @@ void RasterBands::AddJob(Job job, const void* context, long pixels) {
 }
 
 void RasterBands::DrawBands(int worker) {
-  SoftwareRasteriser& r = *rasterisers_[static_cast<size_t>(worker)];
-  for (int band = nextBand_.fetch_add(1); band < bandCount_; band = nextBand_.fetch_add(1)) DrawBand(r, band);
+  for (int band = nextBand_.fetch_add(1); band < bandCount_; band = nextBand_.fetch_add(1)) DrawBand(worker, band);
 }
 
-void RasterBands::DrawBand(SoftwareRasteriser& rasteriser, int band) {
+int RasterBands::CountTriangles(const Op& op, int band) const {
+  const DrawBatch& b = *op.batch;
+  const float height = static_cast<float>(op.targetHeight);
+  const bool world = b.space == DrawSpace::World;
+  const size_t n = b.vertices.size();
+  auto point = [&](int i) {
+    const Vector2 p = b.vertices[static_cast<size_t>(i)].position;
+    const Vector2 q = world ? op.worldToPixels.MultiplyPoint(p) : Vector2{p.x, height - p.y};
+    return Vector2{q.x - op.offset.x, q.y - op.offset.y};
+  };
+  int count = 0;
+  for (size_t i = static_cast<size_t>(band) * 3; i + 2 < b.indices.size(); i += static_cast<size_t>(bandCount_) * 3) {
+    const int i0 = b.indices[i], i1 = b.indices[i + 1], i2 = b.indices[i + 2];
+    if (i0 < 0 || i1 < 0 || i2 < 0 || static_cast<size_t>(std::max({i0, i1, i2})) >= n) continue;
+    const Vector2 p = point(i0), q = point(i1), r = point(i2);
+    const float area = (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+    if (std::fabs(area) > 1e-6f && std::isfinite(area)) ++count;
+  }
+  return count;
+}
+
+void RasterBands::DrawBand(int worker, int band) {
+  SoftwareRasteriser& rasteriser = *rasterisers_[static_cast<size_t>(worker)];
   const int rows = target_.clipY1 - target_.clipY0;
   Target t = target_;
   t.clipY0 = target_.clipY0 + static_cast<int>(static_cast<long>(rows) * band / bandCount_);
@@ -134,6 +160,32 @@ void RasterBands::DrawBand(SoftwareRasteriser& rasteriser, int band) {
     const Op& op = ops_[i];
     if (!op.batch) {
       op.job(op.context, t);
+      continue;
+    }
+    if (op.rows >= 0) {
+      // Counted here a share of the triangles each; drawn the ones reaching the band.
+      results[i] = CountTriangles(op, band);
+      if (op.lastRow < t.clipY0 || op.firstRow >= t.clipY1) continue;
+      const DrawBatch& whole = *op.batch;
+      DrawBatch& cut = cuts_[static_cast<size_t>(worker)];
+      cut.texture = whole.texture;
+      cut.quads = false;
+      cut.space = whole.space;
+      cut.blend = whole.blend;
+      cut.vertices.assign(whole.vertices.begin(), whole.vertices.end());
+      cut.indices.clear();
+      const float* rows = &rows_[static_cast<size_t>(op.rows)];
+      const size_t n = whole.vertices.size();
+      const float top = static_cast<float>(t.clipY0 - 3), bottom = static_cast<float>(t.clipY1 + 3);
+      for (size_t k = 0; k + 2 < whole.indices.size(); k += 3) {
+        const int i0 = whole.indices[k], i1 = whole.indices[k + 1], i2 = whole.indices[k + 2];
+        if (i0 < 0 || i1 < 0 || i2 < 0 || static_cast<size_t>(std::max({i0, i1, i2})) >= n) continue;  // never drawn
+        const float y0 = rows[i0], y1 = rows[i1], y2 = rows[i2];
+        // Below the band or above it (a row not finite fails both and is kept).
+        if ((y0 < top && y1 < top && y2 < top) || (y0 > bottom && y1 > bottom && y2 > bottom)) continue;
+        cut.indices.insert(cut.indices.end(), {i0, i1, i2});
+      }
+      if (!cut.indices.empty()) rasteriser.Draw(t, cut, op.worldToPixels, op.targetHeight, op.offset);
       continue;
     }
     if (op.lastRow < t.clipY0 || op.firstRow >= t.clipY1) continue;  // stays -1
@@ -184,7 +236,12 @@ RasterBands::Counts RasterBands::Flush() {
       const Op& op = ops_[i];
       if (!op.batch) continue;
       int drawn = -1;
-      for (int b = 0; b < bandCount_; ++b) drawn = std::max(drawn, results_[static_cast<size_t>(b) * ops_.size() + i]);
+      if (op.rows >= 0) {
+        drawn = 0;  // each band counted its share
+        for (int b = 0; b < bandCount_; ++b) drawn += results_[static_cast<size_t>(b) * ops_.size() + i];
+      }
+      for (int b = 0; b < bandCount_ && op.rows < 0; ++b)
+        drawn = std::max(drawn, results_[static_cast<size_t>(b) * ops_.size() + i]);
       if (drawn < 0) drawn = own.Draw(target_, *op.batch, op.worldToPixels, op.targetHeight, op.offset);
       if (drawn > 0) {
         counts.triangles += drawn;
@@ -193,6 +250,7 @@ RasterBands::Counts RasterBands::Flush() {
     }
   }
   ops_.clear();
+  rows_.clear();
   work_ = 0;
   return counts;
 }

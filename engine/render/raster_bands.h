@@ -8,10 +8,13 @@
 // pixels are the same whatever the number of bands.
 //
 // Each band has its own SoftwareRasteriser (scratch buffers and kept copies are
-// per instance); the calling thread draws a band too. Workers are made once, sleep
-// between hand-offs (made with the first flush drawn over them) and take bands from a shared counter (who draws a band does not
-// change its pixels). A batch lying wholly outside a band is passed over there. A
-// flush with little work (kMinWork) is drawn at once on the calling thread: the
+// per instance); the calling thread draws a band too. Workers are made with the
+// first flush drawn over them, sleep between hand-offs and take bands from a shared
+// counter (who draws a band does not change its pixels). A batch lying wholly
+// outside a band is passed over there, and a large triangle batch is cut to the
+// triangles reaching the band, in their order (a triangle's pixels depend only on
+// its corners), so a band does not set up the others. A flush with little work
+// (kMinWork) is drawn at once on the calling thread: the
 // hand-off would cost more than it saves.
 //
 // The number of threads is min(kMaxThreads, CPUs this process may run on), or
@@ -42,8 +45,11 @@ class RasterBands {
   static constexpr int kMaxThreads = 4;
   /// Below this estimate of pixels touched a flush is drawn on the calling thread.
   static constexpr long kMinWork = 8192;
-  /// Bands per thread: uneven bands (a busy strip of UI) even out across threads.
+  /// Bands per thread: a busy strip of the picture evens out across threads.
   static constexpr int kBandsPerThread = 2;
+  /// A triangle batch with this many triangles is cut per band to the triangles
+  /// that reach the band's rows, so a band does not set up the others.
+  static constexpr int kCutTriangles = 16;
 
   /// threads <= 0: DefaultThreads().
   explicit RasterBands(int threads = 0);
@@ -92,7 +98,11 @@ class RasterBands {
     const void* context = nullptr;
     // The rows the batch may touch, or the whole target when a point is not finite.
     int firstRow = 0, lastRow = 0;
+    int rows = -1;  // where the vertices' rows start in rows_, for a batch cut per band
   };
+  /// The triangles of op's batch that count (as SoftwareRasteriser::Draw counts
+  /// them: valid corners, an area) among those with index % bandCount_ == band.
+  int CountTriangles(const Op& op, int band) const;
   void StartWorkers();
   void StopWorkers();
   void WorkerLoop(int worker, uint64_t seen);
@@ -100,13 +110,15 @@ class RasterBands {
   void DrawBands(int worker);
   /// Every op on band's rows of the target, each op's triangles (-1: passed over)
   /// into its row of results_.
-  void DrawBand(SoftwareRasteriser& rasteriser, int band);
+  void DrawBand(int worker, int band);
 
   int threads_ = 1;
   bool recording_ = false;
   Target target_;
   std::vector<Op> ops_;
   std::vector<int> results_;  // per band, per op
+  std::vector<float> rows_;   // vertex rows of the batches cut per band
+  std::vector<DrawBatch> cuts_;  // per thread: the batch cut to a band
   long work_ = 0;
   std::vector<std::unique_ptr<SoftwareRasteriser>> rasterisers_;  // one per thread, [0] the caller's
 

@@ -37,6 +37,12 @@ std::vector<DrawBatch> Scatter(const std::shared_ptr<Texture2D>& texture, unsign
       const int c = solid.AddVertex({x(random), y(random)}, gradient ? colour() : one);
       solid.AddTriangle(a, b, c);
     }
+    // Broken ones neither draw nor count: a sliver of no area, a corner not a
+    // number, a corner that is not there.
+    solid.AddTriangle(0, 0, 1);
+    const int lost = solid.AddVertex({NAN, 10.0f}, colour());
+    solid.AddTriangle(lost, 1, 2);
+    solid.indices.insert(solid.indices.end(), {0, 1, 100000});
     batches.push_back(std::move(solid));
     DrawBatch glyphs;
     glyphs.space = DrawSpace::Screen;
