@@ -37,6 +37,7 @@ void RasterBands::SetThreads(int threads) {
   for (auto& r : rasterisers_)
     if (!r) r = std::make_unique<SoftwareRasteriser>();
   cuts_.resize(static_cast<size_t>(threads_));
+  homes_.resize(static_cast<size_t>(threads_));
   // The workers start with the first flush drawn over them.
 }
 
@@ -95,7 +96,9 @@ void RasterBands::AddBatch(const DrawBatch& batch, const Matrix2D& toPixels, int
   const bool world = batch.space == DrawSpace::World;
   float lo = 1e30f, hi = -1e30f;
   bool finite = true;
-  const bool cut = !batch.quads && batch.triangleCount() >= kCutTriangles && threads_ > 1;
+  const bool cut = threads_ > 1 && (batch.quads && batch.texture
+                                        ? static_cast<int>(batch.vertices.size() / 2) >= kCutTriangles
+                                        : !batch.quads && batch.triangleCount() >= kCutTriangles);
   if (cut) op.rows = static_cast<int>(rows_.size());
   for (const DrawVertex& v : batch.vertices) {
     const float y = (world ? toPixels.b * v.position.x + toPixels.d * v.position.y + toPixels.ty
@@ -160,6 +163,42 @@ void RasterBands::DrawBand(int worker, int band) {
     const Op& op = ops_[i];
     if (!op.batch) {
       op.job(op.context, t);
+      continue;
+    }
+    if (op.rows >= 0 && op.batch->quads) {
+      // Each band counts a share of the quads, by drawing them where they change one
+      // scratch pixel at most: the rasteriser's own count at little cost.
+      const DrawBatch& whole = *op.batch;
+      DrawBatch& cut = cuts_[static_cast<size_t>(worker)];
+      DrawBatch& home = homes_[static_cast<size_t>(worker)];
+      for (DrawBatch* b : {&cut, &home}) {
+        b->texture = whole.texture;
+        b->quads = true;
+        b->space = whole.space;
+        b->blend = whole.blend;
+        b->vertices.clear();
+        b->indices.clear();
+      }
+      const bool reached = !(op.lastRow < t.clipY0 || op.firstRow >= t.clipY1);
+      const float* rows = &rows_[static_cast<size_t>(op.rows)];
+      const float top = static_cast<float>(t.clipY0 - 3), bottom = static_cast<float>(t.clipY1 + 3);
+      const auto begin = whole.vertices.begin();
+      for (size_t v = 0, q = 0; v + 3 < whole.vertices.size(); v += 4, ++q) {
+        const auto from = begin + static_cast<std::ptrdiff_t>(v), to = from + 4;
+        if (static_cast<int>(q % static_cast<size_t>(bandCount_)) == band) home.vertices.insert(home.vertices.end(), from, to);
+        if (!reached) continue;
+        const float* y = rows + v;
+        if ((y[0] < top && y[1] < top && y[2] < top && y[3] < top) ||
+            (y[0] > bottom && y[1] > bottom && y[2] > bottom && y[3] > bottom))
+          continue;
+        cut.vertices.insert(cut.vertices.end(), from, to);
+      }
+      uint32_t scratch = 0;
+      Target one;
+      one.pixels = &scratch;
+      one.pitch = one.width = one.height = one.clipX1 = one.clipY1 = 1;
+      results[i] = home.vertices.empty() ? 0 : rasteriser.Draw(one, home, op.worldToPixels, op.targetHeight, op.offset);
+      if (!cut.vertices.empty()) rasteriser.Draw(t, cut, op.worldToPixels, op.targetHeight, op.offset);
       continue;
     }
     if (op.rows >= 0) {

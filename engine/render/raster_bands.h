@@ -11,11 +11,11 @@
 // per instance); the calling thread draws a band too. Workers are made with the
 // first flush drawn over them, sleep between hand-offs and take bands from a shared
 // counter (who draws a band does not change its pixels). A batch lying wholly
-// outside a band is passed over there, and a large triangle batch is cut to the
-// triangles reaching the band, in their order (a triangle's pixels depend only on
-// its corners), so a band does not set up the others. A flush with little work
-// (kMinWork) is drawn at once on the calling thread: the
-// hand-off would cost more than it saves.
+// outside a band is passed over there, and a large batch is cut to the triangles
+// or quads reaching the band, in their order (a triangle's pixels depend only on
+// its corners, a quad's on its own), so a band does not set up the others. A flush
+// with little work (kMinWork) is drawn at once on the calling thread: the hand-off
+// would cost more than it saves.
 //
 // The number of threads is min(kMaxThreads, CPUs this process may run on), or
 // BATHLINE_RASTER_THREADS when set; one thread draws exactly as before.
@@ -46,9 +46,9 @@ class RasterBands {
   /// Below this estimate of pixels touched a flush is drawn on the calling thread.
   static constexpr long kMinWork = 8192;
   /// Bands per thread: a busy strip of the picture evens out across threads.
-  static constexpr int kBandsPerThread = 2;
-  /// A triangle batch with this many triangles is cut per band to the triangles
-  /// that reach the band's rows, so a band does not set up the others.
+  static constexpr int kBandsPerThread = 4;
+  /// A batch with this many triangles (a quad counts two) is cut per band to the
+  /// triangles or quads that reach the band's rows.
   static constexpr int kCutTriangles = 16;
 
   /// threads <= 0: DefaultThreads().
@@ -118,7 +118,8 @@ class RasterBands {
   std::vector<Op> ops_;
   std::vector<int> results_;  // per band, per op
   std::vector<float> rows_;   // vertex rows of the batches cut per band
-  std::vector<DrawBatch> cuts_;  // per thread: the batch cut to a band
+  std::vector<DrawBatch> cuts_;   // per thread: the batch cut to a band
+  std::vector<DrawBatch> homes_;  // per thread: the quads a band counts
   long work_ = 0;
   std::vector<std::unique_ptr<SoftwareRasteriser>> rasterisers_;  // one per thread, [0] the caller's
 

@@ -77,6 +77,14 @@ std::vector<DrawBatch> Scatter(const std::shared_ptr<Texture2D>& texture, unsign
       quads.AddTriangle(base, base + 1, base + 2);
       quads.AddTriangle(base, base + 2, base + 3);
     }
+    // Quads that neither draw nor count: a speck, one off its picture, one not a number.
+    const Vector2 at{x(random), y(random)};
+    const Vector2 broken[3][4] = {{at, at + Vector2{0.1f, 0}, at + Vector2{0.1f, 0.1f}, at + Vector2{0, 0.1f}},
+                                  {at, at + Vector2{9, 0}, at + Vector2{9, 9}, at + Vector2{0, 9}},
+                                  {{NAN, 5}, {9, 5}, {9, 9}, {NAN, 9}}};
+    for (int k = 0; k < 3; ++k)
+      for (int i = 0; i < 4; ++i)
+        quads.AddVertex(broken[k][i], Color::White(), k == 1 ? Vector2{1.5f, 1.5f} : Vector2{0.5f * (i == 1 || i == 2), 0.5f * (i >= 2)});
     batches.push_back(std::move(quads));
   }
   return batches;
