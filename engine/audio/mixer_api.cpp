@@ -23,13 +23,6 @@ State& Shared() {
   return s;
 }
 
-template <class F>
-bool Find(const SharedLibrary& lib, const char* name, F*& out, std::string& error) {
-  out = lib.Symbol<F>(name);
-  if (!out && error.empty()) error = lib.name() + " has no " + name;
-  return out != nullptr;
-}
-
 }  // namespace
 
 const MixerApi* MixerApi::Get(std::string* error) {
@@ -39,19 +32,19 @@ const MixerApi* MixerApi::Get(std::string* error) {
     if (!lib) return;
     MixerApi& a = s.api;
     std::string& e = s.error;
-    bool all = Find(*lib, "Mix_OpenAudio", a.openAudio, e);
-    all &= Find(*lib, "Mix_CloseAudio", a.closeAudio, e);
-    all &= Find(*lib, "Mix_QuerySpec", a.querySpec, e);
-    all &= Find(*lib, "Mix_AllocateChannels", a.allocateChannels, e);
-    all &= Find(*lib, "Mix_LoadWAV_RW", a.loadWavRw, e);
-    all &= Find(*lib, "Mix_QuickLoad_RAW", a.quickLoadRaw, e);
-    all &= Find(*lib, "Mix_FreeChunk", a.freeChunk, e);
-    all &= Find(*lib, "Mix_PlayChannelTimed", a.playChannelTimed, e);
-    all &= Find(*lib, "Mix_Playing", a.playing, e);
-    all &= Find(*lib, "Mix_HaltChannel", a.haltChannel, e);
-    all &= Find(*lib, "Mix_Pause", a.pause, e);
-    all &= Find(*lib, "Mix_Resume", a.resume, e);
-    all &= Find(*lib, "Mix_Volume", a.volume, e);
+    bool all = lib->Bind("Mix_OpenAudio", a.openAudio, e);
+    all &= lib->Bind("Mix_CloseAudio", a.closeAudio, e);
+    all &= lib->Bind("Mix_QuerySpec", a.querySpec, e);
+    all &= lib->Bind("Mix_AllocateChannels", a.allocateChannels, e);
+    all &= lib->Bind("Mix_LoadWAV_RW", a.loadWavRw, e);
+    all &= lib->Bind("Mix_QuickLoad_RAW", a.quickLoadRaw, e);
+    all &= lib->Bind("Mix_FreeChunk", a.freeChunk, e);
+    all &= lib->Bind("Mix_PlayChannelTimed", a.playChannelTimed, e);
+    all &= lib->Bind("Mix_Playing", a.playing, e);
+    all &= lib->Bind("Mix_HaltChannel", a.haltChannel, e);
+    all &= lib->Bind("Mix_Pause", a.pause, e);
+    all &= lib->Bind("Mix_Resume", a.resume, e);
+    all &= lib->Bind("Mix_Volume", a.volume, e);
     if (!all) return;
     a.library_ = std::move(lib);
     s.ok = true;

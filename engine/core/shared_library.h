@@ -33,6 +33,14 @@ class SharedLibrary {
   Function* Symbol(const char* symbol) const {
     return reinterpret_cast<Function*>(Address(symbol));
   }
+  /// Looks symbol up into out; when it is missing, the first such error is kept
+  /// in error (so a list of lookups names the first gap).
+  template <class Function>
+  bool Bind(const char* symbol, Function*& out, std::string& error) const {
+    out = Symbol<Function>(symbol);
+    if (!out && error.empty()) error = name_ + " has no " + symbol;
+    return out != nullptr;
+  }
 
  private:
   SharedLibrary(void* handle, std::string name) : handle_(handle), name_(std::move(name)) {}

@@ -24,13 +24,6 @@ State& Shared() {
   return s;
 }
 
-template <class F>
-bool Find(const SharedLibrary& lib, const char* name, F*& out, std::string& error) {
-  out = lib.Symbol<F>(name);
-  if (!out && error.empty()) error = lib.name() + " has no " + name;
-  return out != nullptr;
-}
-
 }  // namespace
 
 const CurlApi* CurlApi::Get(std::string* error) {
@@ -44,20 +37,20 @@ const CurlApi* CurlApi::Get(std::string* error) {
     }
     CurlApi& a = s.api;
     std::string& e = s.error;
-    bool all = Find(*lib, "curl_global_init", a.globalInit, e);
-    all &= Find(*lib, "curl_multi_init", a.multiInit, e);
-    all &= Find(*lib, "curl_multi_cleanup", a.multiCleanup, e);
-    all &= Find(*lib, "curl_multi_add_handle", a.multiAddHandle, e);
-    all &= Find(*lib, "curl_multi_remove_handle", a.multiRemoveHandle, e);
-    all &= Find(*lib, "curl_multi_perform", a.multiPerform, e);
-    all &= Find(*lib, "curl_multi_info_read", a.multiInfoRead, e);
-    all &= Find(*lib, "curl_easy_init", a.easyInit, e);
-    all &= Find(*lib, "curl_easy_cleanup", a.easyCleanup, e);
-    all &= Find(*lib, "curl_easy_setopt", a.easySetopt, e);
-    all &= Find(*lib, "curl_easy_getinfo", a.easyGetinfo, e);
-    all &= Find(*lib, "curl_easy_strerror", a.easyStrerror, e);
-    all &= Find(*lib, "curl_slist_append", a.slistAppend, e);
-    all &= Find(*lib, "curl_slist_free_all", a.slistFreeAll, e);
+    bool all = lib->Bind("curl_global_init", a.globalInit, e);
+    all &= lib->Bind("curl_multi_init", a.multiInit, e);
+    all &= lib->Bind("curl_multi_cleanup", a.multiCleanup, e);
+    all &= lib->Bind("curl_multi_add_handle", a.multiAddHandle, e);
+    all &= lib->Bind("curl_multi_remove_handle", a.multiRemoveHandle, e);
+    all &= lib->Bind("curl_multi_perform", a.multiPerform, e);
+    all &= lib->Bind("curl_multi_info_read", a.multiInfoRead, e);
+    all &= lib->Bind("curl_easy_init", a.easyInit, e);
+    all &= lib->Bind("curl_easy_cleanup", a.easyCleanup, e);
+    all &= lib->Bind("curl_easy_setopt", a.easySetopt, e);
+    all &= lib->Bind("curl_easy_getinfo", a.easyGetinfo, e);
+    all &= lib->Bind("curl_easy_strerror", a.easyStrerror, e);
+    all &= lib->Bind("curl_slist_append", a.slistAppend, e);
+    all &= lib->Bind("curl_slist_free_all", a.slistFreeAll, e);
     if (!all) {
       Log::Error("HTTP unavailable: {}", e);
       return;

@@ -15,6 +15,19 @@ TEST(SharedLibrary, OpensTheFirstNameThatLoadsAndCallsItsFunctionsTyped) {
   ASSERT_NE(cosine, nullptr);
   EXPECT_DOUBLE_EQ(cosine(0.0), 1.0);
   EXPECT_EQ(lib->Address("no_such_function_here"), nullptr);
+
+  // A list of bindings names its first gap and still binds the rest.
+  double (*sine)(double) = nullptr;
+  double (*missing)(double) = nullptr;
+  double (*alsoMissing)(double) = nullptr;
+  error.clear();
+  bool all = lib->Bind("no_such_function_here", missing, error);
+  all &= lib->Bind("no_second_function", alsoMissing, error);
+  all &= lib->Bind("sin", sine, error);
+  EXPECT_FALSE(all);
+  EXPECT_EQ(error, "libm.so.6 has no no_such_function_here");
+  ASSERT_NE(sine, nullptr);
+  EXPECT_DOUBLE_EQ(sine(0.0), 0.0);
 }
 
 TEST(SharedLibrary, NoneLoadingGivesNullAndSaysWhyForEachName) {
