@@ -32,6 +32,15 @@ struct Canvas {
   }
   int Draw(const DrawBatch& b, SoftwareRasteriser::Target t) { return rasteriser.Draw(t, b, Matrix2D(), size, {}); }
   int Draw(const DrawBatch& b) { return Draw(b, Target()); }
+  /// One column at a time: rows narrowed to a pixel, so every path draws pixel by pixel.
+  void DrawColumnByColumn(const DrawBatch& b) {
+    for (int x = 0; x < size; ++x) {
+      SoftwareRasteriser::Target t = Target();
+      t.clipX0 = x;
+      t.clipX1 = x + 1;
+      Draw(b, t);
+    }
+  }
   uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y * size + x)]; }
 };
 
@@ -270,12 +279,7 @@ TEST(SoftwareRasteriserTest, TurnedPicturesFourAtATimeMatchPixelByPixel) {
     b.AddTriangle(0, 2, 3);
     Canvas whole, columns;
     whole.Draw(b);
-    for (int x = 0; x < 16; ++x) {
-      SoftwareRasteriser::Target t = columns.Target();
-      t.clipX0 = x;
-      t.clipX1 = x + 1;
-      columns.Draw(b, t);
-    }
+    columns.DrawColumnByColumn(b);
     int changed = 0;
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 16; ++x) {
@@ -315,12 +319,7 @@ TEST(SoftwareRasteriserTest, TintedTexturedRowsFourAtATimeMatchPixelByPixel) {
   b.AddTriangle(0, 2, 3);
   Canvas whole, columns;
   whole.Draw(b);
-  for (int x = 0; x < 16; ++x) {
-    SoftwareRasteriser::Target t = columns.Target();
-    t.clipX0 = x;
-    t.clipX1 = x + 1;
-    columns.Draw(b, t);
-  }
+  columns.DrawColumnByColumn(b);
   EXPECT_EQ(whole.pixels, columns.pixels);
   int changed = 0;
   for (uint32_t p : whole.pixels) changed += p != kGrey ? 1 : 0;
