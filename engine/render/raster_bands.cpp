@@ -1,8 +1,12 @@
 #include "engine/render/raster_bands.h"
 
 #include <sched.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -10,6 +14,26 @@
 #include "engine/core/log.h"
 
 namespace engine {
+
+namespace {
+inline void Pause() {
+#if defined(__SSE2__)
+  _mm_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// Whether BATHLINE_RASTER_PIN allows keeping the threads to CPUs (unset: yes).
+bool PinningAllowed() {
+  const char* env = std::getenv("BATHLINE_RASTER_PIN");
+  return !(env && std::string(env) == "0");
+}
+
+// The row of y clamped into the int range (a point far off the target).
+inline int RowBelow(float y) { return static_cast<int>(std::floor(std::clamp(y, -1e7f, 1e7f))); }
+inline int RowAbove(float y) { return static_cast<int>(std::ceil(std::clamp(y, -1e7f, 1e7f))); }
+}  // namespace
 
 int RasterBands::DefaultThreads() {
   if (const char* env = std::getenv("BATHLINE_RASTER_THREADS"); env && *env) {
@@ -34,43 +58,80 @@ void RasterBands::SetThreads(int threads) {
   StopWorkers();
   threads_ = threads;
   rasterisers_.resize(static_cast<size_t>(threads_));
+  lists_.resize(static_cast<size_t>(threads_));
   for (auto& r : rasterisers_)
     if (!r) r = std::make_unique<SoftwareRasteriser>();
-  cuts_.resize(static_cast<size_t>(threads_));
-  homes_.resize(static_cast<size_t>(threads_));
   // The workers start with the first flush drawn over them.
 }
 
 void RasterBands::StartWorkers() {
-  stopping_ = false;
-  busy_ = 0;
+  stopping_.store(false);
+  busy_.store(0);
+  // Each thread keeps to one CPU: the calling thread to the one it is on, each worker
+  // to the next of the process's. A woken worker then finds its band's rows still in
+  // its cache, and is not first placed on the caller's CPU and moved off it later.
+  std::vector<int> cpus(static_cast<size_t>(threads_), -1);
+  callerPinned_ = false;
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  const int here = sched_getcpu();
+  if (PinningAllowed() && here >= 0 && sched_getaffinity(0, sizeof allowed, &allowed) == 0 &&
+      CPU_COUNT(&allowed) >= threads_ && CPU_ISSET(here, &allowed)) {
+    cpus[0] = here;
+    int next = here;
+    for (int w = 1; w < threads_; ++w) {
+      do next = (next + 1) % CPU_SETSIZE;
+      while (!CPU_ISSET(next, &allowed));
+      cpus[static_cast<size_t>(w)] = next;
+    }
+    callerMask_ = allowed;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(here, &one);
+    callerPinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
+    caller_ = std::this_thread::get_id();
+  }
   // A worker waits for the generation after the one current now, however late it starts.
-  const uint64_t now = generation_;
-  for (int w = 1; w < threads_; ++w) workers_.emplace_back([this, w, now] { WorkerLoop(w, now); });
+  const uint64_t now = generation_.load();
+  for (int w = 1; w < threads_; ++w) {
+    const int cpu = callerPinned_ ? cpus[static_cast<size_t>(w)] : -1;
+    workers_.emplace_back([this, w, now, cpu] {
+      if (cpu >= 0) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        sched_setaffinity(0, sizeof one, &one);
+      }
+      WorkerLoop(w, now);
+    });
+  }
 }
 
 void RasterBands::StopWorkers() {
   {
     std::lock_guard lock(mutex_);
-    stopping_ = true;
+    stopping_.store(true);
   }
   wake_.notify_all();
   for (std::thread& t : workers_) t.join();
   workers_.clear();
+  // The caller may run anywhere again (from the thread it pinned: the mask is per thread).
+  if (callerPinned_ && std::this_thread::get_id() == caller_) sched_setaffinity(0, sizeof callerMask_, &callerMask_);
+  callerPinned_ = false;
 }
 
 void RasterBands::WorkerLoop(int worker, uint64_t seen) {
   for (;;) {
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-      if (stopping_) return;
-      seen = generation_;
+      wake_.wait(lock, [&] { return stopping_.load() || generation_.load() != seen; });
+      if (stopping_.load()) return;
+      seen = generation_.load();
     }
     DrawBands(worker);
-    {
+    if (busy_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
       std::lock_guard lock(mutex_);
-      if (--busy_ == 0) done_.notify_one();
+      done_.notify_one();
     }
   }
 }
@@ -79,34 +140,84 @@ void RasterBands::Begin(const Target& target) {
   if (recording_) End();
   target_ = target;
   ops_.clear();
-  rows_.clear();
+  points_.clear();
+  colours_.clear();
   work_ = 0;
   recording_ = true;
+  const int rows = target_.clipY1 - target_.clipY0;
+  bandCount_ = threads_ > 1 && rows > 1 ? std::min(rows, threads_ * kBandsPerThread) : 1;
+  bandRows_.resize(static_cast<size_t>(bandCount_) + 1);
+  for (int b = 0; b <= bandCount_; ++b)
+    bandRows_[static_cast<size_t>(b)] = target_.clipY0 + static_cast<int>(static_cast<long>(rows) * b / bandCount_);
+  rowBand_.resize(static_cast<size_t>(std::max(rows, 0)));
+  for (int b = 0; b < bandCount_; ++b)
+    std::fill(rowBand_.begin() + (bandRows_[static_cast<size_t>(b)] - target_.clipY0),
+              rowBand_.begin() + (bandRows_[static_cast<size_t>(b) + 1] - target_.clipY0), static_cast<uint8_t>(b));
+  itemBands_.clear();
+}
+
+void RasterBands::MarkBands(Op& op) {
+  const DrawBatch& batch = *op.batch;
+  op.bands = static_cast<long>(itemBands_.size());
+  itemBands_.resize(itemBands_.size() + op.items * 2);
+  uint8_t* out = &itemBands_[static_cast<size_t>(op.bands)];
+  const Vector2* p = &points_[op.points];
+  const size_t n = batch.vertices.size();
+  const bool quads = batch.quads && batch.texture;
+  const int top = target_.clipY0, bottom = target_.clipY1 - 1;
+  const uint8_t lastBand = static_cast<uint8_t>(bandCount_ - 1);
+  for (size_t item = 0; item < op.items; ++item, out += 2) {
+    float lo, hi;
+    if (quads) {
+      const Vector2* q = p + item * 4;
+      lo = std::min(std::min(q[0].y, q[1].y), std::min(q[2].y, q[3].y));
+      hi = std::max(std::max(q[0].y, q[1].y), std::max(q[2].y, q[3].y));
+    } else {
+      const int i0 = batch.indices[item * 3], i1 = batch.indices[item * 3 + 1], i2 = batch.indices[item * 3 + 2];
+      if (i0 < 0 || i1 < 0 || i2 < 0 || static_cast<size_t>(std::max({i0, i1, i2})) >= n) {
+        out[0] = 1;  // never drawn: in no band
+        out[1] = 0;
+        continue;
+      }
+      const float y0 = p[i0].y, y1 = p[i1].y, y2 = p[i2].y;
+      lo = std::min(std::min(y0, y1), y2);
+      hi = std::max(std::max(y0, y1), y2);
+    }
+    if (!(lo > -1e30f && hi < 1e30f)) {  // a row that is not finite: every band
+      out[0] = 0;
+      out[1] = lastBand;
+      continue;
+    }
+    // With a margin for the rasteriser's rounding (a picture copied at its own size
+    // may sit a pixel off its corners).
+    const int from = std::max(RowBelow(lo) - 3, top), to = std::min(RowAbove(hi) + 3, bottom);
+    if (to < from) {
+      out[0] = 1;
+      out[1] = 0;
+      continue;
+    }
+    out[0] = rowBand_[static_cast<size_t>(from - top)];
+    out[1] = rowBand_[static_cast<size_t>(to - top)];
+  }
 }
 
 void RasterBands::AddBatch(const DrawBatch& batch, const Matrix2D& toPixels, int targetHeightPixels, Vector2 offset) {
   Op op;
   op.batch = &batch;
-  op.worldToPixels = toPixels;
-  op.targetHeight = targetHeightPixels;
-  op.offset = offset;
-  // The rows as the rasteriser maps the points, with a margin for its rounding (a
-  // picture copied at its own size may sit a pixel off its corners).
-  const float height = static_cast<float>(targetHeightPixels);
-  const bool world = batch.space == DrawSpace::World;
+  op.points = points_.size();
+  SoftwareRasteriser::MapPoints(batch, toPixels, targetHeightPixels, offset, points_);
+  const bool quads = batch.quads && batch.texture;
+  op.colours = colours_.size();
+  if (!quads) SoftwareRasteriser::PackColours(batch, colours_);
+  op.items = quads ? batch.vertices.size() / 4 : batch.indices.size() / 3;
+  const std::span<const Vector2> points(points_.data() + op.points, batch.vertices.size());
+  // The rows as the rasteriser maps the points, with a margin for its rounding.
   float lo = 1e30f, hi = -1e30f;
   bool finite = true;
-  const bool cut = threads_ > 1 && (batch.quads && batch.texture
-                                        ? static_cast<int>(batch.vertices.size() / 2) >= kCutTriangles
-                                        : !batch.quads && batch.triangleCount() >= kCutTriangles);
-  if (cut) op.rows = static_cast<int>(rows_.size());
-  for (const DrawVertex& v : batch.vertices) {
-    const float y = (world ? toPixels.b * v.position.x + toPixels.d * v.position.y + toPixels.ty
-                           : height - v.position.y) - offset.y;
-    if (!(y > -1e7f && y < 1e7f)) finite = false;
-    lo = std::min(lo, y);
-    hi = std::max(hi, y);
-    if (cut) rows_.push_back(y);
+  for (const Vector2& p : points) {
+    if (!(p.y > -1e7f && p.y < 1e7f)) finite = false;
+    lo = std::min(lo, p.y);
+    hi = std::max(hi, p.y);
   }
   if (finite && hi >= lo) {
     op.firstRow = static_cast<int>(std::floor(lo)) - 3;
@@ -115,6 +226,7 @@ void RasterBands::AddBatch(const DrawBatch& batch, const Matrix2D& toPixels, int
     op.firstRow = target_.clipY0;
     op.lastRow = target_.clipY1;
   }
+  if (bandCount_ > 1 && static_cast<int>(quads ? op.items * 2 : op.items) >= kCutTriangles) MarkBands(op);
   ops_.push_back(op);
   work_ += static_cast<long>(std::max(batch.triangleCount(), static_cast<int>(batch.vertices.size() / 2))) * 32;
 }
@@ -128,36 +240,21 @@ void RasterBands::AddJob(Job job, const void* context, long pixels) {
 }
 
 void RasterBands::DrawBands(int worker) {
-  for (int band = nextBand_.fetch_add(1); band < bandCount_; band = nextBand_.fetch_add(1)) DrawBand(worker, band);
-}
-
-int RasterBands::CountTriangles(const Op& op, int band) const {
-  const DrawBatch& b = *op.batch;
-  const float height = static_cast<float>(op.targetHeight);
-  const bool world = b.space == DrawSpace::World;
-  const size_t n = b.vertices.size();
-  auto point = [&](int i) {
-    const Vector2 p = b.vertices[static_cast<size_t>(i)].position;
-    const Vector2 q = world ? op.worldToPixels.MultiplyPoint(p) : Vector2{p.x, height - p.y};
-    return Vector2{q.x - op.offset.x, q.y - op.offset.y};
-  };
-  int count = 0;
-  for (size_t i = static_cast<size_t>(band) * 3; i + 2 < b.indices.size(); i += static_cast<size_t>(bandCount_) * 3) {
-    const int i0 = b.indices[i], i1 = b.indices[i + 1], i2 = b.indices[i + 2];
-    if (i0 < 0 || i1 < 0 || i2 < 0 || static_cast<size_t>(std::max({i0, i1, i2})) >= n) continue;
-    const Vector2 p = point(i0), q = point(i1), r = point(i2);
-    const float area = (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
-    if (std::fabs(area) > 1e-6f && std::isfinite(area)) ++count;
-  }
-  return count;
+  // A thread draws the same bands frame after frame while it can (their rows stay in
+  // its cache), then helps with any band still untaken.
+  auto claim = [this](int band) { return !taken_[static_cast<size_t>(band)].exchange(true, std::memory_order_acq_rel); };
+  for (int band = worker; band < bandCount_; band += threads_)
+    if (claim(band)) DrawBand(worker, band);
+  for (int band = 0; band < bandCount_; ++band)
+    if (claim(band)) DrawBand(worker, band);
 }
 
 void RasterBands::DrawBand(int worker, int band) {
   SoftwareRasteriser& rasteriser = *rasterisers_[static_cast<size_t>(worker)];
-  const int rows = target_.clipY1 - target_.clipY0;
+  std::vector<uint32_t>& list = lists_[static_cast<size_t>(worker)];
   Target t = target_;
-  t.clipY0 = target_.clipY0 + static_cast<int>(static_cast<long>(rows) * band / bandCount_);
-  t.clipY1 = target_.clipY0 + static_cast<int>(static_cast<long>(rows) * (band + 1) / bandCount_);
+  t.clipY0 = bandRows_[static_cast<size_t>(band)];
+  t.clipY1 = bandRows_[static_cast<size_t>(band) + 1];
   int* results = &results_[static_cast<size_t>(band) * ops_.size()];
   for (size_t i = 0; i < ops_.size(); ++i) {
     const Op& op = ops_[i];
@@ -165,70 +262,20 @@ void RasterBands::DrawBand(int worker, int band) {
       op.job(op.context, t);
       continue;
     }
-    if (op.rows >= 0 && op.batch->quads) {
-      // Each band counts a share of the quads, by drawing them where they change one
-      // scratch pixel at most: the rasteriser's own count at little cost.
-      const DrawBatch& whole = *op.batch;
-      DrawBatch& cut = cuts_[static_cast<size_t>(worker)];
-      DrawBatch& home = homes_[static_cast<size_t>(worker)];
-      for (DrawBatch* b : {&cut, &home}) {
-        b->texture = whole.texture;
-        b->quads = true;
-        b->space = whole.space;
-        b->blend = whole.blend;
-        b->vertices.clear();
-        b->indices.clear();
-      }
-      const bool reached = !(op.lastRow < t.clipY0 || op.firstRow >= t.clipY1);
-      const float* rows = &rows_[static_cast<size_t>(op.rows)];
-      const float top = static_cast<float>(t.clipY0 - 3), bottom = static_cast<float>(t.clipY1 + 3);
-      const auto begin = whole.vertices.begin();
-      for (size_t v = 0, q = 0; v + 3 < whole.vertices.size(); v += 4, ++q) {
-        const auto from = begin + static_cast<std::ptrdiff_t>(v), to = from + 4;
-        if (static_cast<int>(q % static_cast<size_t>(bandCount_)) == band) home.vertices.insert(home.vertices.end(), from, to);
-        if (!reached) continue;
-        const float* y = rows + v;
-        if ((y[0] < top && y[1] < top && y[2] < top && y[3] < top) ||
-            (y[0] > bottom && y[1] > bottom && y[2] > bottom && y[3] > bottom))
-          continue;
-        cut.vertices.insert(cut.vertices.end(), from, to);
-      }
-      uint32_t scratch = 0;
-      Target one;
-      one.pixels = &scratch;
-      one.pitch = one.width = one.height = one.clipX1 = one.clipY1 = 1;
-      results[i] = home.vertices.empty() ? 0 : rasteriser.Draw(one, home, op.worldToPixels, op.targetHeight, op.offset);
-      if (!cut.vertices.empty()) rasteriser.Draw(t, cut, op.worldToPixels, op.targetHeight, op.offset);
-      continue;
+    // Each band counts a share of every batch's triangles, drawn here or not.
+    const std::span<const Vector2> points(points_.data() + op.points, op.batch->vertices.size());
+    results[i] = SoftwareRasteriser::Count(*op.batch, points, static_cast<size_t>(band), static_cast<size_t>(bandCount_));
+    if (op.lastRow < t.clipY0 || op.firstRow >= t.clipY1) continue;
+    SoftwareRasteriser::Items items{nullptr, op.items};
+    if (op.bands >= 0) {
+      list.clear();
+      const uint8_t* marks = &itemBands_[static_cast<size_t>(op.bands)];
+      for (size_t k = 0; k < op.items; ++k)
+        if (marks[k * 2] <= band && band <= marks[k * 2 + 1]) list.push_back(static_cast<uint32_t>(k));
+      if (list.empty()) continue;
+      items = {list.data(), list.size()};
     }
-    if (op.rows >= 0) {
-      // Counted here a share of the triangles each; drawn the ones reaching the band.
-      results[i] = CountTriangles(op, band);
-      if (op.lastRow < t.clipY0 || op.firstRow >= t.clipY1) continue;
-      const DrawBatch& whole = *op.batch;
-      DrawBatch& cut = cuts_[static_cast<size_t>(worker)];
-      cut.texture = whole.texture;
-      cut.quads = false;
-      cut.space = whole.space;
-      cut.blend = whole.blend;
-      cut.vertices.assign(whole.vertices.begin(), whole.vertices.end());
-      cut.indices.clear();
-      const float* rows = &rows_[static_cast<size_t>(op.rows)];
-      const size_t n = whole.vertices.size();
-      const float top = static_cast<float>(t.clipY0 - 3), bottom = static_cast<float>(t.clipY1 + 3);
-      for (size_t k = 0; k + 2 < whole.indices.size(); k += 3) {
-        const int i0 = whole.indices[k], i1 = whole.indices[k + 1], i2 = whole.indices[k + 2];
-        if (i0 < 0 || i1 < 0 || i2 < 0 || static_cast<size_t>(std::max({i0, i1, i2})) >= n) continue;  // never drawn
-        const float y0 = rows[i0], y1 = rows[i1], y2 = rows[i2];
-        // Below the band or above it (a row not finite fails both and is kept).
-        if ((y0 < top && y1 < top && y2 < top) || (y0 > bottom && y1 > bottom && y2 > bottom)) continue;
-        cut.indices.insert(cut.indices.end(), {i0, i1, i2});
-      }
-      if (!cut.indices.empty()) rasteriser.Draw(t, cut, op.worldToPixels, op.targetHeight, op.offset);
-      continue;
-    }
-    if (op.lastRow < t.clipY0 || op.firstRow >= t.clipY1) continue;  // stays -1
-    results[i] = rasteriser.Draw(t, *op.batch, op.worldToPixels, op.targetHeight, op.offset);
+    rasteriser.DrawMapped(t, *op.batch, points, {colours_.data() + op.colours, colours_.size() - op.colours}, items);
   }
 }
 
@@ -237,7 +284,7 @@ RasterBands::Counts RasterBands::Flush() {
   if (!recording_ || ops_.empty()) return counts;
   const int rows = target_.clipY1 - target_.clipY0;
   SoftwareRasteriser& own = *rasterisers_[0];
-  if (threads_ == 1 || work_ < kMinWork || rows < 2 || target_.clipX1 <= target_.clipX0) {
+  if (bandCount_ <= 1 || work_ < kMinWork || rows < 2 || target_.clipX1 <= target_.clipX0) {
     // Drawn at once, as without bands.
     ++serialFlushes_;
     for (const Op& op : ops_) {
@@ -245,7 +292,8 @@ RasterBands::Counts RasterBands::Flush() {
         op.job(op.context, target_);
         continue;
       }
-      const int drawn = own.Draw(target_, *op.batch, op.worldToPixels, op.targetHeight, op.offset);
+      const int drawn = own.DrawMapped(target_, *op.batch, {points_.data() + op.points, op.batch->vertices.size()},
+                                       {colours_.data() + op.colours, colours_.size() - op.colours}, {nullptr, op.items});
       if (drawn > 0) {
         counts.triangles += drawn;
         ++counts.draws;
@@ -254,34 +302,27 @@ RasterBands::Counts RasterBands::Flush() {
   } else {
     ++parallelFlushes_;
     if (workers_.empty()) StartWorkers();
-    bandCount_ = std::min(rows, threads_ * kBandsPerThread);
-    results_.assign(static_cast<size_t>(bandCount_) * ops_.size(), -1);
-    nextBand_.store(0);
+    for (int b = 0; b < bandCount_; ++b) taken_[static_cast<size_t>(b)].store(false, std::memory_order_relaxed);
+    results_.assign(static_cast<size_t>(bandCount_) * ops_.size(), 0);
+    busy_.store(static_cast<int>(workers_.size()), std::memory_order_release);
     {
       std::lock_guard lock(mutex_);
-      ++generation_;
-      busy_ = static_cast<int>(workers_.size());
+      generation_.fetch_add(1, std::memory_order_acq_rel);
     }
     wake_.notify_all();
     DrawBands(0);
-    {
+    // The last bands are short: wait for them awake a while, then asleep.
+    for (int spin = 0; spin < 4096 && busy_.load(std::memory_order_acquire) != 0; ++spin) Pause();
+    if (busy_.load(std::memory_order_acquire) != 0) {
       std::unique_lock lock(mutex_);
-      done_.wait(lock, [&] { return busy_ == 0; });
+      done_.wait(lock, [&] { return busy_.load(std::memory_order_acquire) == 0; });
     }
-    // The triangles a batch counts do not depend on the clip: any band that drew it
-    // tells them. One that no band drew lies off the clip's rows; drawn on the whole
-    // target it changes no pixel and counts as it would have.
-    for (size_t i = 0; i < ops_.size(); ++i) {
-      const Op& op = ops_[i];
-      if (!op.batch) continue;
-      int drawn = -1;
-      if (op.rows >= 0) {
-        drawn = 0;  // each band counted its share
-        for (int b = 0; b < bandCount_; ++b) drawn += results_[static_cast<size_t>(b) * ops_.size() + i];
-      }
-      for (int b = 0; b < bandCount_ && op.rows < 0; ++b)
-        drawn = std::max(drawn, results_[static_cast<size_t>(b) * ops_.size() + i]);
-      if (drawn < 0) drawn = own.Draw(target_, *op.batch, op.worldToPixels, op.targetHeight, op.offset);
+    // A batch's count does not depend on the clip: the bands' shares add up to it.
+    const bool drawable = target_.clipX1 > target_.clipX0;
+    for (size_t i = 0; i < ops_.size() && drawable; ++i) {
+      if (!ops_[i].batch) continue;
+      int drawn = 0;
+      for (int b = 0; b < bandCount_; ++b) drawn += results_[static_cast<size_t>(b) * ops_.size() + i];
       if (drawn > 0) {
         counts.triangles += drawn;
         ++counts.draws;
@@ -289,7 +330,9 @@ RasterBands::Counts RasterBands::Flush() {
     }
   }
   ops_.clear();
-  rows_.clear();
+  points_.clear();
+  colours_.clear();
+  itemBands_.clear();
   work_ = 0;
   return counts;
 }

@@ -7,21 +7,29 @@
 // is stepped from the clip's first row) and x spans keep the clip's columns, so the
 // pixels are the same whatever the number of bands.
 //
+// A batch is mapped to target pixels once, when it is recorded (its points and
+// colours); a large one also has each triangle or quad marked with the bands its
+// rows reach, so a band sets up only its own (a triangle's pixels depend only on its
+// corners, a quad's on its own, and a band keeps their order). A batch lying wholly
+// outside a band is passed over there; every band counts a share of its triangles.
+//
 // Each band has its own SoftwareRasteriser (scratch buffers and kept copies are
 // per instance); the calling thread draws a band too. Workers are made with the
-// first flush drawn over them, sleep between hand-offs and take bands from a shared
-// counter (who draws a band does not change its pixels). A batch lying wholly
-// outside a band is passed over there, and a large batch is cut to the triangles
-// or quads reaching the band, in their order (a triangle's pixels depend only on
-// its corners, a quad's on its own), so a band does not set up the others. A flush
-// with little work (kMinWork) is drawn at once on the calling thread: the hand-off
-// would cost more than it saves.
+// first flush drawn over them and take bands from a shared counter (who draws a
+// band does not change its pixels), and sleep between flushes. Each thread keeps to
+// one CPU (the caller to its own, until the workers stop; BATHLINE_RASTER_PIN=0
+// leaves them free): a woken worker finds its bands' rows in its cache and is not
+// first woken on the caller's CPU. A flush with little work (kMinWork) is drawn at
+// once on the calling thread: the hand-off would cost more than it saves.
 //
 // The number of threads is min(kMaxThreads, CPUs this process may run on), or
 // BATHLINE_RASTER_THREADS when set; one thread draws exactly as before.
 // Owned by BatchSubmitter; recorded from one thread.
 #pragma once
 
+#include <sched.h>
+
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -47,8 +55,8 @@ class RasterBands {
   static constexpr long kMinWork = 8192;
   /// Bands per thread: a busy strip of the picture evens out across threads.
   static constexpr int kBandsPerThread = 4;
-  /// A batch with this many triangles (a quad counts two) is cut per band to the
-  /// triangles or quads that reach the band's rows.
+  /// A batch with this many triangles (a quad counts two) has its triangles or
+  /// quads marked with the bands they reach.
   static constexpr int kCutTriangles = 16;
 
   /// threads <= 0: DefaultThreads().
@@ -91,35 +99,37 @@ class RasterBands {
  private:
   struct Op {
     const DrawBatch* batch = nullptr;  // null: a job
-    Matrix2D worldToPixels;
-    int targetHeight = 0;
-    Vector2 offset;
     Job job = nullptr;
     const void* context = nullptr;
     // The rows the batch may touch, or the whole target when a point is not finite.
     int firstRow = 0, lastRow = 0;
-    int rows = -1;  // where the vertices' rows start in rows_, for a batch cut per band
+    size_t points = 0, colours = 0;  // where its mapped points and colours start
+    size_t items = 0;                // its triangles, or quads for a quad batch
+    long bands = -1;                 // where its items' first and last bands start in itemBands_, when marked
   };
-  /// The triangles of op's batch that count (as SoftwareRasteriser::Draw counts
-  /// them: valid corners, an area) among those with index % bandCount_ == band.
-  int CountTriangles(const Op& op, int band) const;
+  /// Marks each of op's items with the first and last band its rows (with a margin)
+  /// reach, so a band draws only its own (none: first > last).
+  void MarkBands(Op& op);
   void StartWorkers();
   void StopWorkers();
   void WorkerLoop(int worker, uint64_t seen);
-  /// Takes bands from the counter until none is left.
+  /// Draws its own bands and then any other not yet taken.
   void DrawBands(int worker);
-  /// Every op on band's rows of the target, each op's triangles (-1: passed over)
-  /// into its row of results_.
+  /// Every op on band's rows of the target.
   void DrawBand(int worker, int band);
 
   int threads_ = 1;
   bool recording_ = false;
   Target target_;
   std::vector<Op> ops_;
-  std::vector<int> results_;  // per band, per op
-  std::vector<float> rows_;   // vertex rows of the batches cut per band
-  std::vector<DrawBatch> cuts_;   // per thread: the batch cut to a band
-  std::vector<DrawBatch> homes_;  // per thread: the quads a band counts
+  std::vector<Vector2> points_;    // every recorded batch's points, mapped
+  std::vector<uint32_t> colours_;  // and vertex colours
+  int bandCount_ = 1;
+  std::vector<int> bandRows_;        // the first row of each band, and the clip's end
+  std::vector<uint8_t> rowBand_;     // the band of each row of the clip
+  std::vector<uint8_t> itemBands_;   // per marked item: its first and last band
+  std::vector<int> results_;         // per band, per op: its share of the op's triangles
+  std::vector<std::vector<uint32_t>> lists_;  // per thread: the items of a marked op in a band
   long work_ = 0;
   std::vector<std::unique_ptr<SoftwareRasteriser>> rasterisers_;  // one per thread, [0] the caller's
 
@@ -127,11 +137,13 @@ class RasterBands {
   std::vector<std::thread> workers_;
   std::mutex mutex_;
   std::condition_variable wake_, done_;
-  uint64_t generation_ = 0;
-  int busy_ = 0;  // workers still drawing this generation
-  bool stopping_ = false;
-  int bandCount_ = 0;
-  std::atomic<int> nextBand_{0};
+  std::atomic<uint64_t> generation_{0};
+  std::atomic<int> busy_{0};        // workers still drawing this generation
+  std::atomic<bool> stopping_{false};
+  bool callerPinned_ = false;  // the caller keeps to its CPU
+  std::thread::id caller_;
+  cpu_set_t callerMask_{};  // where it could run before
+  std::array<std::atomic<bool>, kMaxThreads * kBandsPerThread> taken_{};  // per band: a thread draws it
   int parallelFlushes_ = 0, serialFlushes_ = 0;
 };
 

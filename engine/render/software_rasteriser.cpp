@@ -282,6 +282,55 @@ struct Region {
 // 16.16 fixed point of a texel coordinate (textures are far smaller than 2^14).
 inline int64_t Fixed(float v) { return static_cast<int64_t>(std::clamp(v, -16384.0f, 16384.0f) * 65536.0f); }
 
+// A quad of a quad batch as drawn: its corners in target pixels, its sides and the
+// texture region it shows.
+struct QuadShape {
+  Vector2 p0, p1, p2, p3, across, down;
+  float ww, hh;  // squared sides
+  int sx, sy, sw, sh;
+};
+
+// Whether the quad starting at vertex v is drawn (and counted): sides of a quarter
+// pixel or more, and a region inside the texture.
+inline bool ShapeQuad(const DrawBatch& batch, std::span<const Vector2> points, size_t v, int tw, int th, QuadShape& q) {
+  const DrawVertex& tl = batch.vertices[v];
+  const DrawVertex& br = batch.vertices[v + 2];
+  q.p0 = points[v];
+  q.p1 = points[v + 1];
+  q.p2 = points[v + 2];
+  q.p3 = points[v + 3];
+  q.across = q.p1 - q.p0;
+  q.down = q.p3 - q.p0;
+  // Squared sides: a quarter pixel is 1/16 squared.
+  q.ww = q.across.SqrMagnitude();
+  q.hh = q.down.SqrMagnitude();
+  if (!(q.ww >= 0.0625f && q.hh >= 0.0625f) || !std::isfinite(q.ww + q.hh)) return false;
+  const float ftw = static_cast<float>(tw), fth = static_cast<float>(th);
+  q.sx = RoundToInt(tl.uv.x * ftw);
+  q.sy = RoundToInt(tl.uv.y * fth);
+  q.sw = RoundToInt(br.uv.x * ftw) - q.sx;
+  q.sh = RoundToInt(br.uv.y * fth) - q.sy;
+  return q.sw > 0 && q.sh > 0 && q.sx >= 0 && q.sy >= 0 && q.sx + q.sw <= tw && q.sy + q.sh <= th;
+}
+
+// Whether triangle k of batch (indices 3k .. 3k + 2) is drawn and counted: its
+// corners exist and it has an area.
+inline bool TriangleCorners(const DrawBatch& batch, std::span<const Vector2> points, size_t k, Vector2& a, Vector2& b,
+                            Vector2& c, int (&corner)[3]) {
+  const size_t i = k * 3;
+  if (i + 2 >= batch.indices.size()) return false;
+  const int i0 = batch.indices[i], i1 = batch.indices[i + 1], i2 = batch.indices[i + 2];
+  if (i0 < 0 || i1 < 0 || i2 < 0 || static_cast<size_t>(std::max({i0, i1, i2})) >= points.size()) return false;
+  a = points[static_cast<size_t>(i0)];
+  b = points[static_cast<size_t>(i1)];
+  c = points[static_cast<size_t>(i2)];
+  corner[0] = i0;
+  corner[1] = i1;
+  corner[2] = i2;
+  const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+  return std::fabs(area) > 1e-6f && std::isfinite(area);
+}
+
 // A turned (or mirrored) quad q (corners top-left, top-right, bottom-right,
 // bottom-left of the region) as two triangles sampling the region, filtered
 // (kSmooth) or nearest, tinted. Texel coordinates step along each row in 16.16
@@ -695,34 +744,33 @@ int SoftwareRasteriser::StretchUpright(const Target& t, const uint8_t* texels, i
   return 2;
 }
 
-int SoftwareRasteriser::DrawQuads(const Target& t, const DrawBatch& batch) {
+int SoftwareRasteriser::DrawQuads(const Target& t, const DrawBatch& batch, std::span<const Vector2> points,
+                                  Items items) {
   const uint8_t* texels = batch.texture->cpuPixels();
   const int tw = batch.texture->width(), th = batch.texture->height();
   const uint64_t version = batch.texture->pixelsVersion();
   const bool add = batch.blend == BlendMode::Additive;
   const bool smooth = batch.texture->smooth();
-  const float ftw = static_cast<float>(tw), fth = static_cast<float>(th);
   auto row = [&t](int y) { return t.pixels + static_cast<size_t>(y) * static_cast<size_t>(t.pitch); };
+  const size_t quads = batch.vertices.size() / 4;
   int triangles = 0;
-  for (size_t v = 0; v + 3 < batch.vertices.size(); v += 4) {
-    const DrawVertex& tl = batch.vertices[v];
-    const DrawVertex& br = batch.vertices[v + 2];
-    const Vector2 p0 = points_[v], p1 = points_[v + 1], p2 = points_[v + 2], p3 = points_[v + 3];
-    Vector2 across = p1 - p0;
-    const Vector2 down = p3 - p0;
-    // Squared sides: a quarter pixel is 1/16 squared.
-    const float ww = across.SqrMagnitude(), hh = down.SqrMagnitude();
-    if (!(ww >= 0.0625f && hh >= 0.0625f) || !std::isfinite(ww + hh)) continue;
+  for (size_t k = 0; k < items.count; ++k) {
+    const size_t quad = items[k];
+    if (quad >= quads) continue;
+    QuadShape shape;
+    if (!ShapeQuad(batch, points, quad * 4, tw, th, shape)) continue;
+    triangles += 2;
+    const Vector2 p0 = shape.p0, p1 = shape.p1, p2 = shape.p2, p3 = shape.p3;
+    Vector2 across = shape.across;
+    const Vector2 down = shape.down;
+    const float ww = shape.ww, hh = shape.hh;
     const bool mirrored = Vector2::Cross(across, down) < 0.0f;
     if (mirrored) across = across * -1.0f;
     // Upright within half a degree: the width runs right and rises or falls by at
     // most tan(0.5 degrees) of it.
     const bool turned = !(across.x > 0.0f && std::fabs(across.y) <= across.x * kTanHalfDegree);
-    const int sx = RoundToInt(tl.uv.x * ftw), sy = RoundToInt(tl.uv.y * fth);
-    const int sw = RoundToInt(br.uv.x * ftw) - sx, sh = RoundToInt(br.uv.y * fth) - sy;
-    if (sw <= 0 || sh <= 0 || sx < 0 || sy < 0 || sx + sw > tw || sy + sh > th) continue;
-    const Color& c = tl.color;
-    triangles += 2;
+    const int sx = shape.sx, sy = shape.sy, sw = shape.sw, sh = shape.sh;
+    const Color& c = batch.vertices[quad * 4].color;
     // Within a pixel of the region's size: |side - size| < 1.
     const float fsw = static_cast<float>(sw), fsh = static_cast<float>(sh);
     const bool atSize = ww > (fsw - 1.0f) * (fsw - 1.0f) && ww < (fsw + 1.0f) * (fsw + 1.0f) &&
@@ -774,8 +822,7 @@ int SoftwareRasteriser::DrawQuads(const Target& t, const DrawBatch& batch) {
     const uint32_t tr = c.R8(), tg = c.G8(), tb = c.B8(), ta = c.A8();
     if (ta == 0) continue;
     if (!turned && !mirrored && smooth) {
-      triangles += StretchUpright(t, texels, tw, sx, sy, sw, sh, p0, p2, Premultiply(tr, tg, tb, ta) != 0, tr, tg, tb,
-                                  ta, add) - 2;
+      StretchUpright(t, texels, tw, sx, sy, sw, sh, p0, p2, Premultiply(tr, tg, tb, ta) != 0, tr, tg, tb, ta, add);
       continue;
     }
     const Vector2 q[4] = {p0, p1, p2, p3};
@@ -796,17 +843,56 @@ int SoftwareRasteriser::DrawQuads(const Target& t, const DrawBatch& batch) {
   return triangles;
 }
 
+void SoftwareRasteriser::MapPoints(const DrawBatch& batch, const Matrix2D& toPixels, int targetHeightPixels,
+                                   Vector2 offset, std::vector<Vector2>& points) {
+  const float height = static_cast<float>(targetHeightPixels);
+  const bool world = batch.space == DrawSpace::World;
+  points.reserve(points.size() + batch.vertices.size());
+  for (const DrawVertex& v : batch.vertices) {
+    const Vector2 p = v.position;
+    const Vector2 q = world ? toPixels.MultiplyPoint(p) : Vector2{p.x, height - p.y};
+    points.push_back({q.x - offset.x, q.y - offset.y});
+  }
+}
+
+void SoftwareRasteriser::PackColours(const DrawBatch& batch, std::vector<uint32_t>& colours) {
+  colours.reserve(colours.size() + batch.vertices.size());
+  for (const DrawVertex& v : batch.vertices) colours.push_back(Pack(v.color));
+}
+
+int SoftwareRasteriser::Count(const DrawBatch& batch, std::span<const Vector2> points, size_t first, size_t stride) {
+  if (batch.texture && !batch.texture->cpuPixels()) return 0;
+  stride = std::max<size_t>(stride, 1);
+  int triangles = 0;
+  if (batch.quads && batch.texture) {
+    const int tw = batch.texture->width(), th = batch.texture->height();
+    QuadShape shape;
+    for (size_t q = first; q < batch.vertices.size() / 4; q += stride)
+      if (ShapeQuad(batch, points, q * 4, tw, th, shape)) triangles += 2;
+    return triangles;
+  }
+  Vector2 a, b, c;
+  int corner[3];
+  for (size_t k = first; k < batch.indices.size() / 3; k += stride)
+    if (TriangleCorners(batch, points, k, a, b, c, corner)) ++triangles;
+  return triangles;
+}
+
 int SoftwareRasteriser::Draw(const Target& t, const DrawBatch& batch, const Matrix2D& toPixels, int targetHeightPixels,
                              Vector2 offset) {
   if (!t.pixels || t.clipX1 <= t.clipX0 || t.clipY1 <= t.clipY0) return 0;
-  const float height = static_cast<float>(targetHeightPixels);
-  const bool world = batch.space == DrawSpace::World;
-  points_.resize(batch.vertices.size());
-  for (size_t i = 0; i < batch.vertices.size(); ++i) {
-    const Vector2 p = batch.vertices[i].position;
-    const Vector2 q = world ? toPixels.MultiplyPoint(p) : Vector2{p.x, height - p.y};
-    points_[i] = {q.x - offset.x, q.y - offset.y};
-  }
+  if (batch.texture && !batch.texture->cpuPixels()) return 0;
+  points_.clear();
+  MapPoints(batch, toPixels, targetHeightPixels, offset, points_);
+  colours_.clear();
+  const bool quads = batch.quads && batch.texture;
+  if (!quads) PackColours(batch, colours_);
+  return DrawMapped(t, batch, points_, colours_, {nullptr, quads ? batch.vertices.size() / 4 : batch.indices.size() / 3});
+}
+
+int SoftwareRasteriser::DrawMapped(const Target& t, const DrawBatch& batch, std::span<const Vector2> points,
+                                   std::span<const uint32_t> colours, Items items) {
+  if (!t.pixels || t.clipX1 <= t.clipX0 || t.clipY1 <= t.clipY0) return 0;
   const bool add = batch.blend == BlendMode::Additive;
   const uint8_t* texels = nullptr;
   int tw = 0, th = 0;
@@ -816,25 +902,19 @@ int SoftwareRasteriser::Draw(const Target& t, const DrawBatch& batch, const Matr
     tw = batch.texture->width();
     th = batch.texture->height();
   }
+  if (batch.quads && texels) return DrawQuads(t, batch, points, items);
   auto row = [&t](int y) { return t.pixels + static_cast<size_t>(y) * static_cast<size_t>(t.pitch); };
   int triangles = 0;
-
-  if (batch.quads && texels) return DrawQuads(t, batch);
-
-  const size_t vertexCount = batch.vertices.size();
-  colours_.resize(vertexCount);
-  for (size_t i = 0; i < vertexCount; ++i) colours_[i] = Pack(batch.vertices[i].color);
-  for (size_t i = 0; i + 2 < batch.indices.size(); i += 3) {
-    const int i0 = batch.indices[i], i1 = batch.indices[i + 1], i2 = batch.indices[i + 2];
-    if (i0 < 0 || i1 < 0 || i2 < 0 || static_cast<size_t>(std::max({i0, i1, i2})) >= vertexCount) continue;
-    const Vector2 a = points_[static_cast<size_t>(i0)], b = points_[static_cast<size_t>(i1)],
-                  c = points_[static_cast<size_t>(i2)];
-    const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-    if (!(std::fabs(area) > 1e-6f) || !std::isfinite(area)) continue;
+  for (size_t item = 0; item < items.count; ++item) {
+    Vector2 a, b, c;
+    int corner[3];
+    if (!TriangleCorners(batch, points, items[item], a, b, c, corner)) continue;
     ++triangles;
+    const int i0 = corner[0], i1 = corner[1], i2 = corner[2];
+    const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
     const float inverseArea = 1.0f / area;
-    const uint32_t ka = colours_[static_cast<size_t>(i0)], kb = colours_[static_cast<size_t>(i1)],
-                   kc = colours_[static_cast<size_t>(i2)];
+    const uint32_t ka = colours[static_cast<size_t>(i0)], kb = colours[static_cast<size_t>(i1)],
+                   kc = colours[static_cast<size_t>(i2)];
     const uint32_t differ = (ka ^ kb) | (ka ^ kc);
     const bool sameColour = (differ & 0x00FFFFFFu) == 0, sameAlpha = (differ >> 24) == 0;
     if (!texels && sameColour) {

@@ -64,6 +64,29 @@ class SoftwareRasteriser {
   int Draw(const Target& target, const DrawBatch& batch, const Matrix2D& worldToPixels, int targetHeightPixels,
            Vector2 offset);
 
+  /// The batch's vertices mapped to target pixels as Draw maps them, appended to points.
+  static void MapPoints(const DrawBatch& batch, const Matrix2D& worldToPixels, int targetHeightPixels, Vector2 offset,
+                        std::vector<Vector2>& points);
+  /// The batch's vertex colours as 0xAARRGGBB words, appended to colours.
+  static void PackColours(const DrawBatch& batch, std::vector<uint32_t>& colours);
+  /// What Draw returns for the batch on a target with pixels, from its mapped points:
+  /// of its triangles (quads, for a quad batch) first, first + stride, ...
+  static int Count(const DrawBatch& batch, std::span<const Vector2> points, size_t first = 0, size_t stride = 1);
+
+  /// Some of a batch's triangles (or quads, for a quad batch), by number: the
+  /// list's, or 0 .. count - 1 without a list.
+  struct Items {
+    const uint32_t* list = nullptr;
+    size_t count = 0;
+    size_t operator[](size_t k) const { return list ? list[k] : k; }
+  };
+  /// Draws the items of a batch whose points (MapPoints) and, for triangles, colours
+  /// (PackColours) are made already, in the list's order: what Draw does when the
+  /// items are all of them. Returns the triangles drawn among them. Several threads
+  /// may share the points and colours.
+  int DrawMapped(const Target& target, const DrawBatch& batch, std::span<const Vector2> points,
+                 std::span<const uint32_t> colours, Items items);
+
  private:
   /// A texture region tinted and premultiplied, ready to blend row by row. Kept
   /// across batches and frames, keyed by the texture's pixels version (so a change
@@ -96,8 +119,8 @@ class SoftwareRasteriser {
   int StretchUpright(const Target& t, const uint8_t* texels, int textureWidth, int x, int y, int w, int h,
                      Vector2 topLeft, Vector2 bottomRight, bool visible, uint32_t tr, uint32_t tg, uint32_t tb,
                      uint32_t ta, bool add);
-  /// The quad batch: each quad copied, stretched or turned from its region.
-  int DrawQuads(const Target& t, const DrawBatch& batch);
+  /// The listed quads of the batch: each copied, stretched or turned from its region.
+  int DrawQuads(const Target& t, const DrawBatch& batch, std::span<const Vector2> points, Items items);
 
   struct Column {
     int first, second;  // picture columns mixed

@@ -1,6 +1,7 @@
 #include "engine/render/raster_bands.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -184,6 +185,34 @@ TEST(RasterBandsTest, LittleWorkIsDrawnOnTheCallingThread) {
   EXPECT_EQ(bands.serialFlushes(), 1);
   EXPECT_EQ(bands.parallelFlushes(), 0);
   EXPECT_EQ(pixels[static_cast<size_t>((kH - 11) * kW + 10)], 0xFFFFFFFFu);
+}
+
+// A parallel flush keeps the calling thread to the CPU it was on while the workers
+// live; once they stop, it may run wherever it could before.
+TEST(RasterBandsTest, TheCallerKeepsToItsCpuWhileTheWorkersLive) {
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  if (CPU_COUNT(&before) < 2) GTEST_SKIP() << "one CPU: nothing to pin";
+  std::vector<uint32_t> pixels(static_cast<size_t>(kW) * kH, 0u);
+  SoftwareRasteriser::Target t;
+  t.pixels = pixels.data();
+  t.pitch = t.width = t.clipX1 = kW;
+  t.height = t.clipY1 = kH;
+  const std::vector<DrawBatch> batches = Scatter(Picture(), 3);
+  {
+    RasterBands bands(2);
+    bands.Begin(t);
+    for (const DrawBatch& b : batches) bands.AddBatch(b, Matrix2D(), kH, {});
+    bands.End();
+    ASSERT_EQ(bands.parallelFlushes(), 1);
+    cpu_set_t during;
+    ASSERT_EQ(sched_getaffinity(0, sizeof during, &during), 0);
+    EXPECT_EQ(CPU_COUNT(&during), 1);
+    EXPECT_TRUE(CPU_ISSET(sched_getcpu(), &during));
+  }
+  cpu_set_t after;
+  ASSERT_EQ(sched_getaffinity(0, sizeof after, &after), 0);
+  EXPECT_TRUE(CPU_EQUAL(&after, &before));
 }
 
 // The showcase (skeletons, a pool, fountain drops, a UI canvas, cached layers)
