@@ -237,9 +237,13 @@ void LayerCache::BlitOnCpu(const Layer& layer, uint32_t* pixels, int pitch, int 
     }
     return;
   }
-  for (const Layer::Span& span : layer.spans) {
+  // Spans run row by row: start at the clip's first row (a band's, when drawn in bands).
+  auto first = std::lower_bound(layer.spans.begin(), layer.spans.end(), y0 - layer.rect.y,
+                                [](const Layer::Span& span, int row) { return span.y < row; });
+  for (auto it = first; it != layer.spans.end(); ++it) {
+    const Layer::Span& span = *it;
     const int y = span.y + layer.rect.y;
-    if (y < y0 || y >= y1) continue;
+    if (y >= y1) break;
     const int from = std::max(x0, span.x0 + layer.rect.x), to = std::min(x1, span.x1 + layer.rect.x);
     if (to <= from) continue;
     const uint32_t* src = &layer.pixels[static_cast<size_t>(span.y) * static_cast<size_t>(layer.rect.w) +

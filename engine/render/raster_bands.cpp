@@ -146,14 +146,58 @@ void RasterBands::Begin(const Target& target) {
   recording_ = true;
   const int rows = target_.clipY1 - target_.clipY0;
   bandCount_ = threads_ > 1 && rows > 1 ? std::min(rows, threads_ * kBandsPerThread) : 1;
-  bandRows_.resize(static_cast<size_t>(bandCount_) + 1);
-  for (int b = 0; b <= bandCount_; ++b)
-    bandRows_[static_cast<size_t>(b)] = target_.clipY0 + static_cast<int>(static_cast<long>(rows) * b / bandCount_);
+  SplitRows();
+  measured_ = false;
   rowBand_.resize(static_cast<size_t>(std::max(rows, 0)));
   for (int b = 0; b < bandCount_; ++b)
     std::fill(rowBand_.begin() + (bandRows_[static_cast<size_t>(b)] - target_.clipY0),
               rowBand_.begin() + (bandRows_[static_cast<size_t>(b) + 1] - target_.clipY0), static_cast<uint8_t>(b));
   itemBands_.clear();
+}
+
+void RasterBands::SplitRows() {
+  const int rows = target_.clipY1 - target_.clipY0;
+  const size_t n = static_cast<size_t>(bandCount_);
+  bandRows_.resize(n + 1);
+  bandSeconds_.assign(n, 0.0);
+  if (rowCost_.size() != static_cast<size_t>(std::max(rows, 0)) || costFrom_ != target_.clipY0) {
+    // Rows not measured yet: even heights.
+    rowCost_.assign(static_cast<size_t>(std::max(rows, 0)), 0.0);
+    costFrom_ = target_.clipY0;
+    for (size_t b = 0; b <= n; ++b)
+      bandRows_[b] = target_.clipY0 + static_cast<int>(static_cast<long>(rows) * static_cast<long>(b) / bandCount_);
+    return;
+  }
+  // Bands of equal measured cost, each at least a row; a row that costs nothing
+  // still counts a little, so no band is stretched over an idle screen for ever.
+  double total = 0.0;
+  for (double c : rowCost_) total += c;
+  const double floor = total > 0.0 ? total * 0.05 / rows : 1.0;
+  total += floor * rows;
+  bandRows_[0] = target_.clipY0;
+  double sum = 0.0;
+  int row = 0;
+  for (size_t b = 1; b < n; ++b) {
+    const double goal = total * static_cast<double>(b) / static_cast<double>(n);
+    const int latest = rows - static_cast<int>(n - b);  // leaves a row for each band after this one
+    const int earliest = bandRows_[b - 1] - target_.clipY0 + 1;  // a row for the band before
+    while (row < latest && (row < earliest || sum + rowCost_[static_cast<size_t>(row)] + floor <= goal)) {
+      sum += rowCost_[static_cast<size_t>(row)] + floor;
+      ++row;
+    }
+    bandRows_[b] = target_.clipY0 + row;
+  }
+  bandRows_[n] = target_.clipY1;
+}
+
+void RasterBands::MeasureRows() {
+  // Each band's time spread over its rows, mixed with what the rows cost before.
+  for (int b = 0; b < bandCount_; ++b) {
+    const int from = bandRows_[static_cast<size_t>(b)] - costFrom_, to = bandRows_[static_cast<size_t>(b) + 1] - costFrom_;
+    if (to <= from) continue;
+    const double perRow = bandSeconds_[static_cast<size_t>(b)] / (to - from);
+    for (int r = from; r < to; ++r) rowCost_[static_cast<size_t>(r)] = 0.5 * rowCost_[static_cast<size_t>(r)] + 0.5 * perRow;
+  }
 }
 
 void RasterBands::MarkBands(Op& op) {
@@ -250,6 +294,7 @@ void RasterBands::DrawBands(int worker) {
 }
 
 void RasterBands::DrawBand(int worker, int band) {
+  const auto start = std::chrono::steady_clock::now();
   SoftwareRasteriser& rasteriser = *rasterisers_[static_cast<size_t>(worker)];
   std::vector<uint32_t>& list = lists_[static_cast<size_t>(worker)];
   Target t = target_;
@@ -277,6 +322,7 @@ void RasterBands::DrawBand(int worker, int band) {
     }
     rasteriser.DrawMapped(t, *op.batch, points, {colours_.data() + op.colours, colours_.size() - op.colours}, items);
   }
+  bandSeconds_[static_cast<size_t>(band)] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 RasterBands::Counts RasterBands::Flush() {
@@ -301,6 +347,7 @@ RasterBands::Counts RasterBands::Flush() {
     }
   } else {
     ++parallelFlushes_;
+    measured_ = true;
     if (workers_.empty()) StartWorkers();
     for (int b = 0; b < bandCount_; ++b) taken_[static_cast<size_t>(b)].store(false, std::memory_order_relaxed);
     results_.assign(static_cast<size_t>(bandCount_) * ops_.size(), 0);
@@ -340,6 +387,8 @@ RasterBands::Counts RasterBands::Flush() {
 RasterBands::Counts RasterBands::End() {
   const Counts counts = Flush();
   recording_ = false;
+  if (measured_) MeasureRows();
+  measured_ = false;
   return counts;
 }
 

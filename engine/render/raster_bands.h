@@ -7,6 +7,10 @@
 // is stepped from the clip's first row) and x spans keep the clip's columns, so the
 // pixels are the same whatever the number of bands.
 //
+// Bands are cut to equal cost: each band's drawing time is spread over its rows,
+// and the next recording's bands are cut from what the rows cost (a busy strip gets
+// thin bands, an idle sky one wide band).
+//
 // A batch is mapped to target pixels once, when it is recorded (its points and
 // colours); a large one also has each triangle or quad marked with the bands its
 // rows reach, so a band sets up only its own (a triangle's pixels depend only on its
@@ -91,6 +95,9 @@ class RasterBands {
   /// Flushes and stops recording.
   Counts End();
 
+  /// The first row of each band of the recording, and the clip's end.
+  const std::vector<int>& bandRows() const { return bandRows_; }
+
   /// Flushes drawn over the threads / on the calling thread since the last ResetCounts.
   int parallelFlushes() const { return parallelFlushes_; }
   int serialFlushes() const { return serialFlushes_; }
@@ -107,6 +114,11 @@ class RasterBands {
     size_t items = 0;                // its triangles, or quads for a quad batch
     long bands = -1;                 // where its items' first and last bands start in itemBands_, when marked
   };
+  /// The bands' rows: of equal cost as the last recordings drawn over the threads
+  /// measured it, or of even heights.
+  void SplitRows();
+  /// What each row cost in this recording's bands, mixed into rowCost_.
+  void MeasureRows();
   /// Marks each of op's items with the first and last band its rows (with a margin)
   /// reach, so a band draws only its own (none: first > last).
   void MarkBands(Op& op);
@@ -127,6 +139,10 @@ class RasterBands {
   int bandCount_ = 1;
   std::vector<int> bandRows_;        // the first row of each band, and the clip's end
   std::vector<uint8_t> rowBand_;     // the band of each row of the clip
+  std::vector<double> bandSeconds_;  // per band: how long it took to draw
+  std::vector<double> rowCost_;      // per row of the clip from costFrom_: seconds it takes
+  int costFrom_ = 0;
+  bool measured_ = false;            // this recording drew over the threads
   std::vector<uint8_t> itemBands_;   // per marked item: its first and last band
   std::vector<int> results_;         // per band, per op: its share of the op's triangles
   std::vector<std::vector<uint32_t>> lists_;  // per thread: the items of a marked op in a band

@@ -187,6 +187,44 @@ TEST(RasterBandsTest, LittleWorkIsDrawnOnTheCallingThread) {
   EXPECT_EQ(pixels[static_cast<size_t>((kH - 11) * kW + 10)], 0xFFFFFFFFu);
 }
 
+// Where the drawing is, the bands get thin: after a recording busy in one strip,
+// the next one cuts more bands there than over the idle rows.
+TEST(RasterBandsTest, BandsAreCutToWhatTheirRowsCost) {
+  constexpr int kTall = 400;
+  std::vector<uint32_t> pixels(static_cast<size_t>(kW) * kTall, 0u);
+  SoftwareRasteriser::Target t;
+  t.pixels = pixels.data();
+  t.pitch = t.width = t.clipX1 = kW;
+  t.height = t.clipY1 = kTall;
+  DrawBatch strip;  // rows 300 .. 340, over and over
+  strip.space = DrawSpace::Screen;
+  for (int k = 0; k < 400; ++k) {
+    const int a = strip.AddVertex({0, kTall - 300.0f}, Color(0.5f, 0.2f, 0.1f, 0.5f));
+    const int b = strip.AddVertex({kW, kTall - 300.0f}, Color(0.1f, 0.2f, 0.5f, 0.5f));
+    const int c = strip.AddVertex({kW, kTall - 340.0f}, Color(0.2f, 0.5f, 0.1f, 0.5f));
+    strip.AddTriangle(a, b, c);
+  }
+  RasterBands bands(2);
+  auto inStrip = [&] {
+    int count = 0;
+    const std::vector<int>& rows = bands.bandRows();
+    for (size_t b = 0; b + 1 < rows.size(); ++b) count += rows[b] >= 295 && rows[b + 1] <= 345;
+    return count;
+  };
+  for (int round = 0; round < 3; ++round) {
+    bands.Begin(t);
+    if (round == 0) {
+      EXPECT_EQ(inStrip(), 0) << "even bands of 50 rows";
+    }
+    bands.AddBatch(strip, Matrix2D(), kTall, {});
+    bands.End();
+  }
+  bands.Begin(t);
+  EXPECT_GE(inStrip(), 3) << "most of the bands on the busy rows";
+  bands.End();
+  EXPECT_GT(bands.parallelFlushes(), 0);
+}
+
 // A parallel flush keeps the calling thread to the CPU it was on while the workers
 // live; once they stop, it may run wherever it could before.
 TEST(RasterBandsTest, TheCallerKeepsToItsCpuWhileTheWorkersLive) {
