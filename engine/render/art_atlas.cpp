@@ -19,8 +19,8 @@ uint64_t ArtAtlas::NewId() {
   return ++next;
 }
 
-ArtAtlas::Entry ArtAtlas::Rasterise(int step, const Painter& paint) {
-  Entry e;
+ArtAtlas::Region ArtAtlas::Rasterise(int step, const Painter& paint) {
+  Region e;
   const float ppu = std::exp2(static_cast<float>(step) / static_cast<float>(kStepsPerOctave));
   DrawList local;
   local.SetWorldPixelSize(1.0f / ppu);
@@ -68,34 +68,47 @@ ArtAtlas::Entry ArtAtlas::Rasterise(int step, const Painter& paint) {
   pages_.back()->Put(x, y, w, h, std::move(rgba));
   ++rasterised_;
   e.page = pages_.back();
-  e.texels = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
+  const float inv = 1.0f / static_cast<float>(kPageSize);
+  const Rect texels{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
+  e.uv0 = {texels.x * inv, texels.y * inv};
+  e.uv1 = {(texels.x + texels.width) * inv, (texels.y + texels.height) * inv};
   const float px = 1.0f / ppu;
   e.local = {minX - px, maxY + px - static_cast<float>(h) * px, static_cast<float>(w) * px, static_cast<float>(h) * px};
   return e;
 }
 
-bool ArtAtlas::Draw(DrawList& out, uint64_t artId, const Matrix2D& m, Color tint, const Painter& paint) {
+bool ArtAtlas::StepFor(const DrawList& out, const Matrix2D& m, int& step) {
   const float scale = std::sqrt(std::fabs(m.Determinant()));
   const float ppu = scale / out.pixelSize();
   if (!(ppu > 1e-3f) || !std::isfinite(ppu)) return false;
-  const int step = static_cast<int>(std::lround(std::log2(ppu) * static_cast<float>(kStepsPerOctave)));
+  step = static_cast<int>(std::lround(std::log2(ppu) * static_cast<float>(kStepsPerOctave)));
+  return true;
+}
+
+const ArtAtlas::Region& ArtAtlas::Find(uint64_t artId, int step, const Painter& paint) {
   const Key key{artId, step};
   auto it = entries_.find(key);
   if (it == entries_.end()) it = entries_.emplace(key, Rasterise(step, paint)).first;
-  const Entry& e = it->second;
-  if (!e.quad) return false;
-  if (!e.page || tint.a <= 0.0f) return true;
-  const float inv = 1.0f / static_cast<float>(kPageSize);
-  const Vector2 uv0{e.texels.x * inv, e.texels.y * inv};
-  const Vector2 uv1{(e.texels.x + e.texels.width) * inv, (e.texels.y + e.texels.height) * inv};
+  return it->second;
+}
+
+void ArtAtlas::Stamp(DrawBatch& batch, const Region& e, const Matrix2D& m, Color tint) {
   const Rect& r = e.local;
-  DrawBatch& batch = out.QuadBatch(e.page);
-  const int i0 = batch.AddVertex(m.MultiplyPoint({r.x, r.y + r.height}), tint, uv0);
-  const int i1 = batch.AddVertex(m.MultiplyPoint({r.x + r.width, r.y + r.height}), tint, {uv1.x, uv0.y});
-  const int i2 = batch.AddVertex(m.MultiplyPoint({r.x + r.width, r.y}), tint, uv1);
-  const int i3 = batch.AddVertex(m.MultiplyPoint({r.x, r.y}), tint, {uv0.x, uv1.y});
+  const int i0 = batch.AddVertex(m.MultiplyPoint({r.x, r.y + r.height}), tint, e.uv0);
+  const int i1 = batch.AddVertex(m.MultiplyPoint({r.x + r.width, r.y + r.height}), tint, {e.uv1.x, e.uv0.y});
+  const int i2 = batch.AddVertex(m.MultiplyPoint({r.x + r.width, r.y}), tint, e.uv1);
+  const int i3 = batch.AddVertex(m.MultiplyPoint({r.x, r.y}), tint, {e.uv0.x, e.uv1.y});
   batch.AddTriangle(i0, i1, i2);
   batch.AddTriangle(i0, i2, i3);
+}
+
+bool ArtAtlas::Draw(DrawList& out, uint64_t artId, const Matrix2D& m, Color tint, const Painter& paint) {
+  int step = 0;
+  if (!StepFor(out, m, step)) return false;
+  const Region& e = Find(artId, step, paint);
+  if (!e.quad) return false;
+  if (!e.page || tint.a <= 0.0f) return true;
+  Stamp(out.QuadBatch(e.page), e, m, tint);
   return true;
 }
 

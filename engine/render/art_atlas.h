@@ -56,6 +56,25 @@ class ArtAtlas {
   /// caller draws the vectors itself.
   bool Draw(DrawList& out, uint64_t artId, const Matrix2D& m, Color tint, const Painter& paint);
 
+  /// Where a piece of art lies in the atlas at one scale: found once, then stamped
+  /// as many times as it is drawn at that scale (drops, bubbles, a crowd of the same
+  /// prop), each stamp the quad Draw would append. Valid until the next Find or
+  /// Draw (a full atlas starts again); the page stays alive while it is held.
+  struct Region {
+    std::shared_ptr<AtlasPage> page;  // null: nothing visible
+    bool quad = false;                // false: cannot be a quad, draw the vectors
+    Rect local;                       // quad corners in local units
+    Vector2 uv0, uv1;                 // top-left and bottom-right on the page
+  };
+  /// The step of the atlas's scale ladder that m shows art at on out; false when
+  /// the scale cannot be drawn (zero, or not finite). Instances whose matrices share
+  /// the linear part share the step.
+  static bool StepFor(const DrawList& out, const Matrix2D& m, int& step);
+  /// The region of artId at step, rasterised with paint when new.
+  const Region& Find(uint64_t artId, int step, const Painter& paint);
+  /// Appends one instance of region through m into batch (out.QuadBatch of its page).
+  static void Stamp(DrawBatch& batch, const Region& region, const Matrix2D& m, Color tint);
+
   const RenderDevice* device() const { return device_; }
   /// The id of the device the pages were made for (RenderDevice::id).
   uint32_t deviceId() const { return deviceId_; }
@@ -65,12 +84,6 @@ class ArtAtlas {
   int rasterised() const { return rasterised_; }
 
  private:
-  struct Entry {
-    std::shared_ptr<AtlasPage> page;  // null: nothing visible, or not drawable as a quad
-    bool quad = false;
-    Rect local;   // quad corners in local units
-    Rect texels;  // region on the page
-  };
   struct Key {
     uint64_t id;
     int step;
@@ -80,12 +93,12 @@ class ArtAtlas {
     size_t operator()(const Key& k) const { return std::hash<uint64_t>()(k.id * 131 + static_cast<uint64_t>(k.step)); }
   };
 
-  Entry Rasterise(int step, const Painter& paint);
+  Region Rasterise(int step, const Painter& paint);
 
   RenderDevice* device_;
   uint32_t deviceId_;
   BatchSubmitter* submitter_;
-  std::unordered_map<Key, Entry, KeyHash> entries_;
+  std::unordered_map<Key, Region, KeyHash> entries_;
   std::vector<std::shared_ptr<AtlasPage>> pages_;
   int rasterised_ = 0;
 };
