@@ -105,13 +105,17 @@ class DrawList {
 
   /// Stable sort by key.
   void Sort();
+  /// Empties the list for the next frame; the batches' storage is kept for reuse.
   void Clear();
   const std::vector<DrawBatch>& batches() const { return batches_; }
   std::vector<DrawBatch>& batches() { return batches_; }
   int triangleCount() const;
 
  private:
+  DrawBatch& NewBatch();
+
   std::vector<DrawBatch> batches_;
+  std::vector<DrawBatch> spare_;  // cleared batches whose storage the next ones reuse
   SortKey key_;
   uint32_t sequence_ = 0;
   DrawSpace space_ = DrawSpace::World;
