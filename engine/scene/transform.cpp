@@ -13,6 +13,7 @@ Transform* Transform::GetChild(int index) const {
 }
 
 void Transform::DetachFromParent() {
+  ++hierarchyVersion_;
   if (parent_) {
     std::erase(parent_->children_, this);
     parent_ = nullptr;
@@ -31,6 +32,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
   DetachFromParent();
   parent_ = newParent;
+  ++hierarchyVersion_;
   if (parent_) {
     parent_->children_.push_back(this);
   } else {

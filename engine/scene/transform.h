@@ -4,6 +4,7 @@
 // Rotations are in degrees, counter-clockwise. A negative scale mirrors.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,9 @@ class Transform final : public Object {
 
   // Hierarchy.
   Transform* parent() const { return parent_; }
+  /// Counts every change of any transform's parent in the process: what is derived
+  /// from the shape of the hierarchy (a widget's rectangle) is kept while it holds.
+  static uint64_t hierarchyVersion() { return hierarchyVersion_; }
   /// Re-parents; with worldPositionStays the world pose is kept, else the local one.
   void SetParent(Transform* newParent, bool worldPositionStays = true);
   int childCount() const { return static_cast<int>(children_.size()); }
@@ -91,6 +95,7 @@ class Transform final : public Object {
   void DetachFromParent();
 
   GameObject* gameObject_;
+  static inline uint64_t hierarchyVersion_ = 0;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   Vector3 localPosition_{};

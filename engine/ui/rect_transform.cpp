@@ -47,6 +47,16 @@ Vector2 RectTransform::anchoredPosition() const {
 }
 
 Rect RectTransform::rect() const {
+  const uint64_t hierarchy = Transform::hierarchyVersion();
+  if (rectGeneration_ != generation_ + 1 || rectHierarchy_ != hierarchy) {
+    rect_ = ComputeRect();
+    rectGeneration_ = generation_ + 1;
+    rectHierarchy_ = hierarchy;
+  }
+  return rect_;
+}
+
+Rect RectTransform::ComputeRect() const {
   Vector2 span{};
   if (RectTransform* parent = parentRect()) {
     Vector2 ps = parent->rect().Size();
@@ -77,18 +87,21 @@ void RectTransform::ApplySubtree() {
 
 void RectTransform::SetAnchorMin(Vector2 v) {
   PullFromTransform();
+  if (anchorMin_ != v) RectsChanged();
   anchorMin_ = v;
   ApplySubtree();
 }
 
 void RectTransform::SetAnchorMax(Vector2 v) {
   PullFromTransform();
+  if (anchorMax_ != v) RectsChanged();
   anchorMax_ = v;
   ApplySubtree();
 }
 
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
   PullFromTransform();
+  if (anchorMin_ != min || anchorMax_ != max) RectsChanged();
   anchorMin_ = min;
   anchorMax_ = max;
   ApplySubtree();
@@ -96,6 +109,7 @@ void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
 
 void RectTransform::SetPivot(Vector2 v) {
   PullFromTransform();
+  if (pivot_ != v) RectsChanged();
   pivot_ = v;
   ApplySubtree();
 }
@@ -108,6 +122,7 @@ void RectTransform::SetAnchoredPosition(Vector2 v) {
 
 void RectTransform::SetSizeDelta(Vector2 v) {
   PullFromTransform();
+  if (sizeDelta_ != v) RectsChanged();
   sizeDelta_ = v;
   ApplySubtree();
 }
@@ -139,6 +154,7 @@ Vector2 RectTransform::offsetMax() const {
 void RectTransform::SetOffsetMin(Vector2 v) {
   Vector2 offset = v - offsetMin();
   PullFromTransform();
+  RectsChanged();
   sizeDelta_ -= offset;
   anchoredPosition_ += Vector2{offset.x * (1.0f - pivot_.x), offset.y * (1.0f - pivot_.y)};
   ApplySubtree();
@@ -147,6 +163,7 @@ void RectTransform::SetOffsetMin(Vector2 v) {
 void RectTransform::SetOffsetMax(Vector2 v) {
   Vector2 offset = v - offsetMax();
   PullFromTransform();
+  RectsChanged();
   sizeDelta_ += offset;
   anchoredPosition_ += Vector2{offset.x * pivot_.x, offset.y * pivot_.y};
   ApplySubtree();
@@ -154,6 +171,7 @@ void RectTransform::SetOffsetMax(Vector2 v) {
 
 void RectTransform::Stretch() {
   PullFromTransform();
+  RectsChanged();
   anchorMin_ = {0.0f, 0.0f};
   anchorMax_ = {1.0f, 1.0f};
   sizeDelta_ = {};

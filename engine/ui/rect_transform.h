@@ -26,6 +26,9 @@ class RectTransform : public Component {
  public:
   enum class Axis { Horizontal = 0, Vertical = 1 };
 
+  RectTransform() { ++generation_; }
+  ~RectTransform() override { ++generation_; }
+
   /// The RectTransform of go, added when missing.
   static RectTransform& GetOrAdd(GameObject& go);
 
@@ -55,6 +58,8 @@ class RectTransform : public Component {
   void Stretch();
 
   /// The rectangle in this object's local space (origin at the pivot), canvas units.
+  /// Kept between calls while no rectangle's anchors, pivot or size and no parent
+  /// anywhere changed (a steady interface reads it without walking up the tree).
   Rect rect() const;
   Vector2 size() const { return rect().Size(); }
   /// The parent's RectTransform, or null for a root of the interface tree.
@@ -77,6 +82,15 @@ class RectTransform : public Component {
  private:
   void PullFromTransform() const;
   Vector2 AnchorReference() const;
+  Rect ComputeRect() const;
+  /// Anchors, pivot or size delta of some rectangle changed (or one came or went).
+  static void RectsChanged() { ++generation_; }
+
+  // Counts changes to what rectangles are made of, process-wide (main thread only).
+  static inline uint64_t generation_ = 0;
+  mutable Rect rect_{};
+  mutable uint64_t rectGeneration_ = 0;  // generation_ + 1 when rect_ was made; 0: never
+  mutable uint64_t rectHierarchy_ = 0;   // Transform::hierarchyVersion() then
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};
