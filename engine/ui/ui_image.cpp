@@ -255,12 +255,19 @@ void UIImage::Draw(const UIDrawContext& ctx) const {
     for (const Vector2& c : corners) screen.Encapsulate(ctx.localToScreen.MultiplyPoint(c));
     if (!screen.Overlaps(ctx.clip)) return;
   }
-  MeshInputs inputs{rectTransform().rect(), color(), style, type, fillMethod, fillOrigin, fillClockwise,
-                    fillAmount_, ctx.pixelsPerUnit, press};
-  if (!built_ || !(inputs == builtFor_)) {
+  // Compared in place: copying the style (its points) every frame costs more than
+  // the comparison.
+  const Rect rect = rectTransform().rect();
+  const MeshInputs& was = builtFor_;
+  const bool same = built_ && was.rect == rect && was.color == color() && was.style == style && was.type == type &&
+                    was.fillMethod == fillMethod && was.fillOrigin == fillOrigin &&
+                    was.fillClockwise == fillClockwise && was.fillAmount == fillAmount_ &&
+                    was.pixelsPerUnit == ctx.pixelsPerUnit && was.press == press;
+  if (!same) {
     mesh_.Clear();
     BuildMesh(mesh_, ctx.pixelsPerUnit, press);
-    builtFor_ = std::move(inputs);
+    builtFor_ = MeshInputs{rect, color(), style, type, fillMethod, fillOrigin, fillClockwise,
+                           fillAmount_, ctx.pixelsPerUnit, press};
     built_ = true;
     shown_.valid = false;
   }

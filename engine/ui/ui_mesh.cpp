@@ -1,6 +1,7 @@
 #include "engine/ui/ui_mesh.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 
@@ -47,43 +48,71 @@ Rect UIMesh::Bounds() const {
 }
 
 void UIMesh::ClipToRegions(const std::vector<ConvexRegion>& regions) {
-  UIMesh out;
-  std::vector<DrawVertex> poly, scratch;
+  // Scratch kept between calls (main thread, or one per thread): a mesh cut every
+  // frame (a filling bar, a scrolling list) allocates nothing once warm.
+  thread_local UIMesh out;
+  thread_local std::vector<DrawVertex> poly, scratch;
+  thread_local std::vector<uint32_t> inside;  // per region and vertex: a bit per half-plane it is inside
+  out.Clear();
+  const size_t nv = vertices.size();
+  bool masks = true;
+  for (const ConvexRegion& region : regions) masks = masks && region.size() <= 32;
+  if (masks) {
+    inside.assign(nv * regions.size(), 0u);
+    for (size_t r = 0; r < regions.size(); ++r) {
+      const ConvexRegion& region = regions[r];
+      uint32_t* bits = inside.data() + r * nv;
+      for (size_t v = 0; v < nv; ++v) {
+        uint32_t m = 0;
+        for (size_t h = 0; h < region.size(); ++h)
+          if (region[h].Inside(vertices[v].position)) m |= 1u << h;
+        bits[v] = m;
+      }
+    }
+  }
   for (size_t t = 0; t + 2 < indices.size(); t += 3) {
     const DrawVertex& a = vertices[indices[t]];
     const DrawVertex& b = vertices[indices[t + 1]];
     const DrawVertex& c = vertices[indices[t + 2]];
-    for (const ConvexRegion& region : regions) {
+    for (size_t r = 0; r < regions.size(); ++r) {
+      const ConvexRegion& region = regions[r];
       // A triangle wholly outside one edge of the region adds nothing: no clipping.
-      bool allOutside = false;
-      for (const HalfPlane& h : region) {
-        if (!h.Inside(a.position) && !h.Inside(b.position) && !h.Inside(c.position)) {
-          allOutside = true;
-          break;
+      bool allOutside = false, allInside = true;
+      if (masks) {
+        const uint32_t* bits = inside.data() + r * nv;
+        const uint32_t ma = bits[indices[t]], mb = bits[indices[t + 1]], mc = bits[indices[t + 2]];
+        const uint32_t all = region.size() == 32 ? ~0u : (1u << region.size()) - 1u;
+        allOutside = (ma | mb | mc) != all;
+        allInside = (ma & mb & mc) == all;
+      } else {
+        for (const HalfPlane& h : region) {
+          const bool ia = h.Inside(a.position), ib = h.Inside(b.position), ic = h.Inside(c.position);
+          if (!ia && !ib && !ic) allOutside = true;
+          if (!ia || !ib || !ic) allInside = false;
         }
       }
       if (allOutside) continue;
-      bool allInside = true;
-      for (const HalfPlane& h : region) {
-        if (!h.Inside(a.position) || !h.Inside(b.position) || !h.Inside(c.position)) {
-          allInside = false;
-          break;
-        }
+      const int base = static_cast<int>(out.vertices.size());
+      if (allInside) {
+        out.vertices.push_back(a);
+        out.vertices.push_back(b);
+        out.vertices.push_back(c);
+        out.AddTriangle(base, base + 1, base + 2);
+        continue;
       }
       poly.assign({a, b, c});
-      if (!allInside) {
-        for (const HalfPlane& h : region) {
-          ClipPolygon(poly, h, scratch);
-          if (poly.size() < 3) break;
-        }
+      for (const HalfPlane& h : region) {
+        ClipPolygon(poly, h, scratch);
+        if (poly.size() < 3) break;
       }
       if (poly.size() < 3) continue;
-      int base = static_cast<int>(out.vertices.size());
       out.vertices.insert(out.vertices.end(), poly.begin(), poly.end());
       for (int k = 1; k + 1 < static_cast<int>(poly.size()); ++k) out.AddTriangle(base, base + k, base + k + 1);
     }
   }
-  *this = std::move(out);
+  // Swapped, not moved: the scratch keeps this mesh's old storage for the next cut.
+  vertices.swap(out.vertices);
+  indices.swap(out.indices);
 }
 
 void UIMesh::ClipToRect(const Rect& rect) {
@@ -97,11 +126,12 @@ void UIMesh::ClipToRect(const Rect& rect) {
     Clear();
     return;
   }
-  ConvexRegion region{{{1.0f, 0.0f}, rect.x},
-                      {{-1.0f, 0.0f}, -(rect.x + rect.width)},
-                      {{0.0f, 1.0f}, rect.y},
-                      {{0.0f, -1.0f}, -(rect.y + rect.height)}};
-  ClipToRegions({region});
+  thread_local std::vector<ConvexRegion> regions(1);
+  regions[0] = {{{1.0f, 0.0f}, rect.x},
+                {{-1.0f, 0.0f}, -(rect.x + rect.width)},
+                {{0.0f, 1.0f}, rect.y},
+                {{0.0f, -1.0f}, -(rect.y + rect.height)}};
+  ClipToRegions(regions);
 }
 
 void UIMesh::Transform(const Matrix2D& m) {
