@@ -63,6 +63,93 @@ Paint Paint::Tinted(Color tint) const {
 namespace {
 
 constexpr float kMaxMiter = 3.0f;
+constexpr int kMaxTabledSegments = 256;
+
+/// cos and sin of 2 pi i / segments for every i, worked out once per count with the
+/// very arithmetic of a point-by-point loop, so tabled outlines are the same to the bit.
+const std::vector<Vector2>& CircleTable(int segments) {
+  thread_local std::vector<Vector2> tables[kMaxTabledSegments + 1];
+  std::vector<Vector2>& t = tables[segments];
+  if (t.empty()) {
+    t.resize(static_cast<size_t>(segments));
+    for (int i = 0; i < segments; ++i) {
+      float a = 2.0f * Mathf::kPi * static_cast<float>(i) / static_cast<float>(segments);
+      t[static_cast<size_t>(i)] = {std::cos(a), std::sin(a)};
+    }
+  }
+  return t;
+}
+
+/// cos and sin of each corner's angles of a rounded rectangle, likewise.
+const std::vector<Vector2>& CornerTable(int segmentsPerCorner) {
+  thread_local std::vector<Vector2> tables[kMaxTabledSegments + 1];
+  std::vector<Vector2>& t = tables[segmentsPerCorner];
+  if (t.empty()) {
+    const float starts[4] = {-90.0f, 0.0f, 90.0f, 180.0f};
+    for (int c = 0; c < 4; ++c) {
+      for (int i = 0; i <= segmentsPerCorner; ++i) {
+        float a =
+            (starts[c] + 90.0f * static_cast<float>(i) / static_cast<float>(segmentsPerCorner)) * Mathf::kDeg2Rad;
+        t.push_back({std::cos(a), std::sin(a)});
+      }
+    }
+  }
+  return t;
+}
+
+void EllipsePointsInto(Vector2 centre, Vector2 radii, float degrees, int segments, std::vector<Vector2>& p) {
+  segments = std::max(segments, 3);
+  p.clear();
+  p.reserve(static_cast<size_t>(segments));
+  const float rot = degrees * Mathf::kDeg2Rad;
+  const float cr = std::cos(rot), sr = std::sin(rot);
+  if (segments <= kMaxTabledSegments) {
+    for (const Vector2& u : CircleTable(segments)) {
+      float x = u.x * radii.x, y = u.y * radii.y;
+      p.push_back({centre.x + x * cr - y * sr, centre.y + x * sr + y * cr});
+    }
+    return;
+  }
+  for (int i = 0; i < segments; ++i) {
+    float a = 2.0f * Mathf::kPi * static_cast<float>(i) / static_cast<float>(segments);
+    float x = std::cos(a) * radii.x, y = std::sin(a) * radii.y;
+    p.push_back({centre.x + x * cr - y * sr, centre.y + x * sr + y * cr});
+  }
+}
+
+void RoundedRectPointsInto(Rect rect, float radius, int segmentsPerCorner, std::vector<Vector2>& p) {
+  p.clear();
+  float r = std::clamp(radius, 0.0f, std::min(rect.width, rect.height) * 0.5f);
+  if (r <= 1e-6f) {
+    p.insert(p.end(), {{rect.x, rect.y},
+                       {rect.x + rect.width, rect.y},
+                       {rect.x + rect.width, rect.y + rect.height},
+                       {rect.x, rect.y + rect.height}});
+    return;
+  }
+  segmentsPerCorner = std::max(segmentsPerCorner, 1);
+  const Vector2 centres[4] = {{rect.x + rect.width - r, rect.y + r},
+                              {rect.x + rect.width - r, rect.y + rect.height - r},
+                              {rect.x + r, rect.y + rect.height - r},
+                              {rect.x + r, rect.y + r}};
+  if (segmentsPerCorner <= kMaxTabledSegments) {
+    const std::vector<Vector2>& t = CornerTable(segmentsPerCorner);
+    size_t k = 0;
+    for (int c = 0; c < 4; ++c) {
+      for (int i = 0; i <= segmentsPerCorner; ++i, ++k) p.push_back({centres[c].x + t[k].x * r, centres[c].y + t[k].y * r});
+    }
+    return;
+  }
+  const float starts[4] = {-90.0f, 0.0f, 90.0f, 180.0f};
+  for (int c = 0; c < 4; ++c) {
+    for (int i = 0; i <= segmentsPerCorner; ++i) {
+      float a = (starts[c] + 90.0f * static_cast<float>(i) / static_cast<float>(segmentsPerCorner)) * Mathf::kDeg2Rad;
+      p.push_back({centres[c].x + std::cos(a) * r, centres[c].y + std::sin(a) * r});
+    }
+  }
+}
+
+void TriangulateInto(std::span<const Vector2> points, std::vector<int>& result);
 
 float ScaleOf(const Matrix2D& m) { return std::sqrt(std::fabs(m.Determinant())); }
 
@@ -72,30 +159,27 @@ float SignedArea(std::span<const Vector2> p) {
   return a * 0.5f;
 }
 
-/// Drops consecutive duplicates (and a closing duplicate of the first point).
+/// Drops consecutive duplicates (and a closing duplicate of the first point), in place.
 template <typename T>
 void Dedupe(std::vector<Vector2>& pts, std::vector<T>* extra, bool closed, float eps) {
   if (pts.empty()) return;
-  std::vector<Vector2> p;
-  std::vector<T> e;
+  size_t kept = 0;
   for (size_t i = 0; i < pts.size(); ++i) {
-    if (!p.empty() && Vector2::Distance(p.back(), pts[i]) <= eps) continue;
-    p.push_back(pts[i]);
-    if (extra) e.push_back((*extra)[i]);
+    if (kept > 0 && Vector2::Distance(pts[kept - 1], pts[i]) <= eps) continue;
+    pts[kept] = pts[i];
+    if (extra) (*extra)[kept] = (*extra)[i];
+    ++kept;
   }
-  if (closed && p.size() > 1 && Vector2::Distance(p.front(), p.back()) <= eps) {
-    p.pop_back();
-    if (extra) e.pop_back();
-  }
-  pts = std::move(p);
-  if (extra) *extra = std::move(e);
+  if (closed && kept > 1 && Vector2::Distance(pts[0], pts[kept - 1]) <= eps) --kept;
+  pts.resize(kept);
+  if (extra) extra->resize(kept);
 }
 
 /// Outward vertex normals of a counter-clockwise closed outline, lengthened for
 /// miters (clamped) so offsets keep edge distances.
-std::vector<Vector2> OutlineNormals(std::span<const Vector2> p) {
+void OutlineNormals(std::span<const Vector2> p, std::vector<Vector2>& normals) {
   const size_t n = p.size();
-  std::vector<Vector2> normals(n);
+  normals.resize(n);
   for (size_t i = 0; i < n; ++i) {
     Vector2 prev = p[(i + n - 1) % n], cur = p[i], next = p[(i + 1) % n];
     Vector2 e0 = (cur - prev).Normalized(), e1 = (next - cur).Normalized();
@@ -106,7 +190,6 @@ std::vector<Vector2> OutlineNormals(std::span<const Vector2> p) {
     float miter = d > 1e-3f ? std::min(1.0f / d, kMaxMiter) : kMaxMiter;
     normals[i] = nv * miter;
   }
-  return normals;
 }
 
 struct FringeRing {
@@ -121,7 +204,8 @@ const FringeRing kSoft[] = {{0.25f, 0.84f}, {0.5f, 0.5f}, {0.75f, 0.16f}, {1.0f,
 void EmitFringe(DrawBatch& b, int base, std::span<const Vector2> p, std::span<const Color> cols, float width,
                 std::span<const FringeRing> rings) {
   const int n = static_cast<int>(p.size());
-  std::vector<Vector2> normals = OutlineNormals(p);
+  thread_local std::vector<Vector2> normals;
+  OutlineNormals(p, normals);
   int inner = base;
   for (const FringeRing& ring : rings) {
     int outer = static_cast<int>(b.vertices.size());
@@ -139,8 +223,9 @@ void EmitFringe(DrawBatch& b, int base, std::span<const Vector2> p, std::span<co
   }
 }
 
-/// Fills a closed outline given in output space with per-vertex colours.
-void EmitFill(DrawList& out, std::vector<Vector2> p, std::vector<Color> cols, bool convex, float fringe,
+/// Fills a closed outline given in output space with per-vertex colours (both
+/// lists are reordered and thinned in place).
+void EmitFill(DrawList& out, std::vector<Vector2>& p, std::vector<Color>& cols, bool convex, float fringe,
               std::span<const FringeRing> rings) {
   Dedupe(p, &cols, true, 1e-6f);
   if (p.size() < 3) return;
@@ -154,7 +239,9 @@ void EmitFill(DrawList& out, std::vector<Vector2> p, std::vector<Color> cols, bo
   if (convex) {
     for (int i = 1; i + 1 < static_cast<int>(p.size()); ++i) b.AddTriangle(base, base + i, base + i + 1);
   } else {
-    for (int idx : VectorArt::Triangulate(p)) b.indices.push_back(base + idx);
+    thread_local std::vector<int> ears;
+    TriangulateInto(p, ears);
+    for (int idx : ears) b.indices.push_back(base + idx);
   }
   if (fringe > 0.0f) EmitFringe(b, base, p, cols, fringe, rings);
 }
@@ -165,9 +252,9 @@ void EmitFill(DrawList& out, std::vector<Vector2> p, std::vector<Color> cols, bo
 /// rays pass the rim, reproduces it exactly with few triangles.
 void EmitRadialFill(DrawList& out, const Matrix2D& m, std::span<const Vector2> local, const Paint& paint,
                     float fringe) {
-  std::vector<Vector2> loc(local.begin(), local.end());
-  std::vector<Color> dummy(loc.size());
-  Dedupe(loc, &dummy, true, 1e-6f);
+  thread_local std::vector<Vector2> loc;
+  loc.assign(local.begin(), local.end());
+  Dedupe<int>(loc, nullptr, true, 1e-6f);
   if (loc.size() < 3) return;
   if (SignedArea(loc) < 0.0f) std::reverse(loc.begin(), loc.end());
   const Vector2 c = paint.point0;
@@ -176,18 +263,21 @@ void EmitRadialFill(DrawList& out, const Matrix2D& m, std::span<const Vector2> l
   for (int i = 0; i < n; ++i) {
     if (Vector2::Cross(loc[static_cast<size_t>((i + 1) % n)] - loc[static_cast<size_t>(i)],
                        c - loc[static_cast<size_t>(i)]) < 0.0f) {
-      std::vector<Vector2> p(loc.size());
-      std::vector<Color> cols(loc.size());
+      thread_local std::vector<Vector2> p;
+      thread_local std::vector<Color> cols;
+      p.resize(loc.size());
+      cols.resize(loc.size());
       for (size_t k = 0; k < loc.size(); ++k) {
         p[k] = m.MultiplyPoint(loc[k]);
         cols[k] = paint.At(loc[k]);
       }
-      EmitFill(out, std::move(p), std::move(cols), true, fringe, kFeather);
+      EmitFill(out, p, cols, true, fringe, kFeather);
       return;
     }
   }
   const float rx = std::max(paint.point1.x, 1e-6f), ry = std::max(paint.point1.y, 1e-6f);
-  std::vector<float> reach(loc.size());  // fraction of each ray inside the gradient's rim
+  thread_local std::vector<float> reach;  // fraction of each ray inside the gradient's rim
+  reach.resize(loc.size());
   bool passesRim = false;
   for (size_t i = 0; i < loc.size(); ++i) {
     Vector2 q = loc[i] - c;
@@ -197,8 +287,10 @@ void EmitRadialFill(DrawList& out, const Matrix2D& m, std::span<const Vector2> l
   }
   DrawBatch& b = out.Batch();
   const int centre = b.AddVertex(m.MultiplyPoint(c), paint.At(c));
-  std::vector<Vector2> outer(loc.size());
-  std::vector<Color> outerCols(loc.size());
+  thread_local std::vector<Vector2> outer;
+  thread_local std::vector<Color> outerCols;
+  outer.resize(loc.size());
+  outerCols.resize(loc.size());
   const int rim = static_cast<int>(b.vertices.size());
   for (int i = 0; i < n; ++i) {
     Vector2 q =
@@ -242,23 +334,26 @@ void FillLocal(DrawList& out, const Matrix2D& m, std::span<const Vector2> local,
     EmitRadialFill(out, m, local, paint, fringe);
     return;
   }
-  std::vector<Vector2> p(local.size());
-  std::vector<Color> cols(local.size());
+  thread_local std::vector<Vector2> p;
+  thread_local std::vector<Color> cols;
+  p.resize(local.size());
+  cols.resize(local.size());
   for (size_t i = 0; i < local.size(); ++i) {
     p[i] = m.MultiplyPoint(local[i]);
     cols[i] = paint.At(local[i]);
   }
-  EmitFill(out, std::move(p), std::move(cols), convex, fringe, kFeather);
+  EmitFill(out, p, cols, convex, fringe, kFeather);
 }
 
 /// A closed stroke of width (output units) centred on an outline in output space.
-void EmitRing(DrawList& out, std::vector<Vector2> p, float width, Color color) {
+void EmitRing(DrawList& out, std::vector<Vector2>& p, float width, Color color) {
   Dedupe<int>(p, nullptr, true, 1e-6f);
   if (p.size() < 2) return;
   if (SignedArea(p) < 0.0f) std::reverse(p.begin(), p.end());
   const float f = out.pixelSize();
   const float half = std::max(width * 0.5f, f * 0.25f);
-  std::vector<Vector2> normals = OutlineNormals(p);
+  thread_local std::vector<Vector2> normals;
+  OutlineNormals(p, normals);
   DrawBatch& b = out.Batch();
   const int base = static_cast<int>(b.vertices.size());
   const int n = static_cast<int>(p.size());
@@ -284,14 +379,16 @@ void EmitRing(DrawList& out, std::vector<Vector2> p, float width, Color color) {
 void EmitDisc(DrawList& out, Vector2 c, float radius, Color color, int segments) {
   const float f = out.pixelSize();
   if (segments <= 0) segments = VectorArt::SegmentsFor(radius / f);
-  std::vector<Vector2> p = VectorArt::EllipsePoints(c, {radius, radius}, 0.0f, segments);
+  thread_local std::vector<Vector2> p;
+  EllipsePointsInto(c, {radius, radius}, 0.0f, segments, p);
   DrawBatch& b = out.Batch();
   const int centre = b.AddVertex(c, color);
   const int base = static_cast<int>(b.vertices.size());
   const int n = static_cast<int>(p.size());
   for (const Vector2& q : p) b.AddVertex(q, color);
   for (int i = 0; i < n; ++i) b.AddTriangle(centre, base + i, base + (i + 1) % n);
-  std::vector<Color> cols(p.size(), color);
+  thread_local std::vector<Color> cols;
+  cols.assign(p.size(), color);
   EmitFringe(b, base, p, cols, f, kFeather);
 }
 
@@ -335,40 +432,14 @@ int VectorArt::SegmentsFor(float radiusPixels) {
 }
 
 std::vector<Vector2> VectorArt::EllipsePoints(Vector2 centre, Vector2 radii, float degrees, int segments) {
-  segments = std::max(segments, 3);
   std::vector<Vector2> p;
-  p.reserve(static_cast<size_t>(segments));
-  const float rot = degrees * Mathf::kDeg2Rad;
-  const float cr = std::cos(rot), sr = std::sin(rot);
-  for (int i = 0; i < segments; ++i) {
-    float a = 2.0f * Mathf::kPi * static_cast<float>(i) / static_cast<float>(segments);
-    float x = std::cos(a) * radii.x, y = std::sin(a) * radii.y;
-    p.push_back({centre.x + x * cr - y * sr, centre.y + x * sr + y * cr});
-  }
+  EllipsePointsInto(centre, radii, degrees, segments, p);
   return p;
 }
 
 std::vector<Vector2> VectorArt::RoundedRectPoints(Rect rect, float radius, int segmentsPerCorner) {
-  float r = std::clamp(radius, 0.0f, std::min(rect.width, rect.height) * 0.5f);
-  if (r <= 1e-6f) {
-    return {{rect.x, rect.y},
-            {rect.x + rect.width, rect.y},
-            {rect.x + rect.width, rect.y + rect.height},
-            {rect.x, rect.y + rect.height}};
-  }
-  segmentsPerCorner = std::max(segmentsPerCorner, 1);
-  const Vector2 centres[4] = {{rect.x + rect.width - r, rect.y + r},
-                              {rect.x + rect.width - r, rect.y + rect.height - r},
-                              {rect.x + r, rect.y + rect.height - r},
-                              {rect.x + r, rect.y + r}};
-  const float starts[4] = {-90.0f, 0.0f, 90.0f, 180.0f};
   std::vector<Vector2> p;
-  for (int c = 0; c < 4; ++c) {
-    for (int i = 0; i <= segmentsPerCorner; ++i) {
-      float a = (starts[c] + 90.0f * static_cast<float>(i) / static_cast<float>(segmentsPerCorner)) * Mathf::kDeg2Rad;
-      p.push_back({centres[c].x + std::cos(a) * r, centres[c].y + std::sin(a) * r});
-    }
-  }
+  RoundedRectPointsInto(rect, radius, segmentsPerCorner, p);
   return p;
 }
 
@@ -391,11 +462,20 @@ bool VectorArt::IsConvex(std::span<const Vector2> p) {
 
 std::vector<int> VectorArt::Triangulate(std::span<const Vector2> points) {
   std::vector<int> result;
+  TriangulateInto(points, result);
+  return result;
+}
+
+namespace {
+
+void TriangulateInto(std::span<const Vector2> points, std::vector<int>& result) {
+  result.clear();
   const int n = static_cast<int>(points.size());
-  if (n < 3) return result;
+  if (n < 3) return;
   float area = SignedArea(points);
-  if (std::fabs(area) < 1e-12f) return result;
-  std::vector<int> v(static_cast<size_t>(n));
+  if (std::fabs(area) < 1e-12f) return;
+  thread_local std::vector<int> v;
+  v.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) v[static_cast<size_t>(i)] = area > 0 ? i : n - 1 - i;  // counter-clockwise order
   auto inside = [](Vector2 p, Vector2 a, Vector2 b, Vector2 c) {
     float d1 = Vector2::Cross(b - a, p - a), d2 = Vector2::Cross(c - b, p - b), d3 = Vector2::Cross(a - c, p - c);
@@ -428,8 +508,9 @@ std::vector<int> VectorArt::Triangulate(std::span<const Vector2> points) {
     }
   }
   if (v.size() == 3) result.insert(result.end(), {v[0], v[1], v[2]});
-  return result;
 }
+
+}  // namespace
 
 // ---- fills and strokes ---------------------------------------------------------------
 
@@ -445,7 +526,8 @@ void VectorArt::FillEllipse(DrawList& out, const Matrix2D& m, Vector2 centre, Ve
                             float degrees) {
   if (radii.x <= 0.0f || radii.y <= 0.0f) return;
   float px = std::max(radii.x, radii.y) * ScaleOf(m) / out.pixelSize();
-  auto pts = EllipsePoints(centre, radii, degrees, SegmentsFor(px));
+  thread_local std::vector<Vector2> pts;
+  EllipsePointsInto(centre, radii, degrees, SegmentsFor(px), pts);
   FillLocal(out, m, pts, paint, true);
 }
 
@@ -453,16 +535,18 @@ void VectorArt::StrokeEllipse(DrawList& out, const Matrix2D& m, Vector2 centre, 
                               float degrees) {
   if (radii.x <= 0.0f || radii.y <= 0.0f) return;
   float s = ScaleOf(m);
-  auto pts = EllipsePoints(centre, radii, degrees, SegmentsFor(std::max(radii.x, radii.y) * s / out.pixelSize()));
+  thread_local std::vector<Vector2> pts;
+  EllipsePointsInto(centre, radii, degrees, SegmentsFor(std::max(radii.x, radii.y) * s / out.pixelSize()), pts);
   for (auto& p : pts) p = m.MultiplyPoint(p);
-  EmitRing(out, std::move(pts), width * s, color);
+  EmitRing(out, pts, width * s, color);
 }
 
 void VectorArt::FillRoundedRect(DrawList& out, const Matrix2D& m, Rect rect, float radius, const Paint& paint) {
   if (rect.width <= 0.0f || rect.height <= 0.0f) return;
   float r = std::clamp(radius, 0.0f, std::min(rect.width, rect.height) * 0.5f);
   int segs = std::max(2, SegmentsFor(r * ScaleOf(m) / out.pixelSize()) / 4);
-  auto pts = RoundedRectPoints(rect, r, segs);
+  thread_local std::vector<Vector2> pts;
+  RoundedRectPointsInto(rect, r, segs, pts);
   FillLocal(out, m, pts, paint, true);
 }
 
@@ -470,9 +554,10 @@ void VectorArt::StrokeRoundedRect(DrawList& out, const Matrix2D& m, Rect rect, f
   if (rect.width <= 0.0f || rect.height <= 0.0f) return;
   float s = ScaleOf(m);
   float r = std::clamp(radius, 0.0f, std::min(rect.width, rect.height) * 0.5f);
-  auto pts = RoundedRectPoints(rect, r, std::max(2, SegmentsFor(r * s / out.pixelSize()) / 4));
+  thread_local std::vector<Vector2> pts;
+  RoundedRectPointsInto(rect, r, std::max(2, SegmentsFor(r * s / out.pixelSize()) / 4), pts);
   for (auto& p : pts) p = m.MultiplyPoint(p);
-  EmitRing(out, std::move(pts), width * s, color);
+  EmitRing(out, pts, width * s, color);
 }
 
 void VectorArt::FillPolygon(DrawList& out, const Matrix2D& m, std::span<const Vector2> points, const Paint& paint) {
@@ -483,14 +568,16 @@ void VectorArt::FillPolygon(DrawList& out, const Matrix2D& m, std::span<const Ve
 void VectorArt::StrokePolygon(DrawList& out, const Matrix2D& m, std::span<const Vector2> points, float width,
                               Color color) {
   if (points.size() < 2) return;
-  std::vector<Vector2> p(points.size());
+  thread_local std::vector<Vector2> p;
+  p.resize(points.size());
   for (size_t i = 0; i < points.size(); ++i) p[i] = m.MultiplyPoint(points[i]);
-  EmitRing(out, std::move(p), width * ScaleOf(m), color);
+  EmitRing(out, p, width * ScaleOf(m), color);
 }
 
 void VectorArt::Polyline(DrawList& out, const Matrix2D& m, std::span<const Vector2> points, const StrokeStyle& style,
                          Color color, bool closed) {
-  std::vector<Color> colors(points.size(), color);
+  thread_local std::vector<Color> colors;
+  colors.assign(points.size(), color);
   Polyline(out, m, points, style, colors, {}, closed);
 }
 
@@ -504,8 +591,10 @@ void VectorArt::Polyline(DrawList& out, const Matrix2D& m, std::span<const Vecto
     Color color;
     float half;
   };
-  std::vector<Vector2> pos;
-  std::vector<P> info;
+  thread_local std::vector<Vector2> pos;
+  thread_local std::vector<P> info;
+  pos.clear();
+  info.clear();
   for (size_t i = 0; i < points.size(); ++i) {
     Color c = i < colors.size() ? colors[i] : (colors.empty() ? Color::White() : colors.back());
     float w = style.width * s * (i < widths.size() ? widths[i] : (widths.empty() ? 1.0f : widths.back()));
@@ -522,7 +611,8 @@ void VectorArt::Polyline(DrawList& out, const Matrix2D& m, std::span<const Vecto
     return;
   }
   const size_t segCount = closed ? n : n - 1;
-  std::vector<Vector2> normals(segCount);
+  thread_local std::vector<Vector2> normals;
+  normals.resize(segCount);
   for (size_t i = 0; i < segCount; ++i) {
     Vector2 d = (info[(i + 1) % n].pos - info[i].pos).Normalized();
     normals[i] = {-d.y, d.x};
@@ -531,8 +621,10 @@ void VectorArt::Polyline(DrawList& out, const Matrix2D& m, std::span<const Vecto
   // strip is continuous and a translucent line blends once; sharper corners get a
   // join of their style on the outer side, round caps a half disc at each end.
   constexpr float kSmoothCos = 0.94f;  // about 20 degrees of turn
-  std::vector<Vector2> offsets(n);     // per point: the normal scaled for its edge
-  std::vector<bool> smooth(n, false);
+  thread_local std::vector<Vector2> offsets;  // per point: the normal scaled for its edge
+  thread_local std::vector<char> smooth;
+  offsets.assign(n, Vector2{});
+  smooth.assign(n, 0);
   for (size_t i = 0; i < n; ++i) {
     bool endPoint = !closed && (i == 0 || i == n - 1);
     if (endPoint) continue;
@@ -613,10 +705,12 @@ void VectorArt::SoftShadow(DrawList& out, const Matrix2D& m, Rect rect, float ra
   Rect inner{rect.x + half, rect.y + half, std::max(rect.width - blur, 1e-4f), std::max(rect.height - blur, 1e-4f)};
   float r = std::clamp(radius - half, 0.0f, std::min(inner.width, inner.height) * 0.5f);
   float s = ScaleOf(m);
-  auto pts = RoundedRectPoints(inner, r, std::max(2, SegmentsFor((r + blur) * s / out.pixelSize()) / 4));
-  std::vector<Vector2> p(pts.size());
-  for (size_t i = 0; i < pts.size(); ++i) p[i] = m.MultiplyPoint(pts[i]);
-  EmitFill(out, std::move(p), std::vector<Color>(pts.size(), color), true, blur * s, kSoft);
+  thread_local std::vector<Vector2> p;
+  thread_local std::vector<Color> cols;
+  RoundedRectPointsInto(inner, r, std::max(2, SegmentsFor((r + blur) * s / out.pixelSize()) / 4), p);
+  for (Vector2& q : p) q = m.MultiplyPoint(q);
+  cols.assign(p.size(), color);
+  EmitFill(out, p, cols, true, blur * s, kSoft);
 }
 
 void VectorArt::SoftCircle(DrawList& out, const Matrix2D& m, Vector2 centre, float radius, float blur, Color color) {
@@ -627,10 +721,12 @@ void VectorArt::SoftEllipse(DrawList& out, const Matrix2D& m, Vector2 centre, Ve
   float half = blur * 0.5f;
   Vector2 inner{std::max(radii.x - half, 1e-4f), std::max(radii.y - half, 1e-4f)};
   float s = ScaleOf(m);
-  auto pts = EllipsePoints(centre, inner, 0.0f, SegmentsFor((std::max(radii.x, radii.y) + half) * s / out.pixelSize()));
-  std::vector<Vector2> p(pts.size());
-  for (size_t i = 0; i < pts.size(); ++i) p[i] = m.MultiplyPoint(pts[i]);
-  EmitFill(out, std::move(p), std::vector<Color>(pts.size(), color), true, blur * s, kSoft);
+  thread_local std::vector<Vector2> p;
+  thread_local std::vector<Color> cols;
+  EllipsePointsInto(centre, inner, 0.0f, SegmentsFor((std::max(radii.x, radii.y) + half) * s / out.pixelSize()), p);
+  for (Vector2& q : p) q = m.MultiplyPoint(q);
+  cols.assign(p.size(), color);
+  EmitFill(out, p, cols, true, blur * s, kSoft);
 }
 
 }  // namespace engine
