@@ -309,5 +309,59 @@ TEST_F(RetainedDrawingTest, DropsAreOneQuadEachOfOnePicture) {
   EXPECT_EQ(ColorDistance(img.GetPixel(10, 30), Color::Black()), 0);
 }
 
+TEST_F(RetainedDrawingTest, DiscsStampTheQuadsThatOneDrawEachWouldAppend) {
+  // Sizes change along the list, one disc is clear, one has no size, and one is so
+  // large on screen that the atlas refuses it and it is drawn as vectors between
+  // the quads.
+  auto* drops = scene.CreateGameObject("drops")->AddComponent<DiscRenderer>();
+  drops->transform().SetPosition({0.5f, -0.25f, 0.0f});
+  drops->transform().SetLocalRotation(30.0f);
+  drops->transform().SetLocalScale({1.5f, -1.0f, 1.0f});
+  const float sizes[] = {0.15f, 0.15f, 0.3f, 0.15f, 40.0f, 0.15f, 0.15f, 0.3f, 0.0f, 0.15f};
+  for (int i = 0; i < 10; ++i) {
+    const float alpha = i == 6 ? 0.0f : 0.5f + 0.05f * static_cast<float>(i);
+    drops->discs.push_back({{-3.0f + 0.6f * static_cast<float>(i), 0.1f * static_cast<float>(i)},
+                            sizes[i],
+                            Color::Hex(0x3FB8F5, alpha)});
+  }
+  auto begin = [this](DrawList& list) {
+    list.SetWorldPixelSize(camera->worldUnitsPerPixel());
+    list.SetArt(rs().art());
+    list.SetKey(0, 0);
+  };
+  DrawList stamped, oneByOne;
+  begin(stamped);
+  drops->Draw(stamped, *camera);
+  begin(oneByOne);
+  const Matrix2D world = drops->transform().localToWorldMatrix();
+  const VectorDrawing& art = drops->art();
+  for (const DiscRenderer::Disc& d : drops->discs) {
+    if (d.color.a <= 0.0f || d.size <= 0.0f) continue;
+    const Matrix2D m = world * Matrix2D{d.size, 0.0f, 0.0f, d.size, d.centre.x, d.centre.y};
+    if (!rs().art()->Draw(oneByOne, art.id(), m, d.color, [&art](DrawList& l, const Matrix2D& at) { art.Draw(l, at); }))
+      art.Draw(oneByOne, m, d.color);
+  }
+
+  ASSERT_EQ(stamped.batches().size(), 3u) << "quads, the large disc's vectors, quads";
+  ASSERT_EQ(oneByOne.batches().size(), stamped.batches().size());
+  EXPECT_EQ(rs().art()->rasterised(), 2) << "one picture per shown size";
+  for (size_t i = 0; i < stamped.batches().size(); ++i) {
+    const DrawBatch& a = stamped.batches()[i];
+    const DrawBatch& b = oneByOne.batches()[i];
+    EXPECT_EQ(a.quads, b.quads) << "batch " << i;
+    EXPECT_EQ(a.texture, b.texture) << "batch " << i;
+    EXPECT_EQ(a.indices, b.indices) << "batch " << i;
+    ASSERT_EQ(a.vertices.size(), b.vertices.size()) << "batch " << i;
+    for (size_t v = 0; v < a.vertices.size(); ++v) {
+      EXPECT_EQ(a.vertices[v].position, b.vertices[v].position) << "batch " << i << " vertex " << v;
+      EXPECT_EQ(a.vertices[v].color, b.vertices[v].color) << "batch " << i << " vertex " << v;
+      EXPECT_EQ(a.vertices[v].uv, b.vertices[v].uv) << "batch " << i << " vertex " << v;
+    }
+  }
+  EXPECT_TRUE(stamped.batches()[0].quads);
+  EXPECT_EQ(stamped.batches()[0].triangleCount(), 2 * 4) << "two quads of each size before the large disc";
+  EXPECT_FALSE(stamped.batches()[1].quads);
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/ui/content_size_fitter.h"
 #include "engine/ui/grid_layout_group.h"
 #include "tests/engine/ui/ui_fixture.h"
@@ -90,6 +92,43 @@ TEST_F(UiLayout, AnchorsPivotsAndOffsetsFollowTheParentSize) {
   EXPECT_EQ(b.anchoredPosition(), (Vector2{-100.0f, -100.0f}));
   canvas->UpdateLayout();
   EXPECT_EQ(Vector2(badge->transform().localPosition()), (Vector2{400.0f, 200.0f}));
+}
+
+TEST_F(UiLayout, AKeptRectangleFollowsEveryChangeAboveIt) {
+  // A leaf stretched inside a stretched middle inside a panel: the leaf's rectangle
+  // is read (and kept) before each change, then must show it.
+  GameObject* panel = MakeWidget("Panel", &canvas->transform(), {}, {800.0f, 600.0f});
+  GameObject* other = MakeWidget("Other", &canvas->transform(), {}, {300.0f, 200.0f});
+  GameObject* middle = MakeWidget("Middle", &panel->transform(), {}, {0.0f, 0.0f});
+  GameObject* leaf = MakeWidget("Leaf", &middle->transform(), {}, {0.0f, 0.0f});
+  RectTransform& m = *middle->GetComponent<RectTransform>();
+  RectTransform& l = *leaf->GetComponent<RectTransform>();
+  m.Stretch();
+  l.Stretch();
+  l.SetOffsetMax({-10.0f, 0.0f});
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+    Vector2 size;
+  };
+  const Case cases[] = {
+      {"the panel grows", [&] { panel->GetComponent<RectTransform>()->SetSizeDelta({1000.0f, 600.0f}); },
+       {990.0f, 600.0f}},
+      {"the middle spans half its parent", [&] { m.SetAnchors({0.0f, 0.0f}, {0.5f, 1.0f}); }, {490.0f, 600.0f}},
+      {"the middle's pivot moves it only", [&] { m.SetPivot({0.0f, 0.0f}); }, {490.0f, 600.0f}},
+      {"the middle goes under another panel", [&] { middle->transform().SetParent(&other->transform(), false); },
+       {140.0f, 200.0f}},
+      {"the leaf's own size", [&] { l.SetSizeDelta({-20.0f, 10.0f}); }, {130.0f, 210.0f}},
+      {"the other panel is stretched over the canvas", [&] { other->GetComponent<RectTransform>()->Stretch(); },
+       {canvas->GetComponent<RectTransform>()->rect().width * 0.5f - 20.0f,
+        canvas->GetComponent<RectTransform>()->rect().height + 10.0f}},
+  };
+  for (const Case& c : cases) {
+    (void)l.rect();
+    c.apply();
+    EXPECT_FLOAT_EQ(l.rect().width, c.size.x) << c.change;
+    EXPECT_FLOAT_EQ(l.rect().height, c.size.y) << c.change;
+  }
 }
 
 TEST_F(UiLayout, GridWithContentSizeFitterPlacesEveryItem) {
