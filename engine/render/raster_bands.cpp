@@ -140,8 +140,7 @@ void RasterBands::Begin(const Target& target) {
   if (recording_) End();
   target_ = target;
   ops_.clear();
-  points_.clear();
-  colours_.clear();
+  pointCount_ = colourCount_ = markCount_ = 0;
   work_ = 0;
   recording_ = true;
   const int rows = target_.clipY1 - target_.clipY0;
@@ -152,7 +151,6 @@ void RasterBands::Begin(const Target& target) {
   for (int b = 0; b < bandCount_; ++b)
     std::fill(rowBand_.begin() + (bandRows_[static_cast<size_t>(b)] - target_.clipY0),
               rowBand_.begin() + (bandRows_[static_cast<size_t>(b) + 1] - target_.clipY0), static_cast<uint8_t>(b));
-  itemBands_.clear();
 }
 
 void RasterBands::SplitRows() {
@@ -202,8 +200,6 @@ void RasterBands::MeasureRows() {
 
 void RasterBands::MarkBands(Op& op) {
   const DrawBatch& batch = *op.batch;
-  op.bands = static_cast<long>(itemBands_.size());
-  itemBands_.resize(itemBands_.size() + op.items * 2);
   uint8_t* out = &itemBands_[static_cast<size_t>(op.bands)];
   const Vector2* p = &points_[op.points];
   const size_t n = batch.vertices.size();
@@ -248,17 +244,32 @@ void RasterBands::MarkBands(Op& op) {
 void RasterBands::AddBatch(const DrawBatch& batch, const Matrix2D& toPixels, int targetHeightPixels, Vector2 offset) {
   Op op;
   op.batch = &batch;
-  op.points = points_.size();
-  SoftwareRasteriser::MapPoints(batch, toPixels, targetHeightPixels, offset, points_);
+  op.toPixels = toPixels;
+  op.targetHeight = targetHeightPixels;
+  op.offset = offset;
   const bool quads = batch.quads && batch.texture;
-  op.colours = colours_.size();
-  if (!quads) SoftwareRasteriser::PackColours(batch, colours_);
   op.items = quads ? batch.vertices.size() / 4 : batch.indices.size() / 3;
-  const std::span<const Vector2> points(points_.data() + op.points, batch.vertices.size());
+  // Room for what Prepare makes, in the flush.
+  op.points = pointCount_;
+  pointCount_ += batch.vertices.size();
+  op.colours = colourCount_;
+  if (!quads) colourCount_ += batch.vertices.size();
+  if (bandCount_ > 1 && static_cast<int>(quads ? op.items * 2 : op.items) >= kCutTriangles) {
+    op.bands = static_cast<long>(markCount_);
+    markCount_ += op.items * 2;
+  }
+  ops_.push_back(op);
+  work_ += static_cast<long>(std::max(batch.triangleCount(), static_cast<int>(batch.vertices.size() / 2))) * 32;
+}
+
+void RasterBands::Prepare(Op& op) {
+  const DrawBatch& batch = *op.batch;
+  SoftwareRasteriser::MapPoints(batch, op.toPixels, op.targetHeight, op.offset, points_.data() + op.points);
+  if (!(batch.quads && batch.texture)) SoftwareRasteriser::PackColours(batch, colours_.data() + op.colours);
   // The rows as the rasteriser maps the points, with a margin for its rounding.
   float lo = 1e30f, hi = -1e30f;
   bool finite = true;
-  for (const Vector2& p : points) {
+  for (const Vector2& p : std::span<const Vector2>(points_.data() + op.points, batch.vertices.size())) {
     if (!(p.y > -1e7f && p.y < 1e7f)) finite = false;
     lo = std::min(lo, p.y);
     hi = std::max(hi, p.y);
@@ -270,9 +281,7 @@ void RasterBands::AddBatch(const DrawBatch& batch, const Matrix2D& toPixels, int
     op.firstRow = target_.clipY0;
     op.lastRow = target_.clipY1;
   }
-  if (bandCount_ > 1 && static_cast<int>(quads ? op.items * 2 : op.items) >= kCutTriangles) MarkBands(op);
-  ops_.push_back(op);
-  work_ += static_cast<long>(std::max(batch.triangleCount(), static_cast<int>(batch.vertices.size() / 2))) * 32;
+  if (op.bands >= 0) MarkBands(op);
 }
 
 void RasterBands::AddJob(Job job, const void* context, long pixels) {
@@ -284,6 +293,12 @@ void RasterBands::AddJob(Job job, const void* context, long pixels) {
 }
 
 void RasterBands::DrawBands(int worker) {
+  // First every batch is mapped, a batch a thread at a time; the bands wait for all.
+  for (size_t i = nextPrepare_.fetch_add(1); i < ops_.size(); i = nextPrepare_.fetch_add(1)) {
+    if (ops_[i].batch) Prepare(ops_[i]);
+    prepared_.fetch_add(1, std::memory_order_acq_rel);
+  }
+  while (prepared_.load(std::memory_order_acquire) < ops_.size()) Pause();
   // A thread draws the same bands frame after frame while it can (their rows stay in
   // its cache), then helps with any band still untaken.
   auto claim = [this](int band) { return !taken_[static_cast<size_t>(band)].exchange(true, std::memory_order_acq_rel); };
@@ -330,14 +345,18 @@ RasterBands::Counts RasterBands::Flush() {
   if (!recording_ || ops_.empty()) return counts;
   const int rows = target_.clipY1 - target_.clipY0;
   SoftwareRasteriser& own = *rasterisers_[0];
+  points_.resize(pointCount_);
+  colours_.resize(colourCount_);
+  itemBands_.resize(markCount_);
   if (bandCount_ <= 1 || work_ < kMinWork || rows < 2 || target_.clipX1 <= target_.clipX0) {
     // Drawn at once, as without bands.
     ++serialFlushes_;
-    for (const Op& op : ops_) {
+    for (Op& op : ops_) {
       if (!op.batch) {
         op.job(op.context, target_);
         continue;
       }
+      Prepare(op);
       const int drawn = own.DrawMapped(target_, *op.batch, {points_.data() + op.points, op.batch->vertices.size()},
                                        {colours_.data() + op.colours, colours_.size() - op.colours}, {nullptr, op.items});
       if (drawn > 0) {
@@ -350,6 +369,8 @@ RasterBands::Counts RasterBands::Flush() {
     measured_ = true;
     if (workers_.empty()) StartWorkers();
     for (int b = 0; b < bandCount_; ++b) taken_[static_cast<size_t>(b)].store(false, std::memory_order_relaxed);
+    nextPrepare_.store(0, std::memory_order_relaxed);
+    prepared_.store(0, std::memory_order_relaxed);
     results_.assign(static_cast<size_t>(bandCount_) * ops_.size(), 0);
     busy_.store(static_cast<int>(workers_.size()), std::memory_order_release);
     {
@@ -377,9 +398,7 @@ RasterBands::Counts RasterBands::Flush() {
     }
   }
   ops_.clear();
-  points_.clear();
-  colours_.clear();
-  itemBands_.clear();
+  pointCount_ = colourCount_ = markCount_ = 0;
   work_ = 0;
   return counts;
 }

@@ -844,20 +844,20 @@ int SoftwareRasteriser::DrawQuads(const Target& t, const DrawBatch& batch, std::
 }
 
 void SoftwareRasteriser::MapPoints(const DrawBatch& batch, const Matrix2D& toPixels, int targetHeightPixels,
-                                   Vector2 offset, std::vector<Vector2>& points) {
+                                   Vector2 offset, Vector2* points) {
   const float height = static_cast<float>(targetHeightPixels);
-  const bool world = batch.space == DrawSpace::World;
-  points.reserve(points.size() + batch.vertices.size());
-  for (const DrawVertex& v : batch.vertices) {
-    const Vector2 p = v.position;
-    const Vector2 q = world ? toPixels.MultiplyPoint(p) : Vector2{p.x, height - p.y};
-    points.push_back({q.x - offset.x, q.y - offset.y});
+  if (batch.space == DrawSpace::World) {
+    for (const DrawVertex& v : batch.vertices) {
+      const Vector2 q = toPixels.MultiplyPoint(v.position);
+      *points++ = {q.x - offset.x, q.y - offset.y};
+    }
+    return;
   }
+  for (const DrawVertex& v : batch.vertices) *points++ = {v.position.x - offset.x, height - v.position.y - offset.y};
 }
 
-void SoftwareRasteriser::PackColours(const DrawBatch& batch, std::vector<uint32_t>& colours) {
-  colours.reserve(colours.size() + batch.vertices.size());
-  for (const DrawVertex& v : batch.vertices) colours.push_back(Pack(v.color));
+void SoftwareRasteriser::PackColours(const DrawBatch& batch, uint32_t* colours) {
+  for (const DrawVertex& v : batch.vertices) *colours++ = Pack(v.color);
 }
 
 int SoftwareRasteriser::Count(const DrawBatch& batch, std::span<const Vector2> points, size_t first, size_t stride) {
@@ -882,11 +882,11 @@ int SoftwareRasteriser::Draw(const Target& t, const DrawBatch& batch, const Matr
                              Vector2 offset) {
   if (!t.pixels || t.clipX1 <= t.clipX0 || t.clipY1 <= t.clipY0) return 0;
   if (batch.texture && !batch.texture->cpuPixels()) return 0;
-  points_.clear();
-  MapPoints(batch, toPixels, targetHeightPixels, offset, points_);
-  colours_.clear();
+  points_.resize(batch.vertices.size());
+  MapPoints(batch, toPixels, targetHeightPixels, offset, points_.data());
   const bool quads = batch.quads && batch.texture;
-  if (!quads) PackColours(batch, colours_);
+  colours_.resize(quads ? 0 : batch.vertices.size());
+  if (!quads) PackColours(batch, colours_.data());
   return DrawMapped(t, batch, points_, colours_, {nullptr, quads ? batch.vertices.size() / 4 : batch.indices.size() / 3});
 }
 

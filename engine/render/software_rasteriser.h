@@ -64,11 +64,11 @@ class SoftwareRasteriser {
   int Draw(const Target& target, const DrawBatch& batch, const Matrix2D& worldToPixels, int targetHeightPixels,
            Vector2 offset);
 
-  /// The batch's vertices mapped to target pixels as Draw maps them, appended to points.
+  /// The batch's vertices mapped to target pixels as Draw maps them, one per vertex.
   static void MapPoints(const DrawBatch& batch, const Matrix2D& worldToPixels, int targetHeightPixels, Vector2 offset,
-                        std::vector<Vector2>& points);
-  /// The batch's vertex colours as 0xAARRGGBB words, appended to colours.
-  static void PackColours(const DrawBatch& batch, std::vector<uint32_t>& colours);
+                        Vector2* points);
+  /// The batch's vertex colours as 0xAARRGGBB words, one per vertex.
+  static void PackColours(const DrawBatch& batch, uint32_t* colours);
   /// What Draw returns for the batch on a target with pixels, from its mapped points:
   /// of its triangles (quads, for a quad batch) first, first + stride, ...
   static int Count(const DrawBatch& batch, std::span<const Vector2> points, size_t first = 0, size_t stride = 1);
