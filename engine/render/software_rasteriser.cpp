@@ -377,6 +377,7 @@ void TurnedQuad(const Target& t, const Vector2 (&q)[4], const Region& r, uint32_
         for (; x + 4 <= x1; x += 4) {
           uint32_t q00[4], q10[4], q01[4], q11[4], wx[4], wy[4];
           uint32_t any = 0;
+          bool flat = true;  // each pixel's four texels alike: its mix is that texel
           for (int k = 0; k < 4; ++k, u += du, v += dv) {
             const int64_t cu = std::clamp(u, loU, hiU), cv = std::clamp(v, loV, hiV);
             const int ix = static_cast<int>(cu >> 16), iy = static_cast<int>(cv >> 16);
@@ -387,6 +388,7 @@ void TurnedQuad(const Target& t, const Vector2 (&q)[4], const Region& r, uint32_
             std::memcpy(&q01[k], p + below, 4);
             std::memcpy(&q11[k], p + below + right, 4);
             any |= q00[k] | q10[k] | q01[k] | q11[k];
+            flat &= ((q00[k] ^ q10[k]) | (q00[k] ^ q01[k]) | (q00[k] ^ q11[k])) == 0;
             wx[k] = static_cast<uint32_t>(cu >> 8) & 255u;
             wy[k] = static_cast<uint32_t>(cv >> 8) & 255u;
           }
@@ -396,13 +398,17 @@ void TurnedQuad(const Target& t, const Vector2 (&q)[4], const Region& r, uint32_
             return _mm_setr_epi32(static_cast<int>(w[0]), static_cast<int>(w[1]), static_cast<int>(w[2]),
                                   static_cast<int>(w[3]));
           };
-          const auto [wxLo, wxHi] = spread(lanes(wx));
-          const auto [wyLo, wyHi] = spread(lanes(wy));
-          const __m128i a = lanes(q00), b = lanes(q10), c = lanes(q01), e = lanes(q11);
-          const __m128i lo = mix(mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), wxLo),
-                                 mix(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(e, zero), wxLo), wyLo);
-          const __m128i hi = mix(mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), wxHi),
-                                 mix(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(e, zero), wxHi), wyHi);
+          const __m128i a = lanes(q00);
+          __m128i lo = _mm_unpacklo_epi8(a, zero), hi = _mm_unpackhi_epi8(a, zero);
+          if (!flat) {
+            const auto [wxLo, wxHi] = spread(lanes(wx));
+            const auto [wyLo, wyHi] = spread(lanes(wy));
+            const __m128i b = lanes(q10), c = lanes(q01), e = lanes(q11);
+            lo = mix(mix(lo, _mm_unpacklo_epi8(b, zero), wxLo), mix(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(e, zero), wxLo),
+                     wyLo);
+            hi = mix(mix(hi, _mm_unpackhi_epi8(b, zero), wxHi), mix(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(e, zero), wxHi),
+                     wyHi);
+          }
           const __m128i out = _mm_packus_epi16(Shade2(lo, tint), Shade2(hi, tint));
           const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
           _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), Over4(dst, out));
