@@ -124,7 +124,24 @@ void RasterBands::WorkerLoop(int worker, uint64_t seen) {
   for (;;) {
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [&] { return stopping_.load() || generation_.load() != seen; });
+      uint64_t rouse = rouses_.load();
+      for (;;) {
+        wake_.wait(lock, [&] { return stopping_.load() || generation_.load() != seen || rouses_.load() != rouse; });
+        if (stopping_.load()) return;
+        if (generation_.load() != seen) break;
+        // Roused: a flush is on its way; wait for it awake a while. The first one
+        // roused wakes the others (the caller wakes only one).
+        rouse = rouses_.load();
+        lock.unlock();
+        wake_.notify_all();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kRousedMicros);
+        for (int spin = 0; generation_.load(std::memory_order_acquire) == seen && !stopping_.load(); ++spin) {
+          Pause();
+          if ((spin & 63) == 63 && std::chrono::steady_clock::now() >= until) break;
+        }
+        lock.lock();
+        if (generation_.load() != seen) break;
+      }
       if (stopping_.load()) return;
       seen = generation_.load();
     }
@@ -147,6 +164,15 @@ void RasterBands::Begin(const Target& target) {
   bandCount_ = threads_ > 1 && rows > 1 ? std::min(rows, threads_ * kBandsPerThread) : 1;
   SplitRows();
   measured_ = false;
+  // The last recording drew over the workers: wake them now, so the flush does not
+  // wait for them to wake.
+  if (!workers_.empty() && parallelLast_) {
+    {
+      std::lock_guard lock(mutex_);
+      rouses_.fetch_add(1);
+    }
+    wake_.notify_one();
+  }
   rowBand_.resize(static_cast<size_t>(std::max(rows, 0)));
   for (int b = 0; b < bandCount_; ++b)
     std::fill(rowBand_.begin() + (bandRows_[static_cast<size_t>(b)] - target_.clipY0),
@@ -406,6 +432,7 @@ RasterBands::Counts RasterBands::Flush() {
 RasterBands::Counts RasterBands::End() {
   const Counts counts = Flush();
   recording_ = false;
+  parallelLast_ = measured_;
   if (measured_) MeasureRows();
   measured_ = false;
   return counts;

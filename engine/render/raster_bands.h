@@ -20,7 +20,9 @@
 // Each band has its own SoftwareRasteriser (scratch buffers and kept copies are
 // per instance); the calling thread draws a band too. Workers are made with the
 // first flush drawn over them and take bands from a shared counter (who draws a
-// band does not change its pixels), and sleep between flushes. Each thread keeps to
+// band does not change its pixels), and sleep between flushes: a recording after one
+// that drew over them rouses one at its start, which wakes the others, and they wait
+// awake (kRousedMicros at most) for the flush. Each thread keeps to
 // one CPU (the caller to its own, until the workers stop; BATHLINE_RASTER_PIN=0
 // leaves them free): a woken worker finds its bands' rows in its cache and is not
 // first woken on the caller's CPU. A flush with little work (kMinWork) is drawn at
@@ -160,6 +162,10 @@ class RasterBands {
   std::mutex mutex_;
   std::condition_variable wake_, done_;
   std::atomic<uint64_t> generation_{0};
+  std::atomic<uint64_t> rouses_{0};  // moves on when a recording starts that will need the workers
+  /// How long a roused worker waits awake for the flush before it sleeps again.
+  static constexpr int kRousedMicros = 300;
+  bool parallelLast_ = false;  // the last recording drew over the workers
   std::atomic<int> busy_{0};        // workers still drawing this generation
   std::atomic<bool> stopping_{false};
   bool callerPinned_ = false;  // the caller keeps to its CPU
