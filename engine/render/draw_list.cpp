@@ -35,6 +35,7 @@ DrawBatch& DrawList::QuadBatch(const std::shared_ptr<Texture>& texture) {
 }
 
 DrawBatch& DrawList::NewBatch() {
+  created_.push_back(static_cast<uint32_t>(created_.size()));
   if (spare_.empty()) return batches_.emplace_back();
   batches_.push_back(std::move(spare_.back()));
   spare_.pop_back();
@@ -48,21 +49,47 @@ void DrawList::SetKey(int layer, int order) {
 }
 
 void DrawList::Sort() {
-  std::stable_sort(batches_.begin(), batches_.end(),
-                   [](const DrawBatch& a, const DrawBatch& b) { return a.key < b.key; });
+  // Sorted through an order of indices, the same as sorting the batches stably,
+  // so that each one's place of making is known when the list is cleared.
+  const size_t n = batches_.size();
+  if (created_.size() != n) {
+    created_.resize(n);
+    for (size_t i = 0; i < n; ++i) created_[i] = static_cast<uint32_t>(i);
+  }
+  order_.resize(n);
+  for (size_t i = 0; i < n; ++i) order_[i] = static_cast<uint32_t>(i);
+  std::stable_sort(order_.begin(), order_.end(),
+                   [this](uint32_t a, uint32_t b) { return batches_[a].key < batches_[b].key; });
+  sorted_.clear();
+  sorted_.reserve(n);
+  createdSorted_.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    sorted_.push_back(std::move(batches_[order_[i]]));
+    createdSorted_[i] = created_[order_[i]];
+  }
+  batches_.swap(sorted_);
+  created_.swap(createdSorted_);
+  sorted_.clear();
 }
 
 void DrawList::Clear() {
-  // The batches' storage is kept for the next frame's, taken in the same order
-  // (the n-th batch tends to be as large as the last one); their textures are let go.
-  for (auto it = batches_.rbegin(); it != batches_.rend(); ++it) {
-    DrawBatch& b = *it;
+  // The batches' storage is kept for the next frame's, handed out in the order
+  // the batches were made (the n-th batch made tends to be as large as the last
+  // frame's n-th); their textures are let go.
+  const size_t n = batches_.size();
+  const bool known = created_.size() == n;
+  const size_t base = spare_.size();
+  spare_.resize(base + n);
+  for (size_t i = 0; i < n; ++i) {
+    DrawBatch& b = batches_[i];
     b.vertices.clear();
     b.indices.clear();
     b.texture.reset();
-    spare_.push_back(std::move(b));
+    const size_t made = known ? created_[i] : i;
+    spare_[base + (n - 1 - made)] = std::move(b);
   }
   batches_.clear();
+  created_.clear();
   key_ = {};
   sequence_ = 0;
   space_ = DrawSpace::World;

@@ -115,7 +115,10 @@ class DrawList {
   DrawBatch& NewBatch();
 
   std::vector<DrawBatch> batches_;
-  std::vector<DrawBatch> spare_;  // cleared batches whose storage the next ones reuse
+  std::vector<DrawBatch> spare_;   // cleared batches whose storage the next ones reuse, last made first
+  std::vector<uint32_t> created_;  // per batch: its place in the order of making
+  std::vector<uint32_t> order_, createdSorted_;  // Sort's scratch
+  std::vector<DrawBatch> sorted_;
   SortKey key_;
   uint32_t sequence_ = 0;
   DrawSpace space_ = DrawSpace::World;
