@@ -94,12 +94,22 @@ const ArtAtlas::Region& ArtAtlas::Find(uint64_t artId, int step, const Painter& 
 
 void ArtAtlas::Stamp(DrawBatch& batch, const Region& e, const Matrix2D& m, Color tint) {
   const Rect& r = e.local;
-  const int i0 = batch.AddVertex(m.MultiplyPoint({r.x, r.y + r.height}), tint, e.uv0);
-  const int i1 = batch.AddVertex(m.MultiplyPoint({r.x + r.width, r.y + r.height}), tint, {e.uv1.x, e.uv0.y});
-  const int i2 = batch.AddVertex(m.MultiplyPoint({r.x + r.width, r.y}), tint, e.uv1);
-  const int i3 = batch.AddVertex(m.MultiplyPoint({r.x, r.y}), tint, {e.uv0.x, e.uv1.y});
-  batch.AddTriangle(i0, i1, i2);
-  batch.AddTriangle(i0, i2, i3);
+  const size_t v = batch.vertices.size(), t = batch.indices.size();
+  batch.vertices.resize(v + 4);
+  batch.indices.resize(t + 6);
+  DrawVertex* q = batch.vertices.data() + v;
+  q[0] = {m.MultiplyPoint({r.x, r.y + r.height}), tint, e.uv0};
+  q[1] = {m.MultiplyPoint({r.x + r.width, r.y + r.height}), tint, {e.uv1.x, e.uv0.y}};
+  q[2] = {m.MultiplyPoint({r.x + r.width, r.y}), tint, e.uv1};
+  q[3] = {m.MultiplyPoint({r.x, r.y}), tint, {e.uv0.x, e.uv1.y}};
+  const int i0 = static_cast<int>(v);
+  int* k = batch.indices.data() + t;
+  k[0] = i0;
+  k[1] = i0 + 1;
+  k[2] = i0 + 2;
+  k[3] = i0;
+  k[4] = i0 + 2;
+  k[5] = i0 + 3;
 }
 
 bool ArtAtlas::Draw(DrawList& out, uint64_t artId, const Matrix2D& m, Color tint, const Painter& paint) {
