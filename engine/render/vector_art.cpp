@@ -180,9 +180,12 @@ void Dedupe(std::vector<Vector2>& pts, std::vector<T>* extra, bool closed, float
 void OutlineNormals(std::span<const Vector2> p, std::vector<Vector2>& normals) {
   const size_t n = p.size();
   normals.resize(n);
+  // Each edge's direction once: the edge out of a vertex is the edge into the next.
+  thread_local std::vector<Vector2> edges;
+  edges.resize(n);
+  for (size_t i = 0; i < n; ++i) edges[i] = (p[(i + 1) % n] - p[i]).Normalized();
   for (size_t i = 0; i < n; ++i) {
-    Vector2 prev = p[(i + n - 1) % n], cur = p[i], next = p[(i + 1) % n];
-    Vector2 e0 = (cur - prev).Normalized(), e1 = (next - cur).Normalized();
+    Vector2 e0 = edges[(i + n - 1) % n], e1 = edges[i];
     Vector2 n0{e0.y, -e0.x}, n1{e1.y, -e1.x};
     Vector2 nv = (n0 + n1).Normalized();
     if (nv.SqrMagnitude() < 1e-12f) nv = n0;
