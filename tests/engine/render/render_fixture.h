@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "engine/core/time.h"
 #include "engine/loop/frame_loop.h"
@@ -52,6 +53,24 @@ class RenderFixture : public engine::testing::EngineTest {
   FrameLoop loop{scene};
   Camera* camera = nullptr;
 };
+
+/// Two lists hold the same batches: kind, texture, triangles and vertices to the bit.
+inline void ExpectSameBatches(const DrawList& a, const DrawList& b, const std::string& what) {
+  ASSERT_EQ(a.batches().size(), b.batches().size()) << what;
+  for (size_t i = 0; i < a.batches().size(); ++i) {
+    const DrawBatch& x = a.batches()[i];
+    const DrawBatch& y = b.batches()[i];
+    EXPECT_EQ(x.quads, y.quads) << what << ", batch " << i;
+    EXPECT_EQ(x.texture, y.texture) << what << ", batch " << i;
+    EXPECT_EQ(x.indices, y.indices) << what << ", batch " << i;
+    ASSERT_EQ(x.vertices.size(), y.vertices.size()) << what << ", batch " << i;
+    for (size_t v = 0; v < x.vertices.size(); ++v) {
+      EXPECT_EQ(x.vertices[v].position, y.vertices[v].position) << what << ", batch " << i << " vertex " << v;
+      EXPECT_EQ(x.vertices[v].color, y.vertices[v].color) << what << ", batch " << i << " vertex " << v;
+      EXPECT_EQ(x.vertices[v].uv, y.vertices[v].uv) << what << ", batch " << i << " vertex " << v;
+    }
+  }
+}
 
 /// Max channel difference between two colours in 8-bit steps.
 inline int ColorDistance(Color a, Color b) {

@@ -343,21 +343,8 @@ TEST_F(RetainedDrawingTest, DiscsStampTheQuadsThatOneDrawEachWouldAppend) {
   }
 
   ASSERT_EQ(stamped.batches().size(), 3u) << "quads, the large disc's vectors, quads";
-  ASSERT_EQ(oneByOne.batches().size(), stamped.batches().size());
   EXPECT_EQ(rs().art()->rasterised(), 2) << "one picture per shown size";
-  for (size_t i = 0; i < stamped.batches().size(); ++i) {
-    const DrawBatch& a = stamped.batches()[i];
-    const DrawBatch& b = oneByOne.batches()[i];
-    EXPECT_EQ(a.quads, b.quads) << "batch " << i;
-    EXPECT_EQ(a.texture, b.texture) << "batch " << i;
-    EXPECT_EQ(a.indices, b.indices) << "batch " << i;
-    ASSERT_EQ(a.vertices.size(), b.vertices.size()) << "batch " << i;
-    for (size_t v = 0; v < a.vertices.size(); ++v) {
-      EXPECT_EQ(a.vertices[v].position, b.vertices[v].position) << "batch " << i << " vertex " << v;
-      EXPECT_EQ(a.vertices[v].color, b.vertices[v].color) << "batch " << i << " vertex " << v;
-      EXPECT_EQ(a.vertices[v].uv, b.vertices[v].uv) << "batch " << i << " vertex " << v;
-    }
-  }
+  ExpectSameBatches(stamped, oneByOne, "stamped against one by one");
   EXPECT_TRUE(stamped.batches()[0].quads);
   EXPECT_EQ(stamped.batches()[0].triangleCount(), 2 * 4) << "two quads of each size before the large disc";
   EXPECT_FALSE(stamped.batches()[1].quads);
