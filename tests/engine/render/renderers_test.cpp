@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <limits>
 
 #include "engine/io/json_reader.h"
@@ -11,6 +12,7 @@
 #include "engine/render/sorting_layers.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_renderer.h"
+#include "engine/render/text_mesh.h"
 #include "engine/render/texture.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/render/vector_art.h"
@@ -88,6 +90,39 @@ TEST_F(RenderersTest, EdgesAreFeatheredAndGradientsInterpolate) {
   }
   EXPECT_GE(partial, 1);
   EXPECT_EQ(ColorDistance(img.GetPixel(50, 50), Color::Red()), 0);
+}
+
+TEST_F(RenderersTest, AKeptTextLayoutFollowsEveryChangeOfTextStyleAndScale) {
+  GameObject* go = scene.CreateGameObject("label");
+  auto* label = go->AddComponent<TextMesh>();
+  label->text = "Bath 1";
+  label->style.size = 0.6f;
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}},
+      {"the text", [&] { label->text = "Bath 12"; }},
+      {"the colour", [&] { label->style.color = Color::Hex(0xF25F5C); }},
+      {"the size", [&] { label->style.size = 0.9f; }},
+      {"the alignment and wrap", [&] {
+         label->style.maxWidth = 1.2f;
+         label->style.align = TextAlign::Right;
+       }},
+      {"the outline", [&] { label->style.outlineWidth = 0.05f; }},
+      {"the scale on screen", [&] { go->transform().SetLocalScale({2.0f, 2.0f, 1.0f}); }},
+  };
+  for (const Case& c : cases) {
+    c.apply();
+    DrawList kept, fresh;
+    kept.SetWorldPixelSize(camera->worldUnitsPerPixel());
+    fresh.SetWorldPixelSize(camera->worldUnitsPerPixel());
+    label->Draw(kept, *camera);
+    TextRenderer::DrawText(fresh, label->text, label->style, go->transform().localToWorldMatrix(), label->pivot);
+    ASSERT_FALSE(fresh.batches().empty()) << c.change;
+    ExpectSameBatches(kept, fresh, c.change);
+  }
 }
 
 TEST_F(RenderersTest, SortingLayerBeatsOrderAndOrderBeatsCallOrder) {
