@@ -59,8 +59,9 @@ class RasterBands {
   static constexpr int kMaxThreads = 4;
   /// Below this estimate of pixels touched a flush is drawn on the calling thread.
   static constexpr long kMinWork = 8192;
-  /// Bands per thread: a busy strip of the picture evens out across threads.
-  static constexpr int kBandsPerThread = 4;
+  /// Bands per thread: a thread done early takes a band left over. Few, as every
+  /// band goes through every recorded batch and sets up the triangles reaching it.
+  static constexpr int kBandsPerThread = 2;
   /// A batch with this many triangles (a quad counts two) has its triangles or
   /// quads marked with the bands they reach.
   static constexpr int kCutTriangles = 16;

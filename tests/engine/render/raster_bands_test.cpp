@@ -205,23 +205,24 @@ TEST(RasterBandsTest, BandsAreCutToWhatTheirRowsCost) {
     strip.AddTriangle(a, b, c);
   }
   RasterBands bands(2);
-  auto inStrip = [&] {
-    int count = 0;
+  auto stripBand = [&] {  // the height of the band holding row 320
     const std::vector<int>& rows = bands.bandRows();
-    for (size_t b = 0; b + 1 < rows.size(); ++b) count += rows[b] >= 295 && rows[b + 1] <= 345;
-    return count;
+    for (size_t b = 0; b + 1 < rows.size(); ++b)
+      if (rows[b] <= 320 && 320 < rows[b + 1]) return rows[b + 1] - rows[b];
+    return 0;
   };
-  for (int round = 0; round < 3; ++round) {
+  const int even = kTall / (2 * RasterBands::kBandsPerThread);
+  int thin = 0;  // recordings with a thin band there (a thread held up elsewhere may blur one)
+  for (int round = 0; round < 10; ++round) {
     bands.Begin(t);
     if (round == 0) {
-      EXPECT_EQ(inStrip(), 0) << "even bands of 50 rows";
+      EXPECT_EQ(stripBand(), even) << "even bands";
     }
+    if (round >= 2) thin += stripBand() <= even / 2;
     bands.AddBatch(strip, Matrix2D(), kTall, {});
     bands.End();
   }
-  bands.Begin(t);
-  EXPECT_GE(inStrip(), 3) << "most of the bands on the busy rows";
-  bands.End();
+  EXPECT_GE(thin, 5) << "a thin band on the busy rows";
   EXPECT_GT(bands.parallelFlushes(), 0);
 }
 
