@@ -211,16 +211,26 @@ void EmitFringe(DrawBatch& b, int base, std::span<const Vector2> p, std::span<co
   OutlineNormals(p, normals);
   int inner = base;
   for (const FringeRing& ring : rings) {
-    int outer = static_cast<int>(b.vertices.size());
+    // Written in place: a ring is n vertices and 2n triangles.
+    const size_t v0 = b.vertices.size(), t0 = b.indices.size();
+    const int outer = static_cast<int>(v0);
+    b.vertices.resize(v0 + static_cast<size_t>(n));
+    b.indices.resize(t0 + static_cast<size_t>(n) * 6);
+    DrawVertex* v = b.vertices.data() + v0;
     for (int i = 0; i < n; ++i) {
       Color c = cols[static_cast<size_t>(i)];
-      b.AddVertex(p[static_cast<size_t>(i)] + normals[static_cast<size_t>(i)] * (width * ring.offset),
-                  c.WithAlpha(c.a * ring.alpha));
+      v[i] = {p[static_cast<size_t>(i)] + normals[static_cast<size_t>(i)] * (width * ring.offset),
+              c.WithAlpha(c.a * ring.alpha), {}};
     }
-    for (int i = 0; i < n; ++i) {
-      int j = (i + 1) % n;
-      b.AddTriangle(inner + i, inner + j, outer + j);
-      b.AddTriangle(inner + i, outer + j, outer + i);
+    int* k = b.indices.data() + t0;
+    for (int i = 0; i < n; ++i, k += 6) {
+      int j = i + 1 == n ? 0 : i + 1;
+      k[0] = inner + i;
+      k[1] = inner + j;
+      k[2] = outer + j;
+      k[3] = inner + i;
+      k[4] = outer + j;
+      k[5] = outer + i;
     }
     inner = outer;
   }
@@ -361,19 +371,29 @@ void EmitRing(DrawList& out, std::vector<Vector2>& p, float width, Color color) 
   const int base = static_cast<int>(b.vertices.size());
   const int n = static_cast<int>(p.size());
   const Color clear = color.WithAlpha(0.0f);
-  for (int i = 0; i < n; ++i) {
+  // Written in place: four vertices and six triangles a point.
+  b.vertices.resize(static_cast<size_t>(base) + static_cast<size_t>(n) * 4);
+  DrawVertex* v = b.vertices.data() + base;
+  for (int i = 0; i < n; ++i, v += 4) {
     Vector2 nv = normals[static_cast<size_t>(i)];
     Vector2 q = p[static_cast<size_t>(i)];
-    b.AddVertex(q - nv * (half + f), clear);
-    b.AddVertex(q - nv * half, color);
-    b.AddVertex(q + nv * half, color);
-    b.AddVertex(q + nv * (half + f), clear);
+    v[0] = {q - nv * (half + f), clear, {}};
+    v[1] = {q - nv * half, color, {}};
+    v[2] = {q + nv * half, color, {}};
+    v[3] = {q + nv * (half + f), clear, {}};
   }
+  const size_t t0 = b.indices.size();
+  b.indices.resize(t0 + static_cast<size_t>(n) * 18);
+  int* t = b.indices.data() + t0;
   for (int i = 0; i < n; ++i) {
-    int a = base + i * 4, c = base + ((i + 1) % n) * 4;
-    for (int k = 0; k < 3; ++k) {
-      b.AddTriangle(a + k, c + k, c + k + 1);
-      b.AddTriangle(a + k, c + k + 1, a + k + 1);
+    int a = base + i * 4, c = base + (i + 1 == n ? 0 : i + 1) * 4;
+    for (int k = 0; k < 3; ++k, t += 6) {
+      t[0] = a + k;
+      t[1] = c + k;
+      t[2] = c + k + 1;
+      t[3] = a + k;
+      t[4] = c + k + 1;
+      t[5] = a + k + 1;
     }
   }
 }
@@ -674,6 +694,10 @@ void VectorArt::Polyline(DrawList& out, const Matrix2D& m, std::span<const Vecto
     b.AddTriangle(c, a, e);
   }
   DrawBatch& b = out.Batch();
+  // Written in place: ten vertices and eight triangles a segment.
+  size_t vAt = b.vertices.size(), tAt = b.indices.size();
+  b.vertices.resize(vAt + segCount * 10);
+  b.indices.resize(tAt + segCount * 24);
   for (size_t i = 0; i < segCount; ++i) {
     const size_t j = (i + 1) % n;
     const P& p0 = info[i];
@@ -686,20 +710,29 @@ void VectorArt::Polyline(DrawList& out, const Matrix2D& m, std::span<const Vecto
       if (i == segCount - 1) e += dir * p1.half;
     }
     Vector2 na = smooth[i] ? offsets[i] : nv, ne = smooth[j] ? offsets[j] : nv;
-    const int base = static_cast<int>(b.vertices.size());
+    const int base = static_cast<int>(vAt);
+    DrawVertex* v = b.vertices.data() + vAt;
     for (const auto& [q, c, h, o] : {std::tuple{a, p0.color, p0.half, na}, std::tuple{e, p1.color, p1.half, ne}}) {
       // The centre vertex splits the end edge where a cap or join fan meets it, so
       // no T-junction leaves a pixel uncovered.
-      b.AddVertex(q + o * (h + f), c.WithAlpha(0.0f));
-      b.AddVertex(q + o * h, c);
-      b.AddVertex(q, c);
-      b.AddVertex(q - o * h, c);
-      b.AddVertex(q - o * (h + f), c.WithAlpha(0.0f));
+      v[0] = {q + o * (h + f), c.WithAlpha(0.0f), {}};
+      v[1] = {q + o * h, c, {}};
+      v[2] = {q, c, {}};
+      v[3] = {q - o * h, c, {}};
+      v[4] = {q - o * (h + f), c.WithAlpha(0.0f), {}};
+      v += 5;
     }
-    for (int k = 0; k < 4; ++k) {
-      b.AddTriangle(base + k, base + 5 + k, base + 6 + k);
-      b.AddTriangle(base + k, base + 6 + k, base + k + 1);
+    int* t = b.indices.data() + tAt;
+    for (int k = 0; k < 4; ++k, t += 6) {
+      t[0] = base + k;
+      t[1] = base + 5 + k;
+      t[2] = base + 6 + k;
+      t[3] = base + k;
+      t[4] = base + 6 + k;
+      t[5] = base + k + 1;
     }
+    vAt += 10;
+    tAt += 24;
   }
 }
 
