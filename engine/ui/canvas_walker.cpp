@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
@@ -50,9 +51,25 @@ struct Walker {
     if (!go.activeSelf()) return;
     const Selectable* selectable = nullptr;
     const RectMask2D* mask = nullptr;
+    // The graphics in component order, gathered in the same pass (a widget has one
+    // or two; more go on the heap).
+    const Graphic* inlineGraphics[4];
+    std::vector<const Graphic*> moreGraphics;
+    size_t graphicCount = 0;
     for (const auto& c : go.components()) {
       Component* comp = c.get();
       if (!comp->enabled()) continue;
+      // Every widget has one, and it is none of the kinds below: no casts for it.
+      if (ComponentCast<RectTransform>(comp)) continue;
+      if (auto* g = dynamic_cast<const Graphic*>(comp)) {
+        if (graphicCount < 4) {
+          inlineGraphics[graphicCount] = g;
+        } else {
+          if (moreGraphics.empty()) moreGraphics.assign(inlineGraphics, inlineGraphics + 4);
+          moreGraphics.push_back(g);
+        }
+        ++graphicCount;
+      }
       if (!isStart) {
         if (auto* nested = dynamic_cast<Canvas*>(comp); nested && nested->overrideSorting) return;
       }
@@ -96,10 +113,8 @@ struct Walker {
       node.ctx.pressOffset = ownPress;
       node.groupAlpha = s.alpha;
       node.blocksRaycasts = s.blocks;
-      for (const auto& c : go.components()) {
-        auto* g = dynamic_cast<const Graphic*>(c.get());
-        if (g && g->enabled()) (*visit)(*g, node);
-      }
+      const Graphic* const* graphics = graphicCount <= 4 ? inlineGraphics : moreGraphics.data();
+      for (size_t i = 0; i < graphicCount; ++i) (*visit)(*graphics[i], node);
     }
     for (const Transform* child : t.children()) Visit(*child, s, false);
   }
