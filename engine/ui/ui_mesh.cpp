@@ -57,38 +57,45 @@ void UIMesh::ClipToRegions(const std::vector<ConvexRegion>& regions) {
   const size_t nv = vertices.size();
   bool masks = true;
   for (const ConvexRegion& region : regions) masks = masks && region.size() <= 32;
+  thread_local std::vector<uint32_t> full;  // per region: every half-plane's bit
   if (masks) {
     inside.assign(nv * regions.size(), 0u);
+    full.resize(regions.size());
+    const DrawVertex* verts = vertices.data();
     for (size_t r = 0; r < regions.size(); ++r) {
       const ConvexRegion& region = regions[r];
+      const size_t planes = region.size();
+      full[r] = planes == 32 ? ~0u : (1u << planes) - 1u;
       uint32_t* bits = inside.data() + r * nv;
-      for (size_t v = 0; v < nv; ++v) {
-        uint32_t m = 0;
-        for (size_t h = 0; h < region.size(); ++h)
-          if (region[h].Inside(vertices[v].position)) m |= 1u << h;
-        bits[v] = m;
+      // Plane by plane, each a plain pass over the vertices.
+      for (size_t h = 0; h < planes; ++h) {
+        const HalfPlane plane = region[h];
+        for (size_t v = 0; v < nv; ++v) bits[v] |= static_cast<uint32_t>(plane.Inside(verts[v].position)) << h;
       }
     }
   }
-  for (size_t t = 0; t + 2 < indices.size(); t += 3) {
-    const DrawVertex& a = vertices[indices[t]];
-    const DrawVertex& b = vertices[indices[t + 1]];
-    const DrawVertex& c = vertices[indices[t + 2]];
-    for (size_t r = 0; r < regions.size(); ++r) {
+  const size_t regionCount = regions.size();
+  const size_t indexCount = indices.size();
+  for (size_t t = 0; t + 2 < indexCount; t += 3) {
+    const int ia = indices[t], ib = indices[t + 1], ic = indices[t + 2];
+    const DrawVertex& a = vertices[ia];
+    const DrawVertex& b = vertices[ib];
+    const DrawVertex& c = vertices[ic];
+    for (size_t r = 0; r < regionCount; ++r) {
       const ConvexRegion& region = regions[r];
       // A triangle wholly outside one edge of the region adds nothing: no clipping.
       bool allOutside = false, allInside = true;
       if (masks) {
         const uint32_t* bits = inside.data() + r * nv;
-        const uint32_t ma = bits[indices[t]], mb = bits[indices[t + 1]], mc = bits[indices[t + 2]];
-        const uint32_t all = region.size() == 32 ? ~0u : (1u << region.size()) - 1u;
-        allOutside = (ma | mb | mc) != all;
-        allInside = (ma & mb & mc) == all;
+        const uint32_t ma = bits[ia], mb = bits[ib], mc = bits[ic];
+        allOutside = (ma | mb | mc) != full[r];
+        if (allOutside) continue;
+        allInside = (ma & mb & mc) == full[r];
       } else {
         for (const HalfPlane& h : region) {
-          const bool ia = h.Inside(a.position), ib = h.Inside(b.position), ic = h.Inside(c.position);
-          if (!ia && !ib && !ic) allOutside = true;
-          if (!ia || !ib || !ic) allInside = false;
+          const bool inA = h.Inside(a.position), inB = h.Inside(b.position), inC = h.Inside(c.position);
+          if (!inA && !inB && !inC) allOutside = true;
+          if (!inA || !inB || !inC) allInside = false;
         }
       }
       if (allOutside) continue;
