@@ -504,12 +504,29 @@ void TriangulateInto(std::span<const Vector2> points, std::vector<int>& result) 
     float d1 = Vector2::Cross(b - a, p - a), d2 = Vector2::Cross(c - b, p - b), d3 = Vector2::Cross(a - c, p - c);
     return d1 >= 0 && d2 >= 0 && d3 >= 0;
   };
+  // Each scan starts again from the first vertex, meeting the corners it turned
+  // down before. A corner keeps its verdict while its neighbours are the same and,
+  // when a vertex lay inside it, that vertex is still there: it would be turned
+  // down again, so the outcome is that of testing it anew.
+  struct Verdict {
+    int prev = -1, next = -1;  // the neighbours it was judged with; -1: never judged
+    int blocker = -1;          // the vertex found inside it; -1: reflex or flat
+  };
+  thread_local std::vector<Verdict> verdicts;
+  thread_local std::vector<char> alive;
+  verdicts.assign(static_cast<size_t>(n), Verdict{});
+  alive.assign(static_cast<size_t>(n), 1);
   int guard = n * n + 8;
   while (v.size() > 3 && guard-- > 0) {
     const size_t m = v.size();
     bool clipped = false;
     for (size_t i = 0; i < m; ++i) {
       int ia = v[(i + m - 1) % m], ib = v[i], ic = v[(i + 1) % m];
+      Verdict& verdict = verdicts[static_cast<size_t>(ib)];
+      if (verdict.prev == ia && verdict.next == ic &&
+          (verdict.blocker < 0 || alive[static_cast<size_t>(verdict.blocker)]))
+        continue;
+      verdict = {ia, ic, -1};
       Vector2 a = points[static_cast<size_t>(ia)], b = points[static_cast<size_t>(ib)],
               c = points[static_cast<size_t>(ic)];
       if (Vector2::Cross(b - a, c - b) <= 1e-12f) continue;  // reflex or flat
@@ -517,16 +534,21 @@ void TriangulateInto(std::span<const Vector2> points, std::vector<int>& result) 
       for (size_t k = 0; k < m && ear; ++k) {
         int ik = v[k];
         if (ik == ia || ik == ib || ik == ic) continue;
-        if (inside(points[static_cast<size_t>(ik)], a, b, c)) ear = false;
+        if (inside(points[static_cast<size_t>(ik)], a, b, c)) {
+          ear = false;
+          verdict.blocker = ik;
+        }
       }
       if (!ear) continue;
       result.insert(result.end(), {ia, ib, ic});
+      alive[static_cast<size_t>(ib)] = 0;
       v.erase(v.begin() + static_cast<long>(i));
       clipped = true;
       break;
     }
     if (!clipped) {
       // Degenerate input (touching edges): drop a flat vertex and go on.
+      alive[static_cast<size_t>(v.front())] = 0;
       v.erase(v.begin());
     }
   }
