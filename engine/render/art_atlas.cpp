@@ -92,24 +92,35 @@ const ArtAtlas::Region& ArtAtlas::Find(uint64_t artId, int step, const Painter& 
   return it->second;
 }
 
-void ArtAtlas::Stamp(DrawBatch& batch, const Region& e, const Matrix2D& m, Color tint) {
+ArtAtlas::Corners ArtAtlas::CornersOf(const Region& e, const Matrix2D& m) {
   const Rect& r = e.local;
-  const size_t v = batch.vertices.size(), t = batch.indices.size();
+  const Matrix2D linear{m.a, m.b, m.c, m.d, 0.0f, 0.0f};
+  return {{linear.MultiplyVector({r.x, r.y + r.height}), linear.MultiplyVector({r.x + r.width, r.y + r.height}),
+           linear.MultiplyVector({r.x + r.width, r.y}), linear.MultiplyVector({r.x, r.y})}};
+}
+
+void ArtAtlas::Stamp(DrawBatch& batch, const Region& e, const Corners& corners, Vector2 t, Color tint) {
+  // MultiplyPoint adds the translation last, so a corner is its linear part plus t.
+  const size_t v = batch.vertices.size(), k0 = batch.indices.size();
   batch.vertices.resize(v + 4);
-  batch.indices.resize(t + 6);
+  batch.indices.resize(k0 + 6);
   DrawVertex* q = batch.vertices.data() + v;
-  q[0] = {m.MultiplyPoint({r.x, r.y + r.height}), tint, e.uv0};
-  q[1] = {m.MultiplyPoint({r.x + r.width, r.y + r.height}), tint, {e.uv1.x, e.uv0.y}};
-  q[2] = {m.MultiplyPoint({r.x + r.width, r.y}), tint, e.uv1};
-  q[3] = {m.MultiplyPoint({r.x, r.y}), tint, {e.uv0.x, e.uv1.y}};
+  q[0] = {{corners.at[0].x + t.x, corners.at[0].y + t.y}, tint, e.uv0};
+  q[1] = {{corners.at[1].x + t.x, corners.at[1].y + t.y}, tint, {e.uv1.x, e.uv0.y}};
+  q[2] = {{corners.at[2].x + t.x, corners.at[2].y + t.y}, tint, e.uv1};
+  q[3] = {{corners.at[3].x + t.x, corners.at[3].y + t.y}, tint, {e.uv0.x, e.uv1.y}};
   const int i0 = static_cast<int>(v);
-  int* k = batch.indices.data() + t;
+  int* k = batch.indices.data() + k0;
   k[0] = i0;
   k[1] = i0 + 1;
   k[2] = i0 + 2;
   k[3] = i0;
   k[4] = i0 + 2;
   k[5] = i0 + 3;
+}
+
+void ArtAtlas::Stamp(DrawBatch& batch, const Region& e, const Matrix2D& m, Color tint) {
+  Stamp(batch, e, CornersOf(e, m), {m.tx, m.ty}, tint);
 }
 
 bool ArtAtlas::Draw(DrawList& out, uint64_t artId, const Matrix2D& m, Color tint, const Painter& paint) {

@@ -74,6 +74,14 @@ class ArtAtlas {
   const Region& Find(uint64_t artId, int step, const Painter& paint);
   /// Appends one instance of region through m into batch (out.QuadBatch of its page).
   static void Stamp(DrawBatch& batch, const Region& region, const Matrix2D& m, Color tint);
+  /// The region's quad corners through the linear part of m, for instances that
+  /// differ from m only by where they are: Stamp(batch, region, corners, t, tint)
+  /// appends what Stamp through m with translation t would, to the bit.
+  struct Corners {
+    Vector2 at[4];  // top-left, top-right, bottom-right, bottom-left, before translation
+  };
+  static Corners CornersOf(const Region& region, const Matrix2D& m);
+  static void Stamp(DrawBatch& batch, const Region& region, const Corners& corners, Vector2 translation, Color tint);
 
   const RenderDevice* device() const { return device_; }
   /// The id of the device the pages were made for (RenderDevice::id).

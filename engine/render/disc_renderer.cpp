@@ -20,19 +20,23 @@ void DiscRenderer::Draw(DrawList& out, const Camera& /*camera*/) {
   const VectorDrawing& art = art_;
   auto paint = [&art](DrawList& l, const Matrix2D& at) { art.Draw(l, at); };
   ArtAtlas* atlas = out.art();
-  // Discs of one size share a scale and so the atlas region: it is looked up again
-  // only when the size changes, and the quads go straight into the page's batch.
+  // Discs of one size share a scale and so the atlas region and the quad's corners
+  // around the centre: they are worked out again only when the size changes, and
+  // the quads go straight into the page's batch.
   const ArtAtlas::Region* region = nullptr;
+  ArtAtlas::Corners corners{};
   float regionSize = 0.0f;
   DrawBatch* batch = nullptr;
   for (size_t i = 0; i < discs.size(); ++i) {
     const Disc& d = discs[i];
     if (d.color.a <= 0.0f || d.size <= 0.0f) continue;
-    const Matrix2D m = world * Matrix2D{d.size, 0.0f, 0.0f, d.size, d.centre.x, d.centre.y};
+    const Matrix2D place{d.size, 0.0f, 0.0f, d.size, d.centre.x, d.centre.y};
     if (atlas) {
       if (!region || d.size != regionSize) {
+        const Matrix2D m = world * place;
         int step = 0;
         region = ArtAtlas::StepFor(out, m, step) ? &atlas->Find(art.id(), step, paint) : nullptr;
+        if (region) corners = ArtAtlas::CornersOf(*region, m);
         regionSize = d.size;
         batch = nullptr;
       }
@@ -44,11 +48,14 @@ void DiscRenderer::Draw(DrawList& out, const Camera& /*camera*/) {
           batch->vertices.reserve(batch->vertices.size() + left * 4);
           batch->indices.reserve(batch->indices.size() + left * 6);
         }
-        ArtAtlas::Stamp(*batch, *region, m, d.color);
+        // The translation of world * place, as the product works it out.
+        const Vector2 t{world.a * place.tx + world.c * place.ty + world.tx,
+                        world.b * place.tx + world.d * place.ty + world.ty};
+        ArtAtlas::Stamp(*batch, *region, corners, t, d.color);
         continue;
       }
     }
-    art.Draw(out, m, d.color);
+    art.Draw(out, world * place, d.color);
     batch = nullptr;  // the vectors went into another batch
   }
 }
