@@ -28,6 +28,8 @@ class RectTransform final : public Component {
 
   RectTransform() { ++generation_; }
   ~RectTransform() override { ++generation_; }
+  /// Children stop finding it as soon as it is on its way out.
+  void OnDestroy() override { RectsChanged(); }
 
   /// The RectTransform of go, added when missing.
   static RectTransform& GetOrAdd(GameObject& go);

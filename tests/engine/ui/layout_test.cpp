@@ -122,6 +122,8 @@ TEST_F(UiLayout, AKeptRectangleFollowsEveryChangeAboveIt) {
       {"the other panel is stretched over the canvas", [&] { other->GetComponent<RectTransform>()->Stretch(); },
        {canvas->GetComponent<RectTransform>()->rect().width * 0.5f - 20.0f,
         canvas->GetComponent<RectTransform>()->rect().height + 10.0f}},
+      {"the middle loses its rectangle", [&] { scene.DestroyImmediate(middle->GetComponent<RectTransform>()); },
+       {-20.0f, 10.0f}},
   };
   for (const Case& c : cases) {
     (void)l.rect();
