@@ -37,10 +37,17 @@ void Graphic::EmitCached(const UIMesh& local, const UIDrawContext& ctx, const st
                     m.ty == c.ty && ctx.tint == cache.tint && ctx.clipped == cache.clipped &&
                     (!ctx.clipped || ctx.clip == cache.clip);
   if (!same) {
-    cache.mesh.vertices = local.vertices;
+    // Mapped and tinted as copied, in one pass.
+    const size_t n = local.vertices.size();
+    cache.mesh.vertices.resize(n);
+    const DrawVertex* from = local.vertices.data();
+    DrawVertex* to = cache.mesh.vertices.data();
+    if (ctx.tint != Color::White()) {
+      for (size_t i = 0; i < n; ++i) to[i] = {m.MultiplyPoint(from[i].position), from[i].color * ctx.tint, from[i].uv};
+    } else {
+      for (size_t i = 0; i < n; ++i) to[i] = {m.MultiplyPoint(from[i].position), from[i].color, from[i].uv};
+    }
     cache.mesh.indices = local.indices;
-    cache.mesh.Transform(m);
-    if (ctx.tint != Color::White()) cache.mesh.Tint(ctx.tint);
     if (ctx.clipped) cache.mesh.ClipToRect(ctx.clip);
     cache.localToScreen = m;
     cache.tint = ctx.tint;
