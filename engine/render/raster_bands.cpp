@@ -157,7 +157,6 @@ void RasterBands::Begin(const Target& target) {
   if (recording_) End();
   target_ = target;
   ops_.clear();
-  pointCount_ = colourCount_ = markCount_ = 0;
   work_ = 0;
   recording_ = true;
   const int rows = target_.clipY1 - target_.clipY0;
@@ -226,8 +225,10 @@ void RasterBands::MeasureRows() {
 
 void RasterBands::MarkBands(Op& op) {
   const DrawBatch& batch = *op.batch;
-  uint8_t* out = &itemBands_[static_cast<size_t>(op.bands)];
-  const Vector2* p = &points_[op.points];
+  Arrays& a = sets_[set_];
+  uint8_t* out = &a.marks[static_cast<size_t>(op.bands)];
+  const Vector2* p = &a.points[op.points];
+  const int* indices = a.indices.data() + op.indices;
   const size_t n = batch.vertices.size();
   const bool quads = batch.quads && batch.texture;
   const int top = target_.clipY0, bottom = target_.clipY1 - 1;
@@ -239,7 +240,7 @@ void RasterBands::MarkBands(Op& op) {
       lo = std::min(std::min(q[0].y, q[1].y), std::min(q[2].y, q[3].y));
       hi = std::max(std::max(q[0].y, q[1].y), std::max(q[2].y, q[3].y));
     } else {
-      const int i0 = batch.indices[item * 3], i1 = batch.indices[item * 3 + 1], i2 = batch.indices[item * 3 + 2];
+      const int i0 = indices[item * 3], i1 = indices[item * 3 + 1], i2 = indices[item * 3 + 2];
       if (i0 < 0 || i1 < 0 || i2 < 0 || static_cast<size_t>(std::max({i0, i1, i2})) >= n) {
         out[0] = 1;  // never drawn: in no band
         out[1] = 0;
@@ -270,35 +271,30 @@ void RasterBands::MarkBands(Op& op) {
 void RasterBands::AddBatch(const DrawBatch& batch, const Matrix2D& toPixels, int targetHeightPixels, Vector2 offset) {
   Op op;
   op.batch = &batch;
-  op.toPixels = toPixels;
-  op.targetHeight = targetHeightPixels;
-  op.offset = offset;
   const bool quads = batch.quads && batch.texture;
   op.items = quads ? batch.vertices.size() / 4 : batch.indices.size() / 3;
-  // Room for what Prepare makes, in the flush.
-  op.points = pointCount_;
-  pointCount_ += batch.vertices.size();
-  op.colours = colourCount_;
-  if (!quads) colourCount_ += batch.vertices.size();
-  if (bandCount_ > 1 && static_cast<int>(quads ? op.items * 2 : op.items) >= kCutTriangles) {
-    op.bands = static_cast<long>(markCount_);
-    markCount_ += op.items * 2;
-  }
-  ops_.push_back(op);
-  work_ += static_cast<long>(std::max(batch.triangleCount(), static_cast<int>(batch.vertices.size() / 2))) * 32;
-}
-
-void RasterBands::Prepare(Op& op) {
-  const DrawBatch& batch = *op.batch;
-  SoftwareRasteriser::MapPoints(batch, op.toPixels, op.targetHeight, op.offset, points_.data() + op.points);
-  if (!(batch.quads && batch.texture)) SoftwareRasteriser::PackColours(batch, colours_.data() + op.colours);
+  Arrays& a = sets_[set_];
+  const SoftwareRasteriser::MapSizes sizes = SoftwareRasteriser::SizesOf(batch);
+  op.points = a.points.size();
+  op.uvs = a.uvs.size();
+  op.indices = a.indices.size();
+  op.regions = a.regions.size();
+  a.points.resize(op.points + sizes.points);
+  a.colours.resize(op.points + sizes.points);
+  a.uvs.resize(op.uvs + sizes.uvs);
+  a.indices.resize(op.indices + sizes.indices);
+  a.regions.resize(op.regions + sizes.regions);
+  SoftwareRasteriser::Map(batch, toPixels, targetHeightPixels, offset, a.points.data() + op.points,
+                          a.colours.data() + op.points, a.uvs.data() + op.uvs, a.indices.data() + op.indices,
+                          a.regions.data() + op.regions);
   // The rows as the rasteriser maps the points, with a margin for its rounding.
   float lo = 1e30f, hi = -1e30f;
   bool finite = true;
-  for (const Vector2& p : std::span<const Vector2>(points_.data() + op.points, batch.vertices.size())) {
-    if (!(p.y > -1e7f && p.y < 1e7f)) finite = false;
-    lo = std::min(lo, p.y);
-    hi = std::max(hi, p.y);
+  for (size_t i = op.points; i < op.points + sizes.points; ++i) {
+    const float y = a.points[i].y;
+    if (!(y > -1e7f && y < 1e7f)) finite = false;
+    lo = std::min(lo, y);
+    hi = std::max(hi, y);
   }
   if (finite && hi >= lo) {
     op.firstRow = static_cast<int>(std::floor(lo)) - 3;
@@ -307,7 +303,23 @@ void RasterBands::Prepare(Op& op) {
     op.firstRow = target_.clipY0;
     op.lastRow = target_.clipY1;
   }
-  if (op.bands >= 0) MarkBands(op);
+  if (bandCount_ > 1 && static_cast<int>(quads ? op.items * 2 : op.items) >= kCutTriangles) {
+    op.bands = static_cast<long>(a.marks.size());
+    a.marks.resize(a.marks.size() + op.items * 2);
+    MarkBands(op);
+  }
+  ops_.push_back(op);
+  work_ += static_cast<long>(std::max(batch.triangleCount(), static_cast<int>(batch.vertices.size() / 2))) * 32;
+}
+
+SoftwareRasteriser::Mapped RasterBands::MappedOf(const Op& op) const {
+  const Arrays& a = sets_[set_];
+  const SoftwareRasteriser::MapSizes sizes = SoftwareRasteriser::SizesOf(*op.batch);
+  return {{a.points.data() + op.points, sizes.points},
+          {a.colours.data() + op.points, sizes.points},
+          {a.uvs.data() + op.uvs, sizes.uvs},
+          {a.indices.data() + op.indices, sizes.indices},
+          {a.regions.data() + op.regions, sizes.regions}};
 }
 
 void RasterBands::AddJob(Job job, const void* context, long pixels) {
@@ -319,12 +331,6 @@ void RasterBands::AddJob(Job job, const void* context, long pixels) {
 }
 
 void RasterBands::DrawBands(int worker) {
-  // First every batch is mapped, a batch a thread at a time; the bands wait for all.
-  for (size_t i = nextPrepare_.fetch_add(1); i < ops_.size(); i = nextPrepare_.fetch_add(1)) {
-    if (ops_[i].batch) Prepare(ops_[i]);
-    prepared_.fetch_add(1, std::memory_order_acq_rel);
-  }
-  while (prepared_.load(std::memory_order_acquire) < ops_.size()) Pause();
   // A thread draws the same bands frame after frame while it can (their rows stay in
   // its cache), then helps with any band still untaken.
   auto claim = [this](int band) { return !taken_[static_cast<size_t>(band)].exchange(true, std::memory_order_acq_rel); };
@@ -349,19 +355,19 @@ void RasterBands::DrawBand(int worker, int band) {
       continue;
     }
     // Each band counts a share of every batch's triangles, drawn here or not.
-    const std::span<const Vector2> points(points_.data() + op.points, op.batch->vertices.size());
-    results[i] = SoftwareRasteriser::Count(*op.batch, points, static_cast<size_t>(band), static_cast<size_t>(bandCount_));
+    const SoftwareRasteriser::Mapped mapped = MappedOf(op);
+    results[i] = SoftwareRasteriser::Count(*op.batch, mapped, static_cast<size_t>(band), static_cast<size_t>(bandCount_));
     if (op.lastRow < t.clipY0 || op.firstRow >= t.clipY1) continue;
     SoftwareRasteriser::Items items{nullptr, op.items};
     if (op.bands >= 0) {
       list.clear();
-      const uint8_t* marks = &itemBands_[static_cast<size_t>(op.bands)];
+      const uint8_t* marks = &sets_[set_].marks[static_cast<size_t>(op.bands)];
       for (size_t k = 0; k < op.items; ++k)
         if (marks[k * 2] <= band && band <= marks[k * 2 + 1]) list.push_back(static_cast<uint32_t>(k));
       if (list.empty()) continue;
       items = {list.data(), list.size()};
     }
-    rasteriser.DrawMapped(t, *op.batch, points, {colours_.data() + op.colours, colours_.size() - op.colours}, items);
+    rasteriser.DrawMapped(t, *op.batch, mapped, items);
   }
   bandSeconds_[static_cast<size_t>(band)] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -371,9 +377,6 @@ RasterBands::Counts RasterBands::Flush() {
   if (!recording_ || ops_.empty()) return counts;
   const int rows = target_.clipY1 - target_.clipY0;
   SoftwareRasteriser& own = *rasterisers_[0];
-  points_.resize(pointCount_);
-  colours_.resize(colourCount_);
-  itemBands_.resize(markCount_);
   if (bandCount_ <= 1 || work_ < kMinWork || rows < 2 || target_.clipX1 <= target_.clipX0) {
     // Drawn at once, as without bands.
     ++serialFlushes_;
@@ -382,9 +385,7 @@ RasterBands::Counts RasterBands::Flush() {
         op.job(op.context, target_);
         continue;
       }
-      Prepare(op);
-      const int drawn = own.DrawMapped(target_, *op.batch, {points_.data() + op.points, op.batch->vertices.size()},
-                                       {colours_.data() + op.colours, colours_.size() - op.colours}, {nullptr, op.items});
+      const int drawn = own.DrawMapped(target_, *op.batch, MappedOf(op), {nullptr, op.items});
       if (drawn > 0) {
         counts.triangles += drawn;
         ++counts.draws;
@@ -395,8 +396,6 @@ RasterBands::Counts RasterBands::Flush() {
     measured_ = true;
     if (workers_.empty()) StartWorkers();
     for (int b = 0; b < bandCount_; ++b) taken_[static_cast<size_t>(b)].store(false, std::memory_order_relaxed);
-    nextPrepare_.store(0, std::memory_order_relaxed);
-    prepared_.store(0, std::memory_order_relaxed);
     results_.assign(static_cast<size_t>(bandCount_) * ops_.size(), 0);
     busy_.store(static_cast<int>(workers_.size()), std::memory_order_release);
     {
@@ -424,7 +423,14 @@ RasterBands::Counts RasterBands::Flush() {
     }
   }
   ops_.clear();
-  pointCount_ = colourCount_ = markCount_ = 0;
+  set_ = 1 - set_;
+  Arrays& next = sets_[set_];
+  next.points.clear();
+  next.uvs.clear();
+  next.colours.clear();
+  next.indices.clear();
+  next.regions.clear();
+  next.marks.clear();
   work_ = 0;
   return counts;
 }

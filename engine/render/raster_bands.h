@@ -11,9 +11,10 @@
 // and the next recording's bands are cut from what the rows cost (a busy strip gets
 // thin bands, an idle sky one wide band).
 //
-// A batch is mapped to target pixels once (its points and colours), by the threads
-// at the start of the flush, a batch each at a time; a large one also has each
-// triangle or quad marked with the bands its rows reach, so a band sets up only its own (a triangle's pixels depend only on its
+// A batch is mapped to target pixels once, when it is recorded, into arrays of the
+// recording's own (points, colours, corners, texture regions), so the threads never
+// read the caller's vertices, which it writes again for the next frame; a large one
+// also has each triangle or quad marked with the bands its rows reach, so a band sets up only its own (a triangle's pixels depend only on its
 // corners, a quad's on its own, and a band keeps their order). A batch lying wholly
 // outside a band is passed over there; every band counts a share of its triangles.
 //
@@ -111,17 +112,23 @@ class RasterBands {
     const DrawBatch* batch = nullptr;  // null: a job
     Job job = nullptr;
     const void* context = nullptr;
-    Matrix2D toPixels;
-    int targetHeight = 0;
-    Vector2 offset;
     // The rows the batch may touch, or the whole target when a point is not finite.
     int firstRow = 0, lastRow = 0;
-    size_t points = 0, colours = 0;  // where its mapped points and colours start
-    size_t items = 0;                // its triangles, or quads for a quad batch
-    long bands = -1;                 // where its items' first and last bands start in itemBands_, when marked
+    size_t items = 0;  // its triangles, or quads for a quad batch
+    // Where its mapped arrays start in the flush's Arrays.
+    size_t points = 0, uvs = 0, indices = 0, regions = 0;
+    long bands = -1;  // where its items' first and last bands start in marks, when marked
   };
-  /// Maps op's points and colours into their room, finds its rows and marks its items.
-  void Prepare(Op& op);
+  /// What the recorded batches map to, for the threads to read.
+  struct Arrays {
+    std::vector<Vector2> points, uvs;
+    std::vector<uint32_t> colours;
+    std::vector<int> indices;
+    std::vector<SoftwareRasteriser::QuadRegion> regions;
+    std::vector<uint8_t> marks;  // per marked item: its first and last band
+  };
+  /// op's batch as its arrays hold it.
+  SoftwareRasteriser::Mapped MappedOf(const Op& op) const;
   /// The bands' rows: of equal cost as the last recordings drawn over the threads
   /// measured it, or of even heights.
   void SplitRows();
@@ -142,9 +149,10 @@ class RasterBands {
   bool recording_ = false;
   Target target_;
   std::vector<Op> ops_;
-  std::vector<Vector2> points_;    // every recorded batch's points, mapped
-  std::vector<uint32_t> colours_;  // and vertex colours
-  size_t pointCount_ = 0, colourCount_ = 0, markCount_ = 0;  // the room the recorded ops take
+  // Two sets, a flush after the other: the recording thread writes one while the
+  // lines of the other, which the threads read last, leave their caches.
+  Arrays sets_[2];
+  int set_ = 0;
   int bandCount_ = 1;
   std::vector<int> bandRows_;        // the first row of each band, and the clip's end
   std::vector<uint8_t> rowBand_;     // the band of each row of the clip
@@ -152,7 +160,6 @@ class RasterBands {
   std::vector<double> rowCost_;      // per row of the clip from costFrom_: seconds it takes
   int costFrom_ = 0;
   bool measured_ = false;            // this recording drew over the threads
-  std::vector<uint8_t> itemBands_;   // per marked item: its first and last band
   std::vector<int> results_;         // per band, per op: its share of the op's triangles
   std::vector<std::vector<uint32_t>> lists_;  // per thread: the items of a marked op in a band
   long work_ = 0;
@@ -173,7 +180,6 @@ class RasterBands {
   std::thread::id caller_;
   cpu_set_t callerMask_{};  // where it could run before
   std::array<std::atomic<bool>, kMaxThreads * kBandsPerThread> taken_{};  // per band: a thread draws it
-  std::atomic<size_t> nextPrepare_{0}, prepared_{0};  // ops taken to prepare, and prepared
   int parallelFlushes_ = 0, serialFlushes_ = 0;
 };
 

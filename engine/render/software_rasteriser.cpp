@@ -290,40 +290,53 @@ struct QuadShape {
   int sx, sy, sw, sh;
 };
 
-// Whether the quad starting at vertex v is drawn (and counted): sides of a quarter
+// The region of a quad whose top-left and bottom-right corners take uv0 and uv2 of a
+// texture tw x th: none (w == 0) unless inside it.
+inline SoftwareRasteriser::QuadRegion RegionOf(Vector2 uv0, Vector2 uv2, int tw, int th) {
+  const float ftw = static_cast<float>(tw), fth = static_cast<float>(th);
+  SoftwareRasteriser::QuadRegion r;
+  r.x = RoundToInt(uv0.x * ftw);
+  r.y = RoundToInt(uv0.y * fth);
+  r.w = RoundToInt(uv2.x * ftw) - r.x;
+  r.h = RoundToInt(uv2.y * fth) - r.y;
+  if (!(r.w > 0 && r.h > 0 && r.x >= 0 && r.y >= 0 && r.x + r.w <= tw && r.y + r.h <= th)) r = {};
+  return r;
+}
+
+// Whether quad k of a mapped quad batch is drawn (and counted): sides of a quarter
 // pixel or more, and a region inside the texture.
-inline bool ShapeQuad(const DrawBatch& batch, std::span<const Vector2> points, size_t v, int tw, int th, QuadShape& q) {
-  const DrawVertex& tl = batch.vertices[v];
-  const DrawVertex& br = batch.vertices[v + 2];
-  q.p0 = points[v];
-  q.p1 = points[v + 1];
-  q.p2 = points[v + 2];
-  q.p3 = points[v + 3];
+inline bool ShapeQuad(const SoftwareRasteriser::Mapped& m, size_t k, QuadShape& q) {
+  const SoftwareRasteriser::QuadRegion& r = m.regions[k];
+  if (r.w == 0) return false;
+  const size_t v = k * 4;
+  q.p0 = m.points[v];
+  q.p1 = m.points[v + 1];
+  q.p2 = m.points[v + 2];
+  q.p3 = m.points[v + 3];
   q.across = q.p1 - q.p0;
   q.down = q.p3 - q.p0;
   // Squared sides: a quarter pixel is 1/16 squared.
   q.ww = q.across.SqrMagnitude();
   q.hh = q.down.SqrMagnitude();
   if (!(q.ww >= 0.0625f && q.hh >= 0.0625f) || !std::isfinite(q.ww + q.hh)) return false;
-  const float ftw = static_cast<float>(tw), fth = static_cast<float>(th);
-  q.sx = RoundToInt(tl.uv.x * ftw);
-  q.sy = RoundToInt(tl.uv.y * fth);
-  q.sw = RoundToInt(br.uv.x * ftw) - q.sx;
-  q.sh = RoundToInt(br.uv.y * fth) - q.sy;
-  return q.sw > 0 && q.sh > 0 && q.sx >= 0 && q.sy >= 0 && q.sx + q.sw <= tw && q.sy + q.sh <= th;
+  q.sx = r.x;
+  q.sy = r.y;
+  q.sw = r.w;
+  q.sh = r.h;
+  return true;
 }
 
-// Whether triangle k of batch (indices 3k .. 3k + 2) is drawn and counted: its
-// corners exist and it has an area.
-inline bool TriangleCorners(const DrawBatch& batch, std::span<const Vector2> points, size_t k, Vector2& a, Vector2& b,
-                            Vector2& c, int (&corner)[3]) {
+// Whether triangle k of a mapped batch (indices 3k .. 3k + 2) is drawn and counted:
+// its corners exist and it has an area.
+inline bool TriangleCorners(const SoftwareRasteriser::Mapped& m, size_t k, Vector2& a, Vector2& b, Vector2& c,
+                            int (&corner)[3]) {
   const size_t i = k * 3;
-  if (i + 2 >= batch.indices.size()) return false;
-  const int i0 = batch.indices[i], i1 = batch.indices[i + 1], i2 = batch.indices[i + 2];
-  if (i0 < 0 || i1 < 0 || i2 < 0 || static_cast<size_t>(std::max({i0, i1, i2})) >= points.size()) return false;
-  a = points[static_cast<size_t>(i0)];
-  b = points[static_cast<size_t>(i1)];
-  c = points[static_cast<size_t>(i2)];
+  if (i + 2 >= m.indices.size()) return false;
+  const int i0 = m.indices[i], i1 = m.indices[i + 1], i2 = m.indices[i + 2];
+  if (i0 < 0 || i1 < 0 || i2 < 0 || static_cast<size_t>(std::max({i0, i1, i2})) >= m.points.size()) return false;
+  a = m.points[static_cast<size_t>(i0)];
+  b = m.points[static_cast<size_t>(i1)];
+  c = m.points[static_cast<size_t>(i2)];
   corner[0] = i0;
   corner[1] = i1;
   corner[2] = i2;
@@ -750,21 +763,20 @@ int SoftwareRasteriser::StretchUpright(const Target& t, const uint8_t* texels, i
   return 2;
 }
 
-int SoftwareRasteriser::DrawQuads(const Target& t, const DrawBatch& batch, std::span<const Vector2> points,
-                                  Items items) {
+int SoftwareRasteriser::DrawQuads(const Target& t, const DrawBatch& batch, const Mapped& mapped, Items items) {
   const uint8_t* texels = batch.texture->cpuPixels();
-  const int tw = batch.texture->width(), th = batch.texture->height();
+  const int tw = batch.texture->width();
   const uint64_t version = batch.texture->pixelsVersion();
   const bool add = batch.blend == BlendMode::Additive;
   const bool smooth = batch.texture->smooth();
   auto row = [&t](int y) { return t.pixels + static_cast<size_t>(y) * static_cast<size_t>(t.pitch); };
-  const size_t quads = batch.vertices.size() / 4;
+  const size_t quads = mapped.regions.size();
   int triangles = 0;
   for (size_t k = 0; k < items.count; ++k) {
     const size_t quad = items[k];
     if (quad >= quads) continue;
     QuadShape shape;
-    if (!ShapeQuad(batch, points, quad * 4, tw, th, shape)) continue;
+    if (!ShapeQuad(mapped, quad, shape)) continue;
     triangles += 2;
     const Vector2 p0 = shape.p0, p1 = shape.p1, p2 = shape.p2, p3 = shape.p3;
     Vector2 across = shape.across;
@@ -776,15 +788,14 @@ int SoftwareRasteriser::DrawQuads(const Target& t, const DrawBatch& batch, std::
     // most tan(0.5 degrees) of it.
     const bool turned = !(across.x > 0.0f && std::fabs(across.y) <= across.x * kTanHalfDegree);
     const int sx = shape.sx, sy = shape.sy, sw = shape.sw, sh = shape.sh;
-    const Color& c = batch.vertices[quad * 4].color;
+    const uint32_t colour = mapped.colours[quad * 4];  // the quad's tint, 0xAARRGGBB
     // Within a pixel of the region's size: |side - size| < 1.
     const float fsw = static_cast<float>(sw), fsh = static_cast<float>(sh);
     const bool atSize = ww > (fsw - 1.0f) * (fsw - 1.0f) && ww < (fsw + 1.0f) * (fsw + 1.0f) &&
                         hh > (fsh - 1.0f) * (fsh - 1.0f) && hh < (fsh + 1.0f) * (fsh + 1.0f);
     if (!turned && atSize) {
       // At the size it was rasterised for and upright: texel for texel.
-      const uint32_t tint = (static_cast<uint32_t>(c.A8()) << 24) | (static_cast<uint32_t>(c.R8()) << 16) |
-                            (static_cast<uint32_t>(c.G8()) << 8) | c.B8();
+      const uint32_t tint = colour;
       if ((tint >> 24) == 0) continue;
       const Vector2 centre = (p0 + p2) * 0.5f;
       const float fx = std::round(centre.x - fsw * 0.5f);
@@ -796,7 +807,7 @@ int SoftwareRasteriser::DrawQuads(const Target& t, const DrawBatch& batch, std::
       if (y1 <= y0 || x1 <= x0) continue;
       const Sprite* sprite = TintedSprite(texels, tw, {version, sx, sy, sw, sh, tint, mirrored});
       if (!sprite) {
-        const uint32_t tr = c.R8(), tg = c.G8(), tb = c.B8(), ta = c.A8();
+        const uint32_t tr = (colour >> 16) & 255u, tg = (colour >> 8) & 255u, tb = colour & 255u, ta = colour >> 24;
         for (int y = y0; y < y1; ++y) {
           uint32_t* d = row(y);
           for (int x = x0; x < x1; ++x) {
@@ -825,7 +836,7 @@ int SoftwareRasteriser::DrawQuads(const Target& t, const DrawBatch& batch, std::
     }
     // Turned, mirrored or scaled: the two triangles sample the picture, filtered
     // within its region.
-    const uint32_t tr = c.R8(), tg = c.G8(), tb = c.B8(), ta = c.A8();
+    const uint32_t tr = (colour >> 16) & 255u, tg = (colour >> 8) & 255u, tb = colour & 255u, ta = colour >> 24;
     if (ta == 0) continue;
     if (!turned && !mirrored && smooth) {
       StretchUpright(t, texels, tw, sx, sy, sw, sh, p0, p2, Premultiply(tr, tg, tb, ta) != 0, tr, tg, tb, ta, add);
@@ -849,38 +860,55 @@ int SoftwareRasteriser::DrawQuads(const Target& t, const DrawBatch& batch, std::
   return triangles;
 }
 
-void SoftwareRasteriser::MapPoints(const DrawBatch& batch, const Matrix2D& toPixels, int targetHeightPixels,
-                                   Vector2 offset, Vector2* points) {
+SoftwareRasteriser::MapSizes SoftwareRasteriser::SizesOf(const DrawBatch& batch) {
+  MapSizes sizes;
+  sizes.points = batch.vertices.size();
+  if (batch.quads && batch.texture) {
+    sizes.regions = batch.vertices.size() / 4;
+  } else {
+    sizes.indices = batch.indices.size();
+    if (batch.texture) sizes.uvs = batch.vertices.size();
+  }
+  return sizes;
+}
+
+void SoftwareRasteriser::Map(const DrawBatch& batch, const Matrix2D& toPixels, int targetHeightPixels, Vector2 offset,
+                             Vector2* points, uint32_t* colours, Vector2* uvs, int* indices, QuadRegion* regions) {
   const float height = static_cast<float>(targetHeightPixels);
   if (batch.space == DrawSpace::World) {
     for (const DrawVertex& v : batch.vertices) {
       const Vector2 q = toPixels.MultiplyPoint(v.position);
       *points++ = {q.x - offset.x, q.y - offset.y};
     }
+  } else {
+    for (const DrawVertex& v : batch.vertices) *points++ = {v.position.x - offset.x, height - v.position.y - offset.y};
+  }
+  for (const DrawVertex& v : batch.vertices) *colours++ = Pack(v.color);
+  if (batch.quads && batch.texture) {
+    const int tw = batch.texture->width(), th = batch.texture->height();
+    for (size_t v = 0; v + 3 < batch.vertices.size(); v += 4)
+      *regions++ = RegionOf(batch.vertices[v].uv, batch.vertices[v + 2].uv, tw, th);
     return;
   }
-  for (const DrawVertex& v : batch.vertices) *points++ = {v.position.x - offset.x, height - v.position.y - offset.y};
+  std::copy(batch.indices.begin(), batch.indices.end(), indices);
+  if (batch.texture)
+    for (const DrawVertex& v : batch.vertices) *uvs++ = v.uv;
 }
 
-void SoftwareRasteriser::PackColours(const DrawBatch& batch, uint32_t* colours) {
-  for (const DrawVertex& v : batch.vertices) *colours++ = Pack(v.color);
-}
-
-int SoftwareRasteriser::Count(const DrawBatch& batch, std::span<const Vector2> points, size_t first, size_t stride) {
+int SoftwareRasteriser::Count(const DrawBatch& batch, const Mapped& mapped, size_t first, size_t stride) {
   if (batch.texture && !batch.texture->cpuPixels()) return 0;
   stride = std::max<size_t>(stride, 1);
   int triangles = 0;
   if (batch.quads && batch.texture) {
-    const int tw = batch.texture->width(), th = batch.texture->height();
     QuadShape shape;
-    for (size_t q = first; q < batch.vertices.size() / 4; q += stride)
-      if (ShapeQuad(batch, points, q * 4, tw, th, shape)) triangles += 2;
+    for (size_t q = first; q < mapped.regions.size(); q += stride)
+      if (ShapeQuad(mapped, q, shape)) triangles += 2;
     return triangles;
   }
   Vector2 a, b, c;
   int corner[3];
-  for (size_t k = first; k < batch.indices.size() / 3; k += stride)
-    if (TriangleCorners(batch, points, k, a, b, c, corner)) ++triangles;
+  for (size_t k = first; k < mapped.indices.size() / 3; k += stride)
+    if (TriangleCorners(mapped, k, a, b, c, corner)) ++triangles;
   return triangles;
 }
 
@@ -888,16 +916,20 @@ int SoftwareRasteriser::Draw(const Target& t, const DrawBatch& batch, const Matr
                              Vector2 offset) {
   if (!t.pixels || t.clipX1 <= t.clipX0 || t.clipY1 <= t.clipY0) return 0;
   if (batch.texture && !batch.texture->cpuPixels()) return 0;
-  points_.resize(batch.vertices.size());
-  MapPoints(batch, toPixels, targetHeightPixels, offset, points_.data());
+  const MapSizes sizes = SizesOf(batch);
+  points_.resize(sizes.points);
+  colours_.resize(sizes.points);
+  uvs_.resize(sizes.uvs);
+  indices_.resize(sizes.indices);
+  regions_.resize(sizes.regions);
+  Map(batch, toPixels, targetHeightPixels, offset, points_.data(), colours_.data(), uvs_.data(), indices_.data(),
+      regions_.data());
+  const Mapped mapped{points_, colours_, uvs_, indices_, regions_};
   const bool quads = batch.quads && batch.texture;
-  colours_.resize(quads ? 0 : batch.vertices.size());
-  if (!quads) PackColours(batch, colours_.data());
-  return DrawMapped(t, batch, points_, colours_, {nullptr, quads ? batch.vertices.size() / 4 : batch.indices.size() / 3});
+  return DrawMapped(t, batch, mapped, {nullptr, quads ? regions_.size() : indices_.size() / 3});
 }
 
-int SoftwareRasteriser::DrawMapped(const Target& t, const DrawBatch& batch, std::span<const Vector2> points,
-                                   std::span<const uint32_t> colours, Items items) {
+int SoftwareRasteriser::DrawMapped(const Target& t, const DrawBatch& batch, const Mapped& mapped, Items items) {
   if (!t.pixels || t.clipX1 <= t.clipX0 || t.clipY1 <= t.clipY0) return 0;
   const bool add = batch.blend == BlendMode::Additive;
   const uint8_t* texels = nullptr;
@@ -908,13 +940,14 @@ int SoftwareRasteriser::DrawMapped(const Target& t, const DrawBatch& batch, std:
     tw = batch.texture->width();
     th = batch.texture->height();
   }
-  if (batch.quads && texels) return DrawQuads(t, batch, points, items);
+  if (batch.quads && texels) return DrawQuads(t, batch, mapped, items);
+  const std::span<const uint32_t> colours = mapped.colours;
   auto row = [&t](int y) { return t.pixels + static_cast<size_t>(y) * static_cast<size_t>(t.pitch); };
   int triangles = 0;
   for (size_t item = 0; item < items.count; ++item) {
     Vector2 a, b, c;
     int corner[3];
-    if (!TriangleCorners(batch, points, items[item], a, b, c, corner)) continue;
+    if (!TriangleCorners(mapped, items[item], a, b, c, corner)) continue;
     ++triangles;
     const int i0 = corner[0], i1 = corner[1], i2 = corner[2];
     const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
@@ -975,10 +1008,10 @@ int SoftwareRasteriser::DrawMapped(const Target& t, const DrawBatch& batch, std:
     }
     // Textured triangles (glyphs, patterns) take the nearest texel.
     const float fw = static_cast<float>(tw), fh = static_cast<float>(th);
-    const DrawVertex &va = batch.vertices[static_cast<size_t>(i0)], &vb = batch.vertices[static_cast<size_t>(i1)],
-                     &vc = batch.vertices[static_cast<size_t>(i2)];
-    const Plane pu(a, b, c, va.uv.x * fw, vb.uv.x * fw, vc.uv.x * fw, inverseArea);
-    const Plane pv(a, b, c, va.uv.y * fh, vb.uv.y * fh, vc.uv.y * fh, inverseArea);
+    const Vector2 ua = mapped.uvs[static_cast<size_t>(i0)], ub = mapped.uvs[static_cast<size_t>(i1)],
+                  uc = mapped.uvs[static_cast<size_t>(i2)];
+    const Plane pu(a, b, c, ua.x * fw, ub.x * fw, uc.x * fw, inverseArea);
+    const Plane pv(a, b, c, ua.y * fh, ub.y * fh, uc.y * fh, inverseArea);
     if (sameColour && sameAlpha) {
       // One tint (a label's glyphs): runs of the same texel (a glyph's solid
       // inside) are shaded once.

@@ -64,14 +64,33 @@ class SoftwareRasteriser {
   int Draw(const Target& target, const DrawBatch& batch, const Matrix2D& worldToPixels, int targetHeightPixels,
            Vector2 offset);
 
-  /// The batch's vertices mapped to target pixels as Draw maps them, one per vertex.
-  static void MapPoints(const DrawBatch& batch, const Matrix2D& worldToPixels, int targetHeightPixels, Vector2 offset,
-                        Vector2* points);
-  /// The batch's vertex colours as 0xAARRGGBB words, one per vertex.
-  static void PackColours(const DrawBatch& batch, uint32_t* colours);
-  /// What Draw returns for the batch on a target with pixels, from its mapped points:
-  /// of its triangles (quads, for a quad batch) first, first + stride, ...
-  static int Count(const DrawBatch& batch, std::span<const Vector2> points, size_t first = 0, size_t stride = 1);
+  /// A picture region of a quad's texture, in texels; w == 0: none inside it.
+  struct QuadRegion {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  /// A batch made ready to draw, in arrays of its own: threads drawing it read these
+  /// instead of the batch's vertices and indices, which the caller writes again for
+  /// the next frame (a line another core read must be taken back from it first).
+  struct Mapped {
+    std::span<const Vector2> points;        // per vertex, in target pixels
+    std::span<const uint32_t> colours;      // per vertex, 0xAARRGGBB
+    std::span<const Vector2> uvs;           // per vertex of a textured triangle batch
+    std::span<const int> indices;           // the triangles' corners (not for quads)
+    std::span<const QuadRegion> regions;    // per quad of a quad batch
+  };
+  /// How many of each a batch maps to.
+  struct MapSizes {
+    size_t points = 0, uvs = 0, indices = 0, regions = 0;
+  };
+  static MapSizes SizesOf(const DrawBatch& batch);
+  /// Maps the batch as Draw does (World through worldToPixels, Screen flipped by
+  /// targetHeightPixels, less offset) into arrays of SizesOf's sizes (points and
+  /// colours both of its points).
+  static void Map(const DrawBatch& batch, const Matrix2D& worldToPixels, int targetHeightPixels, Vector2 offset,
+                  Vector2* points, uint32_t* colours, Vector2* uvs, int* indices, QuadRegion* regions);
+  /// What Draw returns for the mapped batch on a target with pixels: of its
+  /// triangles (quads, for a quad batch) first, first + stride, ...
+  static int Count(const DrawBatch& batch, const Mapped& mapped, size_t first = 0, size_t stride = 1);
 
   /// Some of a batch's triangles (or quads, for a quad batch), by number: the
   /// list's, or 0 .. count - 1 without a list.
@@ -80,12 +99,10 @@ class SoftwareRasteriser {
     size_t count = 0;
     size_t operator[](size_t k) const { return list ? list[k] : k; }
   };
-  /// Draws the items of a batch whose points (MapPoints) and, for triangles, colours
-  /// (PackColours) are made already, in the list's order: what Draw does when the
+  /// Draws the items of a mapped batch in the list's order: what Draw does when the
   /// items are all of them. Returns the triangles drawn among them. Several threads
-  /// may share the points and colours.
-  int DrawMapped(const Target& target, const DrawBatch& batch, std::span<const Vector2> points,
-                 std::span<const uint32_t> colours, Items items);
+  /// may share the mapped arrays; of the batch only its texture, blend and kind are read.
+  int DrawMapped(const Target& target, const DrawBatch& batch, const Mapped& mapped, Items items);
 
  private:
   /// A texture region tinted and premultiplied, ready to blend row by row. Kept
@@ -120,7 +137,7 @@ class SoftwareRasteriser {
                      Vector2 topLeft, Vector2 bottomRight, bool visible, uint32_t tr, uint32_t tg, uint32_t tb,
                      uint32_t ta, bool add);
   /// The listed quads of the batch: each copied, stretched or turned from its region.
-  int DrawQuads(const Target& t, const DrawBatch& batch, std::span<const Vector2> points, Items items);
+  int DrawQuads(const Target& t, const DrawBatch& batch, const Mapped& mapped, Items items);
 
   struct Column {
     int first, second;  // picture columns mixed
@@ -140,8 +157,11 @@ class SoftwareRasteriser {
   std::vector<int> rowRuns_;             // where each row's runs start in runs_
   std::vector<uint32_t> rowOut_;         // one run's pixels before they are blended
   std::vector<Column> columns_;
-  std::vector<Vector2> points_;
-  std::vector<uint32_t> colours_;  // the batch's vertex colours as 0xAARRGGBB bytes
+  // Draw's own mapping of a batch.
+  std::vector<Vector2> points_, uvs_;
+  std::vector<uint32_t> colours_;
+  std::vector<int> indices_;
+  std::vector<QuadRegion> regions_;
 };
 
 }  // namespace engine
