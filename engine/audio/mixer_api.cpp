@@ -1,7 +1,5 @@
 #include "engine/audio/mixer_api.h"
 
-#include <mutex>
-
 #include "engine/core/shared_library.h"
 
 #ifndef BATHLINE_MIXER_LIBRARY
@@ -11,27 +9,17 @@
 namespace engine {
 namespace {
 
-struct State {
-  std::once_flag once;
-  MixerApi api;
-  bool ok = false;
-  std::string error;
-};
-
-State& Shared() {
-  static State s;
-  return s;
+LoadedOnce<MixerApi>& Shared() {
+  static LoadedOnce<MixerApi> once;
+  return once;
 }
 
 }  // namespace
 
 const MixerApi* MixerApi::Get(std::string* error) {
-  State& s = Shared();
-  std::call_once(s.once, [&s] {
-    auto lib = SharedLibrary::Open({BATHLINE_MIXER_LIBRARY, "libSDL2_mixer-2.0.so.0"}, s.error);
-    if (!lib) return;
-    MixerApi& a = s.api;
-    std::string& e = s.error;
+  return Shared().Get(error, [](MixerApi& a, std::string& e) {
+    auto lib = SharedLibrary::Open({BATHLINE_MIXER_LIBRARY, "libSDL2_mixer-2.0.so.0"}, e);
+    if (!lib) return false;
     bool all = lib->Bind("Mix_OpenAudio", a.openAudio, e);
     all &= lib->Bind("Mix_CloseAudio", a.closeAudio, e);
     all &= lib->Bind("Mix_QuerySpec", a.querySpec, e);
@@ -45,17 +33,12 @@ const MixerApi* MixerApi::Get(std::string* error) {
     all &= lib->Bind("Mix_Pause", a.pause, e);
     all &= lib->Bind("Mix_Resume", a.resume, e);
     all &= lib->Bind("Mix_Volume", a.volume, e);
-    if (!all) return;
+    if (!all) return false;
     a.library_ = std::move(lib);
-    s.ok = true;
+    return true;
   });
-  if (error) *error = s.error;
-  return s.ok ? &s.api : nullptr;
 }
 
-const MixerApi* MixerApi::IfLoaded() {
-  State& s = Shared();
-  return s.ok ? &s.api : nullptr;
-}
+const MixerApi* MixerApi::IfLoaded() { return Shared().loaded(); }
 
 }  // namespace engine

@@ -10,6 +10,8 @@
 
 #include <initializer_list>
 #include <memory>
+#include <atomic>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -46,6 +48,28 @@ class SharedLibrary {
   SharedLibrary(void* handle, std::string name) : handle_(handle), name_(std::move(name)) {}
   void* handle_;
   std::string name_;
+};
+
+/// A table of a library's functions (Api), made at most once, on first use: load
+/// fills it and says whether all is there, or sets the error. Kept for the
+/// program's life, as the library stays open.
+template <class Api>
+class LoadedOnce {
+ public:
+  template <class Load>
+  const Api* Get(std::string* error, Load&& load) {
+    std::call_once(once_, [&] { ok_.store(load(api_, error_), std::memory_order_release); });
+    if (error) *error = error_;
+    return loaded();
+  }
+  /// The table when it was made, else null.
+  const Api* loaded() const { return ok_.load(std::memory_order_acquire) ? &api_ : nullptr; }
+
+ private:
+  std::once_flag once_;
+  Api api_;
+  std::atomic<bool> ok_{false};
+  std::string error_;
 };
 
 }  // namespace engine

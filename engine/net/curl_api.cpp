@@ -1,7 +1,5 @@
 #include "engine/net/curl_api.h"
 
-#include <mutex>
-
 #include "engine/core/log.h"
 #include "engine/core/shared_library.h"
 
@@ -12,31 +10,21 @@
 namespace engine {
 namespace {
 
-struct State {
-  std::once_flag once;
-  CurlApi api;
-  bool ok = false;
-  std::string error;
-};
-
-State& Shared() {
-  static State s;
-  return s;
+LoadedOnce<CurlApi>& Shared() {
+  static LoadedOnce<CurlApi> once;
+  return once;
 }
 
 }  // namespace
 
 const CurlApi* CurlApi::Get(std::string* error) {
-  State& s = Shared();
-  std::call_once(s.once, [&s] {
+  return Shared().Get(error, [](CurlApi& a, std::string& e) {
     // The build's own soname first; the GnuTLS flavour has the same interface.
-    auto lib = SharedLibrary::Open({BATHLINE_CURL_LIBRARY, "libcurl.so.4", "libcurl-gnutls.so.4"}, s.error);
+    auto lib = SharedLibrary::Open({BATHLINE_CURL_LIBRARY, "libcurl.so.4", "libcurl-gnutls.so.4"}, e);
     if (!lib) {
-      Log::Error("HTTP unavailable: libcurl could not be loaded ({})", s.error);
-      return;
+      Log::Error("HTTP unavailable: libcurl could not be loaded ({})", e);
+      return false;
     }
-    CurlApi& a = s.api;
-    std::string& e = s.error;
     bool all = lib->Bind("curl_global_init", a.globalInit, e);
     all &= lib->Bind("curl_multi_init", a.multiInit, e);
     all &= lib->Bind("curl_multi_cleanup", a.multiCleanup, e);
@@ -53,20 +41,18 @@ const CurlApi* CurlApi::Get(std::string* error) {
     all &= lib->Bind("curl_slist_free_all", a.slistFreeAll, e);
     if (!all) {
       Log::Error("HTTP unavailable: {}", e);
-      return;
+      return false;
     }
     if (a.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
       e = "libcurl failed to initialise";
       Log::Error("HTTP unavailable: {}", e);
-      return;
+      return false;
     }
     a.library_ = std::move(lib);
-    s.ok = true;
+    return true;
   });
-  if (error) *error = s.error;
-  return s.ok ? &s.api : nullptr;
 }
 
-bool CurlApi::Loaded() { return Shared().ok; }
+bool CurlApi::Loaded() { return Shared().loaded() != nullptr; }
 
 }  // namespace engine
