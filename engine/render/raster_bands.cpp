@@ -191,26 +191,34 @@ void RasterBands::SplitRows() {
       bandRows_[b] = target_.clipY0 + static_cast<int>(static_cast<long>(rows) * static_cast<long>(b) / bandCount_);
     return;
   }
-  // Bands of equal measured cost, each at least a row; a row that costs nothing
-  // still counts a little, so no band is stretched over an idle screen for ever.
+  CutByCost(rowCost_, target_.clipY0, bandCount_, bandRows_);
+}
+
+void RasterBands::CutByCost(std::span<const double> rowCost, int firstRow, int bands, std::vector<int>& starts) {
+  const int rows = static_cast<int>(rowCost.size());
+  const size_t n = static_cast<size_t>(std::clamp(bands, 1, std::max(rows, 1)));
+  starts.resize(n + 1);
+  // Each band at least a row; a row that costs nothing still counts a little, so
+  // no band is stretched over an idle screen for ever.
   double total = 0.0;
-  for (double c : rowCost_) total += c;
+  for (double c : rowCost) total += c;
   const double floor = total > 0.0 ? total * 0.05 / rows : 1.0;
   total += floor * rows;
-  bandRows_[0] = target_.clipY0;
+  starts[0] = firstRow;
   double sum = 0.0;
   int row = 0;
   for (size_t b = 1; b < n; ++b) {
     const double goal = total * static_cast<double>(b) / static_cast<double>(n);
     const int latest = rows - static_cast<int>(n - b);  // leaves a row for each band after this one
-    const int earliest = bandRows_[b - 1] - target_.clipY0 + 1;  // a row for the band before
-    while (row < latest && (row < earliest || sum + rowCost_[static_cast<size_t>(row)] + floor <= goal)) {
-      sum += rowCost_[static_cast<size_t>(row)] + floor;
+    const int earliest = starts[b - 1] - firstRow + 1;   // a row for the band before
+    // A row joins the band holding the most of its cost (its middle before the goal).
+    while (row < latest && (row < earliest || sum + 0.5 * (rowCost[static_cast<size_t>(row)] + floor) <= goal)) {
+      sum += rowCost[static_cast<size_t>(row)] + floor;
       ++row;
     }
-    bandRows_[b] = target_.clipY0 + row;
+    starts[b] = firstRow + row;
   }
-  bandRows_[n] = target_.clipY1;
+  starts[n] = firstRow + rows;
 }
 
 void RasterBands::MeasureRows() {

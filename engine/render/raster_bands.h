@@ -42,6 +42,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -99,6 +100,10 @@ class RasterBands {
   /// Flushes and stops recording.
   Counts End();
 
+  /// Cuts rows firstRow .. firstRow + rowCost.size() - 1 into bands of about equal
+  /// cost (rowCost per row), each a row at least: the first row of each band, and
+  /// the end, into starts.
+  static void CutByCost(std::span<const double> rowCost, int firstRow, int bands, std::vector<int>& starts);
   /// The first row of each band of the recording, and the clip's end.
   const std::vector<int>& bandRows() const { return bandRows_; }
 

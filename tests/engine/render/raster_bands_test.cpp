@@ -187,43 +187,28 @@ TEST(RasterBandsTest, LittleWorkIsDrawnOnTheCallingThread) {
   EXPECT_EQ(pixels[static_cast<size_t>((kH - 11) * kW + 10)], 0xFFFFFFFFu);
 }
 
-// Where the drawing is, the bands get thin: after a recording busy in one strip,
-// the next one cuts more bands there than over the idle rows.
+// Bands of equal cost: where the drawing is, the bands get thin; rows of equal
+// cost get even bands; every band keeps a row, however the cost lies.
 TEST(RasterBandsTest, BandsAreCutToWhatTheirRowsCost) {
-  constexpr int kTall = 400;
-  std::vector<uint32_t> pixels(static_cast<size_t>(kW) * kTall, 0u);
-  SoftwareRasteriser::Target t;
-  t.pixels = pixels.data();
-  t.pitch = t.width = t.clipX1 = kW;
-  t.height = t.clipY1 = kTall;
-  DrawBatch strip;  // rows 300 .. 340, over and over
-  strip.space = DrawSpace::Screen;
-  for (int k = 0; k < 400; ++k) {
-    const int a = strip.AddVertex({0, kTall - 300.0f}, Color(0.5f, 0.2f, 0.1f, 0.5f));
-    const int b = strip.AddVertex({kW, kTall - 300.0f}, Color(0.1f, 0.2f, 0.5f, 0.5f));
-    const int c = strip.AddVertex({kW, kTall - 340.0f}, Color(0.2f, 0.5f, 0.1f, 0.5f));
-    strip.AddTriangle(a, b, c);
-  }
-  RasterBands bands(2);
-  auto stripBand = [&] {  // the height of the band holding row 320
-    const std::vector<int>& rows = bands.bandRows();
-    for (size_t b = 0; b + 1 < rows.size(); ++b)
-      if (rows[b] <= 320 && 320 < rows[b + 1]) return rows[b + 1] - rows[b];
-    return 0;
+  auto cut = [](const std::vector<double>& cost, int bands) {
+    std::vector<int> starts;
+    RasterBands::CutByCost(cost, 10, bands, starts);
+    EXPECT_EQ(starts.front(), 10);
+    EXPECT_EQ(starts.back(), 10 + static_cast<int>(cost.size()));
+    for (size_t b = 0; b + 1 < starts.size(); ++b) EXPECT_LT(starts[b], starts[b + 1]) << "band " << b;
+    return starts;
   };
-  const int even = kTall / (2 * RasterBands::kBandsPerThread);
-  int thin = 0;  // recordings with a thin band there (a thread held up elsewhere may blur one)
-  for (int round = 0; round < 10; ++round) {
-    bands.Begin(t);
-    if (round == 0) {
-      EXPECT_EQ(stripBand(), even) << "even bands";
-    }
-    if (round >= 2) thin += stripBand() <= even / 2;
-    bands.AddBatch(strip, Matrix2D(), kTall, {});
-    bands.End();
-  }
-  EXPECT_GE(thin, 5) << "a thin band on the busy rows";
-  EXPECT_GT(bands.parallelFlushes(), 0);
+  std::vector<double> busy(400, 0.0);
+  for (int r = 300; r < 340; ++r) busy[static_cast<size_t>(r)] = 1.0;  // rows 310 .. 349 on the target
+  const std::vector<int> strip = cut(busy, 8);
+  int inStrip = 0;
+  for (size_t b = 0; b + 1 < strip.size(); ++b) inStrip += strip[b] >= 305 && strip[b + 1] <= 355;
+  EXPECT_GE(inStrip, 6) << "most bands on the busy rows";
+  EXPECT_EQ(cut(std::vector<double>(400, 2.0), 8), (std::vector<int>{10, 60, 110, 160, 210, 260, 310, 360, 410}));
+  EXPECT_EQ(cut(std::vector<double>(400, 0.0), 4), (std::vector<int>{10, 110, 210, 310, 410}));
+  std::vector<double> lastRow(5, 0.0);
+  lastRow[4] = 100.0;
+  EXPECT_EQ(cut(lastRow, 5), (std::vector<int>{10, 11, 12, 13, 14, 15})) << "a row each";
 }
 
 // A parallel flush keeps the calling thread to the CPU it was on while the workers
