@@ -283,15 +283,19 @@ void RasterBands::AddBatch(const DrawBatch& batch, const Matrix2D& toPixels, int
   op.items = quads ? batch.vertices.size() / 4 : batch.indices.size() / 3;
   Arrays& a = sets_[set_];
   const SoftwareRasteriser::MapSizes sizes = SoftwareRasteriser::SizesOf(batch);
-  op.points = a.points.size();
-  op.uvs = a.uvs.size();
-  op.indices = a.indices.size();
-  op.regions = a.regions.size();
-  a.points.resize(op.points + sizes.points);
-  a.colours.resize(op.points + sizes.points);
-  a.uvs.resize(op.uvs + sizes.uvs);
-  a.indices.resize(op.indices + sizes.indices);
-  a.regions.resize(op.regions + sizes.regions);
+  // The arrays keep their size from flush to flush (the room is written before it
+  // is read): only a busier recording grows them.
+  auto room = [](auto& v, size_t& used, size_t n) {
+    const size_t at = used;
+    used += n;
+    if (v.size() < used) v.resize(used + used / 2);
+    return at;
+  };
+  op.points = room(a.points, a.used.points, sizes.points);
+  if (a.colours.size() < a.points.size()) a.colours.resize(a.points.size());
+  op.uvs = room(a.uvs, a.used.uvs, sizes.uvs);
+  op.indices = room(a.indices, a.used.indices, sizes.indices);
+  op.regions = room(a.regions, a.used.regions, sizes.regions);
   SoftwareRasteriser::Map(batch, toPixels, targetHeightPixels, offset, a.points.data() + op.points,
                           a.colours.data() + op.points, a.uvs.data() + op.uvs, a.indices.data() + op.indices,
                           a.regions.data() + op.regions);
@@ -312,8 +316,7 @@ void RasterBands::AddBatch(const DrawBatch& batch, const Matrix2D& toPixels, int
     op.lastRow = target_.clipY1;
   }
   if (bandCount_ > 1 && static_cast<int>(quads ? op.items * 2 : op.items) >= kCutTriangles) {
-    op.bands = static_cast<long>(a.marks.size());
-    a.marks.resize(a.marks.size() + op.items * 2);
+    op.bands = static_cast<long>(room(a.marks, a.used.marks, op.items * 2));
     MarkBands(op);
   }
   ops_.push_back(op);
@@ -433,12 +436,7 @@ RasterBands::Counts RasterBands::Flush() {
   ops_.clear();
   set_ = 1 - set_;
   Arrays& next = sets_[set_];
-  next.points.clear();
-  next.uvs.clear();
-  next.colours.clear();
-  next.indices.clear();
-  next.regions.clear();
-  next.marks.clear();
+  next.used = {};
   work_ = 0;
   return counts;
 }

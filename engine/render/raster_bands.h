@@ -131,6 +131,9 @@ class RasterBands {
     std::vector<int> indices;
     std::vector<SoftwareRasteriser::QuadRegion> regions;
     std::vector<uint8_t> marks;  // per marked item: its first and last band
+    struct Used {
+      size_t points = 0, uvs = 0, indices = 0, regions = 0, marks = 0;
+    } used;  // of each, by the recorded ops (colours go with points)
   };
   /// op's batch as its arrays hold it.
   SoftwareRasteriser::Mapped MappedOf(const Op& op) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 #if defined(__SSE2__)
@@ -883,7 +884,21 @@ void SoftwareRasteriser::Map(const DrawBatch& batch, const Matrix2D& toPixels, i
   } else {
     for (const DrawVertex& v : batch.vertices) *points++ = {v.position.x - offset.x, height - v.position.y - offset.y};
   }
+#if defined(__SSE2__)
+  static_assert(sizeof(Color) == 4 * sizeof(float) && offsetof(Color, g) == 4 && offsetof(Color, a) == 12,
+                "a colour is four floats, r g b a");
+  // Four channels at once, each as Color::To8 rounds it (a channel not a number gives 0).
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), full = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+  for (const DrawVertex& v : batch.vertices) {
+    const __m128 rgba = _mm_loadu_ps(&v.color.r);
+    const __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_min_ps(_mm_max_ps(rgba, zero), one), full), half));
+    const __m128i bgra = _mm_shuffle_epi32(bytes, _MM_SHUFFLE(3, 0, 1, 2));
+    const __m128i words = _mm_packs_epi32(bgra, bgra);
+    *colours++ = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+  }
+#else
   for (const DrawVertex& v : batch.vertices) *colours++ = Pack(v.color);
+#endif
   if (batch.quads && batch.texture) {
     const int tw = batch.texture->width(), th = batch.texture->height();
     for (size_t v = 0; v + 3 < batch.vertices.size(); v += 4)

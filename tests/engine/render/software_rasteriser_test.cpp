@@ -529,5 +529,32 @@ TEST(SoftwareRasteriserTest, TheShowcaseLooksAsSdlDrawsIt) {
   EXPECT_EQ(cpu.pixels, capture(true).pixels) << "two runs alike";
 }
 
+// A mapped batch's colours are the vertex colours' bytes as Color rounds them, for
+// channels on either side of every rounding step, out of range and not a number.
+TEST(SoftwareRasteriserTest, MappedColoursAreTheColoursBytes) {
+  std::vector<float> values = {-1.0f, -0.0f, 0.0f, 1.0f, 1.5f, 1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN()};
+  for (int step = 0; step < 256; ++step) {
+    const float edge = (static_cast<float>(step) + 0.5f) / 255.0f;
+    values.insert(values.end(), {std::nextafter(edge, 0.0f), edge, std::nextafter(edge, 2.0f)});
+  }
+  DrawBatch batch;
+  batch.space = DrawSpace::Screen;
+  for (size_t i = 0; i < values.size(); ++i) {
+    const float v = values[i], w = values[(i * 7 + 3) % values.size()];
+    batch.AddVertex({0, 0}, Color(v, w, values[(i * 13 + 5) % values.size()], values[(i * 29 + 1) % values.size()]));
+  }
+  const SoftwareRasteriser::MapSizes sizes = SoftwareRasteriser::SizesOf(batch);
+  std::vector<Vector2> points(sizes.points);
+  std::vector<uint32_t> colours(sizes.points);
+  SoftwareRasteriser::Map(batch, Matrix2D(), 10, {}, points.data(), colours.data(), nullptr, nullptr, nullptr);
+  for (size_t i = 0; i < batch.vertices.size(); ++i) {
+    const Color& c = batch.vertices[i].color;
+    if (std::isnan(c.r) || std::isnan(c.g) || std::isnan(c.b) || std::isnan(c.a)) continue;  // a byte of no meaning
+    const uint32_t expected = (static_cast<uint32_t>(c.A8()) << 24) | (static_cast<uint32_t>(c.R8()) << 16) |
+                              (static_cast<uint32_t>(c.G8()) << 8) | c.B8();
+    EXPECT_EQ(colours[i], expected) << c.r << " " << c.g << " " << c.b << " " << c.a;
+  }
+}
+
 }  // namespace
 }  // namespace engine::testing
