@@ -288,7 +288,7 @@ inline int64_t Fixed(float v) { return static_cast<int64_t>(std::clamp(v, -16384
 struct QuadShape {
   Vector2 p0, p1, p2, p3, across, down;
   float ww, hh;  // squared sides
-  int sx, sy, sw, sh;
+  SoftwareRasteriser::QuadRegion region;
 };
 
 // The region of a quad whose top-left and bottom-right corners take uv0 and uv2 of a
@@ -320,10 +320,7 @@ inline bool ShapeQuad(const SoftwareRasteriser::Mapped& m, size_t k, QuadShape& 
   q.ww = q.across.SqrMagnitude();
   q.hh = q.down.SqrMagnitude();
   if (!(q.ww >= 0.0625f && q.hh >= 0.0625f) || !std::isfinite(q.ww + q.hh)) return false;
-  q.sx = r.x;
-  q.sy = r.y;
-  q.sw = r.w;
-  q.sh = r.h;
+  q.region = r;
   return true;
 }
 
@@ -651,17 +648,17 @@ const SoftwareRasteriser::Sprite* SoftwareRasteriser::TintedSprite(const uint8_t
   return s;
 }
 
-int SoftwareRasteriser::StretchUpright(const Target& t, const uint8_t* texels, int tw, int sx, int sy, int sw, int sh,
-                                       Vector2 topLeft, Vector2 bottomRight, bool visible, uint32_t tr, uint32_t tg,
-                                       uint32_t tb, uint32_t ta, bool add) {
-  if (!visible) return 2;
+void SoftwareRasteriser::StretchUpright(const Target& t, const uint8_t* texels, int tw, int sx, int sy, int sw, int sh,
+                                        Vector2 topLeft, Vector2 bottomRight, bool visible, uint32_t tr, uint32_t tg,
+                                        uint32_t tb, uint32_t ta, bool add) {
+  if (!visible) return;
   const float left = topLeft.x, top = topLeft.y, right = bottomRight.x, bottom = bottomRight.y;
-  if (!(right > left && bottom > top)) return 2;
+  if (!(right > left && bottom > top)) return;
   const int x0 = std::max(t.clipX0, Ceil(std::clamp(left, -2.0f, 1e7f) - 0.5f));
   const int x1 = std::min(t.clipX1, Ceil(std::clamp(right, -2.0f, 1e7f) - 0.5f));
   const int y0 = std::max(t.clipY0, Ceil(std::clamp(top, -2.0f, 1e7f) - 0.5f));
   const int y1 = std::min(t.clipY1, Ceil(std::clamp(bottom, -2.0f, 1e7f) - 0.5f));
-  if (x1 <= x0 || y1 <= y0) return 2;
+  if (x1 <= x0 || y1 <= y0) return;
   // The picture premultiplied once, in the target's byte order (a clear texel is 0),
   // and the runs of visible texels of each row: a stretched picture that is mostly
   // clear (a liquid over the view) costs its visible runs, and each texel is
@@ -761,7 +758,7 @@ int SoftwareRasteriser::StretchUpright(const Target& t, const uint8_t* texels, i
       }
     }
   }
-  return 2;
+  return;
 }
 
 int SoftwareRasteriser::DrawQuads(const Target& t, const DrawBatch& batch, const Mapped& mapped, Items items) {
@@ -788,7 +785,7 @@ int SoftwareRasteriser::DrawQuads(const Target& t, const DrawBatch& batch, const
     // Upright within half a degree: the width runs right and rises or falls by at
     // most tan(0.5 degrees) of it.
     const bool turned = !(across.x > 0.0f && std::fabs(across.y) <= across.x * kTanHalfDegree);
-    const int sx = shape.sx, sy = shape.sy, sw = shape.sw, sh = shape.sh;
+    const int sx = shape.region.x, sy = shape.region.y, sw = shape.region.w, sh = shape.region.h;
     const uint32_t colour = mapped.colours[quad * 4];  // the quad's tint, 0xAARRGGBB
     // Within a pixel of the region's size: |side - size| < 1.
     const float fsw = static_cast<float>(sw), fsh = static_cast<float>(sh);

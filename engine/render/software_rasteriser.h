@@ -132,10 +132,10 @@ class SoftwareRasteriser {
   void TrimSprites();
 
   /// An upright quad stretched or shrunk from its picture region, filtered, over
-  /// the pixels whose centres it covers. Returns the triangles drawn (two).
-  int StretchUpright(const Target& t, const uint8_t* texels, int textureWidth, int x, int y, int w, int h,
-                     Vector2 topLeft, Vector2 bottomRight, bool visible, uint32_t tr, uint32_t tg, uint32_t tb,
-                     uint32_t ta, bool add);
+  /// the pixels whose centres it covers.
+  void StretchUpright(const Target& t, const uint8_t* texels, int textureWidth, int x, int y, int w, int h,
+                      Vector2 topLeft, Vector2 bottomRight, bool visible, uint32_t tr, uint32_t tg, uint32_t tb,
+                      uint32_t ta, bool add);
   /// The listed quads of the batch: each copied, stretched or turned from its region.
   int DrawQuads(const Target& t, const DrawBatch& batch, const Mapped& mapped, Items items);
 
