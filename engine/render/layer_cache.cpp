@@ -281,14 +281,18 @@ int LayerCache::Draw(RenderDevice& device, BatchSubmitter& submitter, std::span<
   // The CPU's copies and draws are recorded and drawn over the bands at the end
   // (or before anything SDL draws).
   if (onCpu) submitter.BeginBands(device);
+  // Batches are fingerprinted as the walk below reaches them (it looks at each in
+  // order, a run ahead at most), so the first ones are on their way to the bands
+  // while the rest are still being looked at.
   seen_.resize(batches.size());
-  for (size_t i = 0; i < batches.size(); ++i) {
-    const uint64_t print = Fingerprint(batches[i]);
-    auto last = std::lower_bound(state.last.begin(), state.last.end(), Seen{print, 0});
-    const bool again = last != state.last.end() && last->print == print;
-    seen_[i] = {print, again ? std::min(last->frames, kSteadyFrames) + 1 : 1};
-  }
+  size_t printed = 0;
   auto settled = [&](size_t i) {
+    for (; printed <= i; ++printed) {
+      const uint64_t print = Fingerprint(batches[printed]);
+      auto last = std::lower_bound(state.last.begin(), state.last.end(), Seen{print, 0});
+      const bool again = last != state.last.end() && last->print == print;
+      seen_[printed] = {print, again ? std::min(last->frames, kSteadyFrames) + 1 : 1};
+    }
     return batches[i].blend == BlendMode::Alpha && seen_[i].frames > kSteadyFrames;
   };
   const uint64_t place = HashMatrix(target.worldToPixels, Mix(static_cast<uint64_t>(target.width), target.height));
@@ -429,6 +433,7 @@ int LayerCache::Draw(RenderDevice& device, BatchSubmitter& submitter, std::span<
   }
   if (!cleared && target.clears) clear();
   if (submitter.banding()) calls += submitter.EndBands();
+  if (!batches.empty()) settled(batches.size() - 1);  // every batch printed (the walk reached each)
   state.last.assign(seen_.begin(), seen_.end());
   std::sort(state.last.begin(), state.last.end());
   return calls;

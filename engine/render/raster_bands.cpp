@@ -50,7 +50,10 @@ int RasterBands::DefaultThreads() {
 
 RasterBands::RasterBands(int threads) { SetThreads(threads > 0 ? threads : DefaultThreads()); }
 
-RasterBands::~RasterBands() { StopWorkers(); }
+RasterBands::~RasterBands() {
+  if (recording_) End();
+  StopWorkers();
+}
 
 void RasterBands::SetThreads(int threads) {
   threads = std::clamp(threads, 1, kMaxThreads);
@@ -124,24 +127,7 @@ void RasterBands::WorkerLoop(int worker, uint64_t seen) {
   for (;;) {
     {
       std::unique_lock lock(mutex_);
-      uint64_t rouse = rouses_.load();
-      for (;;) {
-        wake_.wait(lock, [&] { return stopping_.load() || generation_.load() != seen || rouses_.load() != rouse; });
-        if (stopping_.load()) return;
-        if (generation_.load() != seen) break;
-        // Roused: a flush is on its way; wait for it awake a while. The first one
-        // roused wakes the others (the caller wakes only one).
-        rouse = rouses_.load();
-        lock.unlock();
-        wake_.notify_all();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kRousedMicros);
-        for (int spin = 0; generation_.load(std::memory_order_acquire) == seen && !stopping_.load(); ++spin) {
-          Pause();
-          if ((spin & 63) == 63 && std::chrono::steady_clock::now() >= until) break;
-        }
-        lock.lock();
-        if (generation_.load() != seen) break;
-      }
+      wake_.wait(lock, [&] { return stopping_.load() || generation_.load() != seen; });
       if (stopping_.load()) return;
       seen = generation_.load();
     }
@@ -160,17 +146,22 @@ void RasterBands::Begin(const Target& target) {
   work_ = 0;
   recording_ = true;
   const int rows = target_.clipY1 - target_.clipY0;
-  bandCount_ = threads_ > 1 && rows > 1 ? std::min(rows, threads_ * kBandsPerThread) : 1;
+  // The last recording drew over the workers: they draw this one as it comes.
+  streaming_ = !workers_.empty() && parallelLast_ && rows > 1 && target_.clipX1 > target_.clipX0;
+  // Streamed, the caller has one band (drawn once it stops recording), the workers
+  // the others.
+  const int bands = streaming_ ? 1 + (threads_ - 1) * kBandsPerThread : threads_ * kBandsPerThread;
+  bandCount_ = threads_ > 1 && rows > 1 ? std::min(rows, bands) : 1;
   SplitRows();
   measured_ = false;
-  // The last recording drew over the workers: wake them now, so the flush does not
-  // wait for them to wake.
-  if (!workers_.empty() && parallelLast_) {
-    {
-      std::lock_guard lock(mutex_);
-      rouses_.fetch_add(1);
-    }
-    wake_.notify_one();
+  recordedWork_ = 0;
+  recordNeed_ = {};
+  recordOps_ = 0;
+  flushed_ = {};
+  if (streaming_) {
+    // Woken now, they are awake when the first op comes.
+    Grow(sets_[set_], peakNeed_, peakOps_);
+    StartDrawing(false);
   }
   rowBand_.resize(static_cast<size_t>(std::max(rows, 0)));
   for (int b = 0; b < bandCount_; ++b)
@@ -182,7 +173,7 @@ void RasterBands::SplitRows() {
   const int rows = target_.clipY1 - target_.clipY0;
   const size_t n = static_cast<size_t>(bandCount_);
   bandRows_.resize(n + 1);
-  bandSeconds_.assign(n, 0.0);
+  for (BandState& band : bandState_) band.seconds = 0.0;
   if (rowCost_.size() != static_cast<size_t>(std::max(rows, 0)) || costFrom_ != target_.clipY0) {
     // Rows not measured yet: even heights.
     rowCost_.assign(static_cast<size_t>(std::max(rows, 0)), 0.0);
@@ -226,7 +217,7 @@ void RasterBands::MeasureRows() {
   for (int b = 0; b < bandCount_; ++b) {
     const int from = bandRows_[static_cast<size_t>(b)] - costFrom_, to = bandRows_[static_cast<size_t>(b) + 1] - costFrom_;
     if (to <= from) continue;
-    const double perRow = bandSeconds_[static_cast<size_t>(b)] / (to - from);
+    const double perRow = bandState_[static_cast<size_t>(b)].seconds / (to - from);
     for (int r = from; r < to; ++r) rowCost_[static_cast<size_t>(r)] = 0.5 * rowCost_[static_cast<size_t>(r)] + 0.5 * perRow;
   }
 }
@@ -276,26 +267,69 @@ void RasterBands::MarkBands(Op& op) {
   }
 }
 
+bool RasterBands::Fits(const SoftwareRasteriser::MapSizes& sizes, size_t marks) const {
+  const Arrays& a = sets_[set_];
+  return ops_.size() < ops_.capacity() && a.used.points + sizes.points <= std::min(a.points.size(), a.colours.size()) &&
+         a.used.uvs + sizes.uvs <= a.uvs.size() && a.used.indices + sizes.indices <= a.indices.size() &&
+         a.used.regions + sizes.regions <= a.regions.size() && a.used.marks + marks <= a.marks.size();
+}
+
+void RasterBands::MakeRoom(const SoftwareRasteriser::MapSizes& sizes, size_t marks) {
+  if (Fits(sizes, marks)) return;
+  if (drawing_) {
+    // The threads may be reading any of it: draw what came before, then grow.
+    const Counts counts = Flush();
+    flushed_.draws += counts.draws;
+    flushed_.triangles += counts.triangles;
+  }
+  Arrays::Used need = sets_[set_].used;
+  need.points += sizes.points;
+  need.uvs += sizes.uvs;
+  need.indices += sizes.indices;
+  need.regions += sizes.regions;
+  need.marks += marks;
+  Grow(sets_[set_], need, ops_.size() + 1);
+}
+
+void RasterBands::Grow(Arrays& a, const Arrays::Used& need, size_t ops) {
+  // The arrays keep their size from flush to flush (the room is written before it
+  // is read): only a busier recording grows them, with room to spare.
+  auto grow = [](auto& v, size_t n) {
+    if (v.size() < n) v.resize(n + n / 2);
+  };
+  grow(a.points, need.points);
+  if (a.colours.size() < a.points.size()) a.colours.resize(a.points.size());
+  grow(a.uvs, need.uvs);
+  grow(a.indices, need.indices);
+  grow(a.regions, need.regions);
+  grow(a.marks, need.marks);
+  if (ops_.capacity() < ops) ops_.reserve(std::max<size_t>(64, ops * 2));
+}
+
 void RasterBands::AddBatch(const DrawBatch& batch, const Matrix2D& toPixels, int targetHeightPixels, Vector2 offset) {
   Op op;
   op.batch = &batch;
   const bool quads = batch.quads && batch.texture;
   op.items = quads ? batch.vertices.size() / 4 : batch.indices.size() / 3;
-  Arrays& a = sets_[set_];
   const SoftwareRasteriser::MapSizes sizes = SoftwareRasteriser::SizesOf(batch);
-  // The arrays keep their size from flush to flush (the room is written before it
-  // is read): only a busier recording grows them.
-  auto room = [](auto& v, size_t& used, size_t n) {
+  const bool marked = bandCount_ > 1 && static_cast<int>(quads ? op.items * 2 : op.items) >= kCutTriangles;
+  MakeRoom(sizes, marked ? op.items * 2 : 0);
+  Arrays& a = sets_[set_];
+  auto take = [](size_t& used, size_t n) {
     const size_t at = used;
     used += n;
-    if (v.size() < used) v.resize(used + used / 2);
     return at;
   };
-  op.points = room(a.points, a.used.points, sizes.points);
-  if (a.colours.size() < a.points.size()) a.colours.resize(a.points.size());
-  op.uvs = room(a.uvs, a.used.uvs, sizes.uvs);
-  op.indices = room(a.indices, a.used.indices, sizes.indices);
-  op.regions = room(a.regions, a.used.regions, sizes.regions);
+  recordNeed_.points += sizes.points;
+  recordNeed_.uvs += sizes.uvs;
+  recordNeed_.indices += sizes.indices;
+  recordNeed_.regions += sizes.regions;
+  recordNeed_.marks += marked ? op.items * 2 : 0;
+  ++recordOps_;
+  op.points = take(a.used.points, sizes.points);
+  op.uvs = take(a.used.uvs, sizes.uvs);
+  op.indices = take(a.used.indices, sizes.indices);
+  op.regions = take(a.used.regions, sizes.regions);
   SoftwareRasteriser::Map(batch, toPixels, targetHeightPixels, offset, a.points.data() + op.points,
                           a.colours.data() + op.points, a.uvs.data() + op.uvs, a.indices.data() + op.indices,
                           a.regions.data() + op.regions);
@@ -315,12 +349,13 @@ void RasterBands::AddBatch(const DrawBatch& batch, const Matrix2D& toPixels, int
     op.firstRow = target_.clipY0;
     op.lastRow = target_.clipY1;
   }
-  if (bandCount_ > 1 && static_cast<int>(quads ? op.items * 2 : op.items) >= kCutTriangles) {
-    op.bands = static_cast<long>(room(a.marks, a.used.marks, op.items * 2));
+  if (marked) {
+    op.bands = static_cast<long>(take(a.used.marks, op.items * 2));
     MarkBands(op);
   }
   ops_.push_back(op);
   work_ += static_cast<long>(std::max(batch.triangleCount(), static_cast<int>(batch.vertices.size() / 2))) * 32;
+  Publish();
 }
 
 SoftwareRasteriser::Mapped RasterBands::MappedOf(const Op& op) const {
@@ -334,45 +369,108 @@ SoftwareRasteriser::Mapped RasterBands::MappedOf(const Op& op) const {
 }
 
 void RasterBands::AddJob(Job job, const void* context, long pixels) {
+  MakeRoom({}, 0);
+  ++recordOps_;
   Op op;
   op.job = job;
   op.context = context;
   ops_.push_back(op);
   work_ += std::max(0L, pixels);
+  Publish();
+}
+
+void RasterBands::Publish() {
+  if (drawing_) {
+    published_.store(ops_.size());
+    if (sleepers_.load() > 0) {
+      std::lock_guard lock(mutex_);
+      more_.notify_all();
+    }
+  } else if (streaming_) {
+    StartDrawing(false);
+  }
+}
+
+void RasterBands::WaitForOps(size_t seen) {
+  auto more = [&] { return published_.load(std::memory_order_acquire) != seen || closed_.load(std::memory_order_acquire); };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kAwakeMicros);
+  for (int spin = 1; !more(); ++spin) {
+    Pause();
+    if ((spin & 63) == 0 && std::chrono::steady_clock::now() >= until) {
+      // The caller is busy with something else (making a layer): sleep. It looks for
+      // sleepers after each op it publishes.
+      std::unique_lock lock(mutex_);
+      sleepers_.fetch_add(1);
+      more_.wait(lock, [&] { return published_.load() != seen || closed_.load() || stopping_.load(); });
+      sleepers_.fetch_sub(1);
+      return;
+    }
+  }
+}
+
+int RasterBands::OwnerOf(int band) const {
+  if (!streaming_) return band % threads_;
+  return band == 0 ? 0 : 1 + (band - 1) % (threads_ - 1);
 }
 
 void RasterBands::DrawBands(int worker) {
   // A thread draws the same bands frame after frame while it can (their rows stay in
-  // its cache), then helps with any band still untaken.
+  // its cache): as their ops come while the recording is open, then it helps with
+  // any band still untaken.
   auto claim = [this](int band) { return !taken_[static_cast<size_t>(band)].exchange(true, std::memory_order_acq_rel); };
-  for (int band = worker; band < bandCount_; band += threads_)
-    if (claim(band)) DrawBand(worker, band);
+  // The recording closed already: a band at a time, so that a thread done early
+  // can take this one's second band.
+  if (closed_.load(std::memory_order_acquire)) {
+    const size_t end = published_.load(std::memory_order_acquire);
+    for (int band = 0; band < bandCount_; ++band)
+      if (OwnerOf(band) == worker && claim(band)) DrawOps(worker, band, end);
+    for (int band = 0; band < bandCount_; ++band)
+      if (claim(band)) DrawOps(worker, band, end);
+    return;
+  }
+  int own[kBandsPerThread];
+  int owned = 0;
+  for (int band = 0; band < bandCount_ && owned < kBandsPerThread; ++band)
+    if (OwnerOf(band) == worker && claim(band)) own[owned++] = band;
+  for (;;) {
+    // Closed first: the ops published before it are then all there.
+    const bool closed = closed_.load(std::memory_order_acquire);
+    const size_t end = published_.load(std::memory_order_acquire);
+    for (int k = 0; k < owned; ++k)
+      if (bandState_[static_cast<size_t>(own[k])].done < end) DrawOps(worker, own[k], end);
+    if (closed) break;
+    WaitForOps(end);
+  }
+  const size_t end = published_.load(std::memory_order_acquire);
   for (int band = 0; band < bandCount_; ++band)
-    if (claim(band)) DrawBand(worker, band);
+    if (claim(band)) DrawOps(worker, band, end);
 }
 
-void RasterBands::DrawBand(int worker, int band) {
+void RasterBands::DrawOps(int worker, int band, size_t end) {
   const auto start = std::chrono::steady_clock::now();
   SoftwareRasteriser& rasteriser = *rasterisers_[static_cast<size_t>(worker)];
   std::vector<uint32_t>& list = lists_[static_cast<size_t>(worker)];
+  BandState& state = bandState_[static_cast<size_t>(band)];
   Target t = target_;
   t.clipY0 = bandRows_[static_cast<size_t>(band)];
   t.clipY1 = bandRows_[static_cast<size_t>(band) + 1];
-  int* results = &results_[static_cast<size_t>(band) * ops_.size()];
-  for (size_t i = 0; i < ops_.size(); ++i) {
-    const Op& op = ops_[i];
+  const Arrays& a = sets_[set_];
+  state.results.resize(end, 0);
+  for (size_t i = state.done; i < end; ++i) {
+    const Op& op = drawnOps_[i];
     if (!op.batch) {
       op.job(op.context, t);
       continue;
     }
     // Each band counts a share of every batch's triangles, drawn here or not.
     const SoftwareRasteriser::Mapped mapped = MappedOf(op);
-    results[i] = SoftwareRasteriser::Count(*op.batch, mapped, static_cast<size_t>(band), static_cast<size_t>(bandCount_));
+    state.results[i] =
+        SoftwareRasteriser::Count(*op.batch, mapped, static_cast<size_t>(band), static_cast<size_t>(bandCount_));
     if (op.lastRow < t.clipY0 || op.firstRow >= t.clipY1) continue;
     SoftwareRasteriser::Items items{nullptr, op.items};
     if (op.bands >= 0) {
       list.clear();
-      const uint8_t* marks = &sets_[set_].marks[static_cast<size_t>(op.bands)];
+      const uint8_t* marks = &a.marks[static_cast<size_t>(op.bands)];
       for (size_t k = 0; k < op.items; ++k)
         if (marks[k * 2] <= band && band <= marks[k * 2 + 1]) list.push_back(static_cast<uint32_t>(k));
       if (list.empty()) continue;
@@ -380,17 +478,75 @@ void RasterBands::DrawBand(int worker, int band) {
     }
     rasteriser.DrawMapped(t, *op.batch, mapped, items);
   }
-  bandSeconds_[static_cast<size_t>(band)] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  state.done = end;
+  state.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void RasterBands::StartDrawing(bool closed) {
+  if (workers_.empty()) StartWorkers();
+  for (int b = 0; b < bandCount_; ++b) {
+    taken_[static_cast<size_t>(b)].store(false, std::memory_order_relaxed);
+    bandState_[static_cast<size_t>(b)].done = 0;
+    bandState_[static_cast<size_t>(b)].results.clear();
+  }
+  drawnOps_ = ops_.data();
+  published_.store(ops_.size());
+  closed_.store(closed);
+  busy_.store(static_cast<int>(workers_.size()), std::memory_order_release);
+  {
+    std::lock_guard lock(mutex_);
+    generation_.fetch_add(1, std::memory_order_acq_rel);
+  }
+  wake_.notify_all();
+  drawing_ = true;
+}
+
+RasterBands::Counts RasterBands::FinishDrawing() {
+  if (!drawing_) StartDrawing(true);
+  if (!ops_.empty()) {
+    ++parallelFlushes_;
+    if (streaming_) ++streamedFlushes_;
+    measured_ = true;
+  }
+  if (!closed_.load()) {
+    closed_.store(true);
+    if (sleepers_.load() > 0) {
+      std::lock_guard lock(mutex_);
+      more_.notify_all();
+    }
+  }
+  DrawBands(0);
+  // The last bands are short: wait for them awake a while, then asleep.
+  for (int spin = 0; spin < 4096 && busy_.load(std::memory_order_acquire) != 0; ++spin) Pause();
+  if (busy_.load(std::memory_order_acquire) != 0) {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return busy_.load(std::memory_order_acquire) == 0; });
+  }
+  drawing_ = false;
+  Counts counts;
+  // A batch's count does not depend on the clip: the bands' shares add up to it.
+  if (target_.clipX1 <= target_.clipX0) return counts;
+  for (size_t i = 0; i < ops_.size(); ++i) {
+    if (!ops_[i].batch) continue;
+    int drawn = 0;
+    for (int b = 0; b < bandCount_; ++b) drawn += bandState_[static_cast<size_t>(b)].results[i];
+    if (drawn > 0) {
+      counts.triangles += drawn;
+      ++counts.draws;
+    }
+  }
+  return counts;
 }
 
 RasterBands::Counts RasterBands::Flush() {
-  Counts counts;
+  Counts counts = flushed_;
+  flushed_ = {};
   if (!recording_ || ops_.empty()) return counts;
   const int rows = target_.clipY1 - target_.clipY0;
-  SoftwareRasteriser& own = *rasterisers_[0];
-  if (bandCount_ <= 1 || work_ < kMinWork || rows < 2 || target_.clipX1 <= target_.clipX0) {
+  if (!drawing_ && (bandCount_ <= 1 || work_ < kMinWork || rows < 2 || target_.clipX1 <= target_.clipX0)) {
     // Drawn at once, as without bands.
     ++serialFlushes_;
+    SoftwareRasteriser& own = *rasterisers_[0];
     for (Op& op : ops_) {
       if (!op.batch) {
         op.job(op.context, target_);
@@ -403,48 +559,39 @@ RasterBands::Counts RasterBands::Flush() {
       }
     }
   } else {
-    ++parallelFlushes_;
-    measured_ = true;
-    if (workers_.empty()) StartWorkers();
-    for (int b = 0; b < bandCount_; ++b) taken_[static_cast<size_t>(b)].store(false, std::memory_order_relaxed);
-    results_.assign(static_cast<size_t>(bandCount_) * ops_.size(), 0);
-    busy_.store(static_cast<int>(workers_.size()), std::memory_order_release);
-    {
-      std::lock_guard lock(mutex_);
-      generation_.fetch_add(1, std::memory_order_acq_rel);
-    }
-    wake_.notify_all();
-    DrawBands(0);
-    // The last bands are short: wait for them awake a while, then asleep.
-    for (int spin = 0; spin < 4096 && busy_.load(std::memory_order_acquire) != 0; ++spin) Pause();
-    if (busy_.load(std::memory_order_acquire) != 0) {
-      std::unique_lock lock(mutex_);
-      done_.wait(lock, [&] { return busy_.load(std::memory_order_acquire) == 0; });
-    }
-    // A batch's count does not depend on the clip: the bands' shares add up to it.
-    const bool drawable = target_.clipX1 > target_.clipX0;
-    for (size_t i = 0; i < ops_.size() && drawable; ++i) {
-      if (!ops_[i].batch) continue;
-      int drawn = 0;
-      for (int b = 0; b < bandCount_; ++b) drawn += results_[static_cast<size_t>(b) * ops_.size() + i];
-      if (drawn > 0) {
-        counts.triangles += drawn;
-        ++counts.draws;
-      }
-    }
+    const Counts drawn = FinishDrawing();
+    counts.draws += drawn.draws;
+    counts.triangles += drawn.triangles;
   }
   ops_.clear();
   set_ = 1 - set_;
   Arrays& next = sets_[set_];
   next.used = {};
+  // Each set holds a whole recording as busy as any before, so that a streamed one
+  // is not cut by a flush to grow the arrays.
+  peakNeed_.points = std::max(peakNeed_.points, recordNeed_.points);
+  peakNeed_.uvs = std::max(peakNeed_.uvs, recordNeed_.uvs);
+  peakNeed_.indices = std::max(peakNeed_.indices, recordNeed_.indices);
+  peakNeed_.regions = std::max(peakNeed_.regions, recordNeed_.regions);
+  peakNeed_.marks = std::max(peakNeed_.marks, recordNeed_.marks);
+  peakOps_ = std::max(peakOps_, recordOps_);
+  Grow(next, peakNeed_, peakOps_);
+  recordedWork_ += work_;
   work_ = 0;
   return counts;
 }
 
 RasterBands::Counts RasterBands::End() {
-  const Counts counts = Flush();
+  Counts counts = Flush();
+  if (drawing_) {
+    // Nothing came after the last flush: the threads still wait for it.
+    const Counts last = FinishDrawing();
+    counts.draws += last.draws;
+    counts.triangles += last.triangles;
+  }
   recording_ = false;
-  parallelLast_ = measured_;
+  // A recording with little work in all goes back to being drawn at once.
+  parallelLast_ = measured_ && recordedWork_ >= kMinWork;
   if (measured_) MeasureRows();
   measured_ = false;
   return counts;

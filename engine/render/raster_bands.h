@@ -20,14 +20,21 @@
 //
 // Each band has its own SoftwareRasteriser (scratch buffers and kept copies are
 // per instance); the calling thread draws a band too. Workers are made with the
-// first flush drawn over them and take bands from a shared counter (who draws a
-// band does not change its pixels), and sleep between flushes: a recording after one
-// that drew over them rouses one at its start, which wakes the others, and they wait
-// awake (kRousedMicros at most) for the flush. Each thread keeps to
-// one CPU (the caller to its own, until the workers stop; BATHLINE_RASTER_PIN=0
-// leaves them free): a woken worker finds its bands' rows in its cache and is not
-// first woken on the caller's CPU. A flush with little work (kMinWork) is drawn at
-// once on the calling thread: the hand-off would cost more than it saves.
+// first flush drawn over them and sleep between recordings. Once a recording has
+// drawn over them, the next one is streamed: they start on its first operation and
+// draw each as it is recorded, while the caller goes on recording, so the drawing
+// overlaps the recording and the flush waits only for what is left; the caller
+// then keeps one band, drawn once it stops recording, and each worker two (a
+// thread waiting awake kAwakeMicros for the next op sleeps until it comes). Arrays that a
+// streamed recording would have to move to grow are grown after a flush of what
+// was recorded before (order and pixels as ever). Each thread keeps to one CPU (the
+// caller to its own, until the workers stop; BATHLINE_RASTER_PIN=0 leaves them
+// free): a woken worker finds its bands' rows in its cache. Who draws a band does
+// not change its pixels; a thread draws its own bands first and then takes any
+// left when the recording is flushed. A flush with little work (kMinWork) of a
+// recording not streamed is drawn at once on the calling thread: the hand-off would
+// cost more than it saves, and a recording with little work in all is not streamed
+// next time.
 //
 // The number of threads is min(kMaxThreads, CPUs this process may run on), or
 // BATHLINE_RASTER_THREADS when set; one thread draws exactly as before.
@@ -110,7 +117,9 @@ class RasterBands {
   /// Flushes drawn over the threads / on the calling thread since the last ResetCounts.
   int parallelFlushes() const { return parallelFlushes_; }
   int serialFlushes() const { return serialFlushes_; }
-  void ResetCounts() { parallelFlushes_ = serialFlushes_ = 0; }
+  /// Of the parallel flushes, those the threads drew while it was being recorded.
+  int streamedFlushes() const { return streamedFlushes_; }
+  void ResetCounts() { parallelFlushes_ = serialFlushes_ = streamedFlushes_ = 0; }
 
  private:
   struct Op {
@@ -145,13 +154,32 @@ class RasterBands {
   /// Marks each of op's items with the first and last band its rows (with a margin)
   /// reach, so a band draws only its own (none: first > last).
   void MarkBands(Op& op);
+  /// Whether op (and its arrays, sizes) can be added without moving what a
+  /// streamed recording's threads may be reading.
+  bool Fits(const SoftwareRasteriser::MapSizes& sizes, size_t marks) const;
+  /// Before adding an op: when it does not fit, what was recorded is flushed, so the
+  /// arrays may grow.
+  void MakeRoom(const SoftwareRasteriser::MapSizes& sizes, size_t marks);
+  /// a's arrays (and ops_) made to hold need (ops); nothing may be drawing.
+  void Grow(Arrays& a, const Arrays::Used& need, size_t ops);
+  /// After adding an op: the threads may draw it (a streamed recording starts them).
+  void Publish();
+  /// Sets the threads drawing the ops recorded so far; closed: nothing more comes.
+  void StartDrawing(bool closed);
+  /// Draws what was recorded over the threads and waits for them.
+  Counts FinishDrawing();
   void StartWorkers();
   void StopWorkers();
   void WorkerLoop(int worker, uint64_t seen);
-  /// Draws its own bands and then any other not yet taken.
+  /// Draws its own bands as their ops come, until the recording is closed, then any
+  /// other band not yet taken.
   void DrawBands(int worker);
-  /// Every op on band's rows of the target.
-  void DrawBand(int worker, int band);
+  /// The thread whose band it is (streamed: the caller's is band 0).
+  int OwnerOf(int band) const;
+  /// Ops [done, end) of the recording on band's rows of the target.
+  void DrawOps(int worker, int band, size_t end);
+  /// Until more ops than seen are published or the recording is closed.
+  void WaitForOps(size_t seen);
 
   int threads_ = 1;
   bool recording_ = false;
@@ -164,23 +192,38 @@ class RasterBands {
   int bandCount_ = 1;
   std::vector<int> bandRows_;        // the first row of each band, and the clip's end
   std::vector<uint8_t> rowBand_;     // the band of each row of the clip
-  std::vector<double> bandSeconds_;  // per band: how long it took to draw
   std::vector<double> rowCost_;      // per row of the clip from costFrom_: seconds it takes
   int costFrom_ = 0;
   bool measured_ = false;            // this recording drew over the threads
-  std::vector<int> results_;         // per band, per op: its share of the op's triangles
+  bool streaming_ = false;           // its ops are drawn as they are recorded
+  bool drawing_ = false;             // the threads are drawing the ops since the last flush
+  Counts flushed_;                   // drawn by flushes made to grow the arrays
+  long recordedWork_ = 0;            // work_ of the whole recording
+  Arrays::Used recordNeed_, peakNeed_;  // what the whole recording / the busiest one needed
+  size_t recordOps_ = 0, peakOps_ = 0;
+  /// What a thread keeps per band while drawing it (a cache line of its own).
+  struct alignas(64) BandState {
+    size_t done = 0;           // ops drawn
+    double seconds = 0.0;      // spent drawing them, this recording
+    std::vector<int> results;  // per op: its share of the op's triangles
+  };
+  std::array<BandState, kMaxThreads * kBandsPerThread> bandState_{};
   std::vector<std::vector<uint32_t>> lists_;  // per thread: the items of a marked op in a band
   long work_ = 0;
   std::vector<std::unique_ptr<SoftwareRasteriser>> rasterisers_;  // one per thread, [0] the caller's
 
-  // The hand-off: generation_ moves on for each parallel flush.
+  // The hand-off: generation_ moves on for each parallel flush; the threads draw
+  // ops_[0, published_) and stop once closed_ is set and those are drawn.
   std::vector<std::thread> workers_;
   std::mutex mutex_;
-  std::condition_variable wake_, done_;
+  std::condition_variable wake_, done_, more_;
   std::atomic<uint64_t> generation_{0};
-  std::atomic<uint64_t> rouses_{0};  // moves on when a recording starts that will need the workers
-  /// How long a roused worker waits awake for the flush before it sleeps again.
-  static constexpr int kRousedMicros = 300;
+  const Op* drawnOps_ = nullptr;  // ops_'s storage: it keeps its room while the threads draw
+  std::atomic<size_t> published_{0};
+  std::atomic<bool> closed_{false};
+  std::atomic<int> sleepers_{0};  // threads asleep waiting for ops
+  /// How long a thread waits awake for more ops before it sleeps.
+  static constexpr int kAwakeMicros = 300;
   bool parallelLast_ = false;  // the last recording drew over the workers
   std::atomic<int> busy_{0};        // workers still drawing this generation
   std::atomic<bool> stopping_{false};
@@ -188,7 +231,7 @@ class RasterBands {
   std::thread::id caller_;
   cpu_set_t callerMask_{};  // where it could run before
   std::array<std::atomic<bool>, kMaxThreads * kBandsPerThread> taken_{};  // per band: a thread draws it
-  int parallelFlushes_ = 0, serialFlushes_ = 0;
+  int parallelFlushes_ = 0, serialFlushes_ = 0, streamedFlushes_ = 0;
 };
 
 }  // namespace engine

@@ -136,31 +136,47 @@ TEST(RasterBandsTest, BandsOnAnyNumberOfThreadsDrawTheSamePixelsAsOneRasteriser)
       t.clipY1 = clip.y1;
       return t;
     };
-    // Drawn at once: the batches, the sticker, the batches again over it.
-    std::vector<uint32_t> expected;
-    SoftwareRasteriser one;
-    int expectedTriangles = 0;
-    {
+    // Drawn at once: the batches (repeats times over), the sticker, the batches again over it.
+    auto drawnAtOnce = [&](int repeats, std::vector<uint32_t>& expected) {
+      SoftwareRasteriser one;
+      int triangles = 0;
       const SoftwareRasteriser::Target t = target(expected);
-      for (const DrawBatch& b : batches) expectedTriangles += one.Draw(t, b, Matrix2D(), kH, {});
+      for (int r = 0; r < repeats; ++r)
+        for (const DrawBatch& b : batches) triangles += one.Draw(t, b, Matrix2D(), kH, {});
       CopySticker(&sticker, t);
-      for (const DrawBatch& b : batches) expectedTriangles += one.Draw(t, b, Matrix2D(), kH, {});
-    }
+      for (const DrawBatch& b : batches) triangles += one.Draw(t, b, Matrix2D(), kH, {});
+      return triangles;
+    };
+    std::vector<uint32_t> once, busier;
+    const int onceTriangles = drawnAtOnce(1, once), busierTriangles = drawnAtOnce(4, busier);
     for (int threads = 1; threads <= RasterBands::kMaxThreads; ++threads) {
       RasterBands bands(threads);
-      // Twice: the second time the bands' kept copies of the pictures are in play.
-      for (int round = 0; round < 2; ++round) {
+      // The second time the threads draw the recording as it comes, and the bands'
+      // kept copies of the pictures are in play; the third recording is busier than
+      // any before, so its arrays grow while the threads draw it.
+      for (int round = 0; round < 3; ++round) {
+        const int repeats = round == 2 ? 4 : 1;
+        const int flushesBefore = bands.parallelFlushes();
         std::vector<uint32_t> pixels;
         bands.Begin(target(pixels));
-        for (const DrawBatch& b : batches) bands.AddBatch(b, Matrix2D(), kH, {});
+        for (int r = 0; r < repeats; ++r)
+          for (const DrawBatch& b : batches) bands.AddBatch(b, Matrix2D(), kH, {});
         bands.AddJob(&CopySticker, &sticker, static_cast<long>(kW) * kH);
         const RasterBands::Counts first = bands.Flush();  // a flush between, as before an SDL draw
         for (const DrawBatch& b : batches) bands.AddBatch(b, Matrix2D(), kH, {});
         const RasterBands::Counts second = bands.End();
-        EXPECT_EQ(pixels, expected) << clip.name << ", " << threads << " threads, round " << round;
-        EXPECT_EQ(first.triangles + second.triangles, expectedTriangles) << clip.name << ", " << threads << " threads";
+        EXPECT_EQ(pixels, repeats == 1 ? once : busier) << clip.name << ", " << threads << " threads, round " << round;
+        EXPECT_EQ(first.triangles + second.triangles, repeats == 1 ? onceTriangles : busierTriangles)
+            << clip.name << ", " << threads << " threads, round " << round;
         EXPECT_FALSE(bands.recording());
+        // The busier recording is drawn in one flush more: the one made to grow.
+        if (round == 2 && threads > 1 && clip.y1 - clip.y0 > 1) EXPECT_EQ(bands.parallelFlushes() - flushesBefore, 3);
       }
+      // A recording with nothing in it ends at once, the threads already woken for it.
+      std::vector<uint32_t> untouched;
+      bands.Begin(target(untouched));
+      EXPECT_EQ(bands.End().triangles, 0);
+      EXPECT_EQ(bands.streamedFlushes() > 0, threads > 1 && clip.y1 - clip.y0 > 1) << clip.name << ", " << threads;
       EXPECT_EQ(bands.parallelFlushes() > 0, threads > 1 && clip.y1 - clip.y0 > 1) << clip.name << ", " << threads;
     }
   }
