@@ -125,6 +125,13 @@ void RasterBands::StopWorkers() {
 
 void RasterBands::WorkerLoop(int worker, uint64_t seen) {
   for (;;) {
+    // The next recording often starts soon: wait for it awake a while, so the
+    // caller need not wake this thread (a wake costs it tens of microseconds).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kAwakeMicros);
+    for (int spin = 1; generation_.load(std::memory_order_acquire) == seen && !stopping_.load(); ++spin) {
+      Pause();
+      if ((spin & 63) == 0 && std::chrono::steady_clock::now() >= until) break;
+    }
     {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [&] { return stopping_.load() || generation_.load() != seen; });

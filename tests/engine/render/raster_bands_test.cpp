@@ -170,7 +170,9 @@ TEST(RasterBandsTest, BandsOnAnyNumberOfThreadsDrawTheSamePixelsAsOneRasteriser)
             << clip.name << ", " << threads << " threads, round " << round;
         EXPECT_FALSE(bands.recording());
         // The busier recording is drawn in one flush more: the one made to grow.
-        if (round == 2 && threads > 1 && clip.y1 - clip.y0 > 1) EXPECT_EQ(bands.parallelFlushes() - flushesBefore, 3);
+        if (round == 2 && threads > 1 && clip.y1 - clip.y0 > 1) {
+          EXPECT_EQ(bands.parallelFlushes() - flushesBefore, 3);
+        }
       }
       // A recording with nothing in it ends at once, the threads already woken for it.
       std::vector<uint32_t> untouched;
