@@ -60,6 +60,7 @@ void RasterBands::SetThreads(int threads) {
   if (recording_) End();
   StopWorkers();
   threads_ = threads;
+  callerShare_ = 1.0 / (1 + (threads_ - 1) * kBandsPerThread);
   rasterisers_.resize(static_cast<size_t>(threads_));
   lists_.resize(static_cast<size_t>(threads_));
   for (auto& r : rasterisers_)
@@ -139,6 +140,7 @@ void RasterBands::WorkerLoop(int worker, uint64_t seen) {
       seen = generation_.load();
     }
     DrawBands(worker);
+    finishedAt_[static_cast<size_t>(worker)] = std::chrono::steady_clock::now();
     if (busy_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
       std::lock_guard lock(mutex_);
       done_.notify_one();
@@ -189,10 +191,11 @@ void RasterBands::SplitRows() {
       bandRows_[b] = target_.clipY0 + static_cast<int>(static_cast<long>(rows) * static_cast<long>(b) / bandCount_);
     return;
   }
-  CutByCost(rowCost_, target_.clipY0, bandCount_, bandRows_);
+  CutByCost(rowCost_, target_.clipY0, bandCount_, bandRows_, streaming_ ? callerShare_ : 0.0);
 }
 
-void RasterBands::CutByCost(std::span<const double> rowCost, int firstRow, int bands, std::vector<int>& starts) {
+void RasterBands::CutByCost(std::span<const double> rowCost, int firstRow, int bands, std::vector<int>& starts,
+                            double firstShare) {
   const int rows = static_cast<int>(rowCost.size());
   const size_t n = static_cast<size_t>(std::clamp(bands, 1, std::max(rows, 1)));
   starts.resize(n + 1);
@@ -205,8 +208,9 @@ void RasterBands::CutByCost(std::span<const double> rowCost, int firstRow, int b
   starts[0] = firstRow;
   double sum = 0.0;
   int row = 0;
+  const double first = firstShare > 0.0 && n > 1 ? std::clamp(firstShare, 0.0, 1.0) : 1.0 / static_cast<double>(n);
   for (size_t b = 1; b < n; ++b) {
-    const double goal = total * static_cast<double>(b) / static_cast<double>(n);
+    const double goal = total * (first + (1.0 - first) * static_cast<double>(b - 1) / static_cast<double>(n - 1));
     const int latest = rows - static_cast<int>(n - b);  // leaves a row for each band after this one
     const int earliest = starts[b - 1] - firstRow + 1;   // a row for the band before
     // A row joins the band holding the most of its cost (its middle before the goal).
@@ -522,7 +526,9 @@ RasterBands::Counts RasterBands::FinishDrawing() {
       more_.notify_all();
     }
   }
+  const auto closedAt = std::chrono::steady_clock::now();
   DrawBands(0);
+  const auto callerDone = std::chrono::steady_clock::now();
   // The last bands are short: wait for them awake a while, then asleep.
   for (int spin = 0; spin < 4096 && busy_.load(std::memory_order_acquire) != 0; ++spin) Pause();
   if (busy_.load(std::memory_order_acquire) != 0) {
@@ -530,6 +536,20 @@ RasterBands::Counts RasterBands::FinishDrawing() {
     done_.wait(lock, [&] { return busy_.load(std::memory_order_acquire) == 0; });
   }
   drawing_ = false;
+  if (streaming_ && !ops_.empty()) {
+    // The caller's band starts only when it stops recording, the workers' as their
+    // ops come: its share of the cost follows whoever finished last, so all finish
+    // together.
+    auto after = [&](std::chrono::steady_clock::time_point t) {
+      return std::max(0.0, std::chrono::duration<double>(t - closedAt).count());
+    };
+    double workers = 0.0;
+    for (size_t w = 1; w < workers_.size() + 1; ++w) workers = std::max(workers, after(finishedAt_[w]));
+    const double caller = after(callerDone), longer = std::max(workers, caller);
+    if (longer > 0.0) callerShare_ *= 1.0 + 0.25 * (workers - caller) / longer;
+    const double even = 1.0 / static_cast<double>(bandCount_);
+    callerShare_ = std::clamp(callerShare_, 0.5 * even, 3.0 * even);
+  }
   Counts counts;
   // A batch's count does not depend on the clip: the bands' shares add up to it.
   if (target_.clipX1 <= target_.clipX0) return counts;

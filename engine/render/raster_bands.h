@@ -46,6 +46,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -110,8 +111,10 @@ class RasterBands {
 
   /// Cuts rows firstRow .. firstRow + rowCost.size() - 1 into bands of about equal
   /// cost (rowCost per row), each a row at least: the first row of each band, and
-  /// the end, into starts.
-  static void CutByCost(std::span<const double> rowCost, int firstRow, int bands, std::vector<int>& starts);
+  /// the end, into starts. firstShare > 0: the first band takes that share of the
+  /// cost and the others the rest in equal parts.
+  static void CutByCost(std::span<const double> rowCost, int firstRow, int bands, std::vector<int>& starts,
+                        double firstShare = 0.0);
   /// The first row of each band of the recording, and the clip's end.
   const std::vector<int>& bandRows() const { return bandRows_; }
 
@@ -232,6 +235,9 @@ class RasterBands {
   std::thread::id caller_;
   cpu_set_t callerMask_{};  // where it could run before
   std::array<std::atomic<bool>, kMaxThreads * kBandsPerThread> taken_{};  // per band: a thread draws it
+  std::array<std::chrono::steady_clock::time_point, kMaxThreads> finishedAt_{};  // per worker, the last flush
+  /// Streamed: the share of the cost in the caller's band (its rows are cut from it).
+  double callerShare_ = 1.0 / (1 + (kMaxThreads - 1) * kBandsPerThread);
   int parallelFlushes_ = 0, serialFlushes_ = 0, streamedFlushes_ = 0;
 };
 

@@ -206,11 +206,12 @@ TEST(RasterBandsTest, LittleWorkIsDrawnOnTheCallingThread) {
 }
 
 // Bands of equal cost: where the drawing is, the bands get thin; rows of equal
-// cost get even bands; every band keeps a row, however the cost lies.
+// cost get even bands; every band keeps a row, however the cost lies. A first band
+// given a share of the cost takes it, the others split the rest.
 TEST(RasterBandsTest, BandsAreCutToWhatTheirRowsCost) {
-  auto cut = [](const std::vector<double>& cost, int bands) {
+  auto cut = [](const std::vector<double>& cost, int bands, double firstShare = 0.0) {
     std::vector<int> starts;
-    RasterBands::CutByCost(cost, 10, bands, starts);
+    RasterBands::CutByCost(cost, 10, bands, starts, firstShare);
     EXPECT_EQ(starts.front(), 10);
     EXPECT_EQ(starts.back(), 10 + static_cast<int>(cost.size()));
     for (size_t b = 0; b + 1 < starts.size(); ++b) EXPECT_LT(starts[b], starts[b + 1]) << "band " << b;
@@ -227,6 +228,9 @@ TEST(RasterBandsTest, BandsAreCutToWhatTheirRowsCost) {
   std::vector<double> lastRow(5, 0.0);
   lastRow[4] = 100.0;
   EXPECT_EQ(cut(lastRow, 5), (std::vector<int>{10, 11, 12, 13, 14, 15})) << "a row each";
+  EXPECT_EQ(cut(std::vector<double>(400, 2.0), 4, 0.4), (std::vector<int>{10, 170, 250, 330, 410}));
+  EXPECT_EQ(cut(std::vector<double>(400, 2.0), 4, 0.25), (std::vector<int>{10, 110, 210, 310, 410}));
+  EXPECT_EQ(cut(lastRow, 5, 0.9), (std::vector<int>{10, 11, 12, 13, 14, 15})) << "a row each still";
 }
 
 // A parallel flush keeps the calling thread to the CPU it was on while the workers
