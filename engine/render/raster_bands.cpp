@@ -425,36 +425,38 @@ int RasterBands::OwnerOf(int band) const {
 }
 
 void RasterBands::DrawBands(int worker) {
-  // A thread draws the same bands frame after frame while it can (their rows stay in
-  // its cache): as their ops come while the recording is open, then it helps with
-  // any band still untaken.
-  auto claim = [this](int band) { return !taken_[static_cast<size_t>(band)].exchange(true, std::memory_order_acq_rel); };
-  // The recording closed already: a band at a time, so that a thread done early
-  // can take this one's second band.
-  if (closed_.load(std::memory_order_acquire)) {
-    const size_t end = published_.load(std::memory_order_acquire);
-    for (int band = 0; band < bandCount_; ++band)
-      if (OwnerOf(band) == worker && claim(band)) DrawOps(worker, band, end);
-    for (int band = 0; band < bandCount_; ++band)
-      if (claim(band)) DrawOps(worker, band, end);
-    return;
-  }
-  int own[kBandsPerThread];
-  int owned = 0;
-  for (int band = 0; band < bandCount_ && owned < kBandsPerThread; ++band)
-    if (OwnerOf(band) == worker && claim(band)) own[owned++] = band;
-  for (;;) {
-    // Closed first: the ops published before it are then all there.
-    const bool closed = closed_.load(std::memory_order_acquire);
-    const size_t end = published_.load(std::memory_order_acquire);
-    for (int k = 0; k < owned; ++k)
-      if (bandState_[static_cast<size_t>(own[k])].done < end) DrawOps(worker, own[k], end);
-    if (closed) break;
-    WaitForOps(end);
+  // A band is drawn by one thread at a time, its ops in order. While a recording
+  // is streamed only a band's owner draws it (its rows stay in the owner's cache
+  // from frame to frame, and no thread waits on another's); once it is closed, a
+  // thread done with its own takes over any band left that no thread is drawing,
+  // such as the second band of one still busy with its first.
+  auto tryDraw = [&](int band, size_t end) {
+    BandState& state = bandState_[static_cast<size_t>(band)];
+    if (state.done.load(std::memory_order_acquire) >= end || state.drawing.load(std::memory_order_relaxed)) return false;
+    if (state.drawing.exchange(true, std::memory_order_acquire)) return false;
+    const bool left = state.done.load(std::memory_order_relaxed) < end;
+    if (left) DrawOps(worker, band, end);
+    state.drawing.store(false, std::memory_order_release);
+    return left;
+  };
+  if (!closed_.load(std::memory_order_acquire)) {
+    for (;;) {
+      // Closed first: the ops published before it are then all there.
+      const bool closed = closed_.load(std::memory_order_acquire);
+      const size_t end = published_.load(std::memory_order_acquire);
+      for (int band = 0; band < bandCount_; ++band)
+        if (OwnerOf(band) == worker) tryDraw(band, end);
+      if (closed) break;
+      WaitForOps(end);
+    }
   }
   const size_t end = published_.load(std::memory_order_acquire);
-  for (int band = 0; band < bandCount_; ++band)
-    if (claim(band)) DrawOps(worker, band, end);
+  for (bool drew = true; drew;) {
+    drew = false;
+    for (int band = 0; band < bandCount_; ++band)
+      if (OwnerOf(band) == worker) drew = tryDraw(band, end) || drew;
+    for (int band = 0; band < bandCount_; ++band) drew = tryDraw(band, end) || drew;
+  }
 }
 
 void RasterBands::DrawOps(int worker, int band, size_t end) {
@@ -462,12 +464,13 @@ void RasterBands::DrawOps(int worker, int band, size_t end) {
   SoftwareRasteriser& rasteriser = *rasterisers_[static_cast<size_t>(worker)];
   std::vector<uint32_t>& list = lists_[static_cast<size_t>(worker)];
   BandState& state = bandState_[static_cast<size_t>(band)];
+  const size_t from = state.done.load(std::memory_order_relaxed);
   Target t = target_;
   t.clipY0 = bandRows_[static_cast<size_t>(band)];
   t.clipY1 = bandRows_[static_cast<size_t>(band) + 1];
   const Arrays& a = sets_[set_];
   state.results.resize(end, 0);
-  for (size_t i = state.done; i < end; ++i) {
+  for (size_t i = from; i < end; ++i) {
     const Op& op = drawnOps_[i];
     if (!op.batch) {
       op.job(op.context, t);
@@ -489,15 +492,14 @@ void RasterBands::DrawOps(int worker, int band, size_t end) {
     }
     rasteriser.DrawMapped(t, *op.batch, mapped, items);
   }
-  state.done = end;
+  state.done.store(end, std::memory_order_release);
   state.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void RasterBands::StartDrawing(bool closed) {
   if (workers_.empty()) StartWorkers();
   for (int b = 0; b < bandCount_; ++b) {
-    taken_[static_cast<size_t>(b)].store(false, std::memory_order_relaxed);
-    bandState_[static_cast<size_t>(b)].done = 0;
+    bandState_[static_cast<size_t>(b)].done.store(0, std::memory_order_relaxed);
     bandState_[static_cast<size_t>(b)].results.clear();
   }
   drawnOps_ = ops_.data();

@@ -31,8 +31,9 @@
 // was recorded before (order and pixels as ever). Each thread keeps to one CPU (the
 // caller to its own, until the workers stop; BATHLINE_RASTER_PIN=0 leaves them
 // free): a woken worker finds its bands' rows in its cache. Who draws a band does
-// not change its pixels; a thread draws its own bands first and then takes any
-// left when the recording is flushed. A flush with little work (kMinWork) of a
+// not change its pixels: one thread at a time draws it, its ops in order. A thread
+// draws its own bands first; once the recording is closed it takes over any band
+// with ops left that no thread is drawing. A flush with little work (kMinWork) of a
 // recording not streamed is drawn at once on the calling thread: the hand-off would
 // cost more than it saves, and a recording with little work in all is not streamed
 // next time.
@@ -175,8 +176,8 @@ class RasterBands {
   void StartWorkers();
   void StopWorkers();
   void WorkerLoop(int worker, uint64_t seen);
-  /// Draws its own bands as their ops come, until the recording is closed, then any
-  /// other band not yet taken.
+  /// Draws its own bands as their ops come, until the recording is closed, then
+  /// any band with ops left that no other thread is drawing.
   void DrawBands(int worker);
   /// The thread whose band it is (streamed: the caller's is band 0).
   int OwnerOf(int band) const;
@@ -207,7 +208,8 @@ class RasterBands {
   size_t recordOps_ = 0, peakOps_ = 0;
   /// What a thread keeps per band while drawing it (a cache line of its own).
   struct alignas(64) BandState {
-    size_t done = 0;           // ops drawn
+    std::atomic<size_t> done{0};        // ops drawn
+    std::atomic<bool> drawing{false};  // a thread is drawing it
     double seconds = 0.0;      // spent drawing them, this recording
     std::vector<int> results;  // per op: its share of the op's triangles
   };
@@ -234,7 +236,6 @@ class RasterBands {
   bool callerPinned_ = false;  // the caller keeps to its CPU
   std::thread::id caller_;
   cpu_set_t callerMask_{};  // where it could run before
-  std::array<std::atomic<bool>, kMaxThreads * kBandsPerThread> taken_{};  // per band: a thread draws it
   std::array<std::chrono::steady_clock::time_point, kMaxThreads> finishedAt_{};  // per worker, the last flush
   /// Streamed: the share of the cost in the caller's band (its rows are cut from it).
   double callerShare_ = 1.0 / (1 + (kMaxThreads - 1) * kBandsPerThread);
