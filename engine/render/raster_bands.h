@@ -68,7 +68,7 @@ class RasterBands {
   /// Work that changes only pixels inside band's clip (a kept picture copied).
   using Job = void (*)(const void* context, const Target& band);
 
-  static constexpr int kMaxThreads = 4;
+  static constexpr int kMaxThreads = 6;
   /// Below this estimate of pixels touched a flush is drawn on the calling thread.
   static constexpr long kMinWork = 8192;
   /// Bands per thread: a thread done early takes a band left over. Few, as every
