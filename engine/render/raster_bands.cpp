@@ -125,11 +125,14 @@ void RasterBands::StopWorkers() {
 }
 
 void RasterBands::WorkerLoop(int worker, uint64_t seen) {
+  bool soon = false;  // the last recording followed the one before it closely
   for (;;) {
-    // The next recording often starts soon: wait for it awake a while, so the
-    // caller need not wake this thread (a wake costs it tens of microseconds).
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kAwakeMicros);
-    for (int spin = 1; generation_.load(std::memory_order_acquire) == seen && !stopping_.load(); ++spin) {
+    // When recordings follow closely, wait for the next awake a while, so the
+    // caller need not wake this thread (a wake costs it tens of microseconds); a
+    // frame paced by the display sleeps instead of spinning.
+    const auto idle = std::chrono::steady_clock::now();
+    const auto until = idle + std::chrono::microseconds(kAwakeMicros);
+    for (int spin = 1; soon && generation_.load(std::memory_order_acquire) == seen && !stopping_.load(); ++spin) {
       Pause();
       if ((spin & 63) == 0 && std::chrono::steady_clock::now() >= until) break;
     }
@@ -139,6 +142,7 @@ void RasterBands::WorkerLoop(int worker, uint64_t seen) {
       if (stopping_.load()) return;
       seen = generation_.load();
     }
+    soon = std::chrono::steady_clock::now() - idle < std::chrono::microseconds(2 * kAwakeMicros);
     DrawBands(worker);
     finishedAt_[static_cast<size_t>(worker)] = std::chrono::steady_clock::now();
     if (busy_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
