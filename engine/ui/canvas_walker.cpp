@@ -69,6 +69,7 @@ struct Walker {
           moreGraphics.push_back(g);
         }
         ++graphicCount;
+        continue;  // a graphic is none of the kinds below (a failed cast compares type names)
       }
       if (!isStart) {
         if (auto* nested = dynamic_cast<Canvas*>(comp); nested && nested->overrideSorting) return;
