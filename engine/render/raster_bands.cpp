@@ -131,7 +131,7 @@ void RasterBands::WorkerLoop(int worker, uint64_t seen) {
     // caller need not wake this thread (a wake costs it tens of microseconds); a
     // frame paced by the display sleeps instead of spinning.
     const auto idle = std::chrono::steady_clock::now();
-    const auto until = idle + std::chrono::microseconds(kAwakeMicros);
+    const auto until = idle + std::chrono::microseconds(kFollowMicros);
     for (int spin = 1; soon && generation_.load(std::memory_order_acquire) == seen && !stopping_.load(); ++spin) {
       Pause();
       if ((spin & 63) == 0 && std::chrono::steady_clock::now() >= until) break;
@@ -142,7 +142,7 @@ void RasterBands::WorkerLoop(int worker, uint64_t seen) {
       if (stopping_.load()) return;
       seen = generation_.load();
     }
-    soon = std::chrono::steady_clock::now() - idle < std::chrono::microseconds(2 * kAwakeMicros);
+    soon = std::chrono::steady_clock::now() - idle < std::chrono::microseconds(kFollowMicros);
     DrawBands(worker);
     finishedAt_[static_cast<size_t>(worker)] = std::chrono::steady_clock::now();
     if (busy_.fetch_sub(1, std::memory_order_acq_rel) == 1) {

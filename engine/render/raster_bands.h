@@ -20,8 +20,9 @@
 //
 // Each band has its own SoftwareRasteriser (scratch buffers and kept copies are
 // per instance); the calling thread draws a band too. Workers are made with the
-// first flush drawn over them and wait awake a while (kAwakeMicros) for the next
-// recording, then sleep: a thread asleep costs the caller a wake. Once a recording has
+// first flush drawn over them and, while recordings follow closely, wait awake a
+// while (kFollowMicros) for the next, then sleep: a thread asleep costs the caller
+// a wake. Once a recording has
 // drawn over them, the next one is streamed: they start on its first operation and
 // draw each as it is recorded, while the caller goes on recording, so the drawing
 // overlaps the recording and the flush waits only for what is left; the caller
@@ -228,8 +229,11 @@ class RasterBands {
   std::atomic<size_t> published_{0};
   std::atomic<bool> closed_{false};
   std::atomic<int> sleepers_{0};  // threads asleep waiting for ops
-  /// How long a thread waits awake for more ops, or the next recording, before it sleeps.
+  /// How long a thread waits awake for more ops before it sleeps.
   static constexpr int kAwakeMicros = 300;
+  /// A recording that followed the last within this is waited for awake (as long)
+  /// after the next: closer, it costs the caller no wake.
+  static constexpr int kFollowMicros = 1000;
   bool parallelLast_ = false;  // the last recording drew over the workers
   std::atomic<int> busy_{0};        // workers still drawing this generation
   std::atomic<bool> stopping_{false};
