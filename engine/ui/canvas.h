@@ -29,7 +29,7 @@ class Camera;
 class RectTransform;
 class Transform;
 
-class Canvas : public Renderer {
+class Canvas final : public Renderer {
  public:
   enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1 };
 

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-class CanvasGroup : public Component, public IFadeTarget {
+class CanvasGroup final : public Component, public IFadeTarget {
  public:
   /// Fading a group tweens its group alpha.
   float fadeAlpha() const override { return alpha_; }

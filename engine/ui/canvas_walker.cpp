@@ -59,8 +59,28 @@ struct Walker {
     for (const auto& c : go.components()) {
       Component* comp = c.get();
       if (!comp->enabled()) continue;
-      // Every widget has one, and it is none of the kinds below: no casts for it.
+      // The kinds are told apart cheapest first: the final ones by one comparison
+      // each, a graphic or a selectable by a cast (a failed one compares type names),
+      // and a component is at most one of them.
       if (ComponentCast<RectTransform>(comp)) continue;
+      if (auto* group = ComponentCast<CanvasGroup>(comp)) {
+        if (group->ignoreParentGroups) {
+          s.alpha = group->alpha();
+          s.blocks = group->blocksRaycasts;
+        } else {
+          s.alpha *= group->alpha();
+          s.blocks = s.blocks && group->blocksRaycasts;
+        }
+        continue;
+      }
+      if (auto* m = ComponentCast<RectMask2D>(comp)) {
+        mask = m;
+        continue;
+      }
+      if (auto* nested = ComponentCast<Canvas>(comp)) {
+        if (!isStart && nested->overrideSorting) return;
+        continue;
+      }
       if (auto* g = dynamic_cast<const Graphic*>(comp)) {
         if (graphicCount < 4) {
           inlineGraphics[graphicCount] = g;
@@ -69,24 +89,9 @@ struct Walker {
           moreGraphics.push_back(g);
         }
         ++graphicCount;
-        continue;  // a graphic is none of the kinds below (a failed cast compares type names)
+        continue;
       }
-      if (!isStart) {
-        if (auto* nested = dynamic_cast<Canvas*>(comp); nested && nested->overrideSorting) return;
-      }
-      if (auto* group = dynamic_cast<CanvasGroup*>(comp)) {
-        if (group->ignoreParentGroups) {
-          s.alpha = group->alpha();
-          s.blocks = group->blocksRaycasts;
-        } else {
-          s.alpha *= group->alpha();
-          s.blocks = s.blocks && group->blocksRaycasts;
-        }
-      } else if (auto* sel = dynamic_cast<Selectable*>(comp)) {
-        if (!selectable) selectable = sel;
-      } else if (auto* m = dynamic_cast<RectMask2D*>(comp)) {
-        mask = m;
-      }
+      if (auto* sel = dynamic_cast<Selectable*>(comp); sel && !selectable) selectable = sel;
     }
     float ownPress = 0.0f;
     if (forDrawing && selectable) {
