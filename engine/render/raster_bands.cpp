@@ -171,15 +171,15 @@ void RasterBands::Begin(const Target& target) {
   recordNeed_ = {};
   recordOps_ = 0;
   flushed_ = {};
-  if (streaming_) {
-    // Woken now, they are awake when the first op comes.
-    Grow(sets_[set_], peakNeed_, peakOps_);
-    StartDrawing(false);
-  }
   rowBand_.resize(static_cast<size_t>(std::max(rows, 0)));
   for (int b = 0; b < bandCount_; ++b)
     std::fill(rowBand_.begin() + (bandRows_[static_cast<size_t>(b)] - target_.clipY0),
               rowBand_.begin() + (bandRows_[static_cast<size_t>(b) + 1] - target_.clipY0), static_cast<uint8_t>(b));
+  if (streaming_) {
+    // Started now, the threads are ready when the first op comes.
+    Grow(sets_[set_], peakNeed_, peakOps_);
+    StartDrawing(false);
+  }
 }
 
 void RasterBands::SplitRows() {
