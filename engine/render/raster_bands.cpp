@@ -297,13 +297,7 @@ void RasterBands::MakeRoom(const SoftwareRasteriser::MapSizes& sizes, size_t mar
     flushed_.draws += counts.draws;
     flushed_.triangles += counts.triangles;
   }
-  Arrays::Used need = sets_[set_].used;
-  need.points += sizes.points;
-  need.uvs += sizes.uvs;
-  need.indices += sizes.indices;
-  need.regions += sizes.regions;
-  need.marks += marks;
-  Grow(sets_[set_], need, ops_.size() + 1);
+  Grow(sets_[set_], sets_[set_].used.Plus(sizes, marks), ops_.size() + 1);
 }
 
 void RasterBands::Grow(Arrays& a, const Arrays::Used& need, size_t ops) {
@@ -328,18 +322,15 @@ void RasterBands::AddBatch(const DrawBatch& batch, const Matrix2D& toPixels, int
   op.items = quads ? batch.vertices.size() / 4 : batch.indices.size() / 3;
   const SoftwareRasteriser::MapSizes sizes = SoftwareRasteriser::SizesOf(batch);
   const bool marked = bandCount_ > 1 && static_cast<int>(quads ? op.items * 2 : op.items) >= kCutTriangles;
-  MakeRoom(sizes, marked ? op.items * 2 : 0);
+  const size_t marks = marked ? op.items * 2 : 0;
+  MakeRoom(sizes, marks);
   Arrays& a = sets_[set_];
   auto take = [](size_t& used, size_t n) {
     const size_t at = used;
     used += n;
     return at;
   };
-  recordNeed_.points += sizes.points;
-  recordNeed_.uvs += sizes.uvs;
-  recordNeed_.indices += sizes.indices;
-  recordNeed_.regions += sizes.regions;
-  recordNeed_.marks += marked ? op.items * 2 : 0;
+  recordNeed_ = recordNeed_.Plus(sizes, marks);
   ++recordOps_;
   op.points = take(a.used.points, sizes.points);
   op.uvs = take(a.used.uvs, sizes.uvs);
@@ -365,7 +356,7 @@ void RasterBands::AddBatch(const DrawBatch& batch, const Matrix2D& toPixels, int
     op.lastRow = target_.clipY1;
   }
   if (marked) {
-    op.bands = static_cast<long>(take(a.used.marks, op.items * 2));
+    op.bands = static_cast<long>(take(a.used.marks, marks));
     MarkBands(op);
   }
   ops_.push_back(op);
@@ -602,11 +593,7 @@ RasterBands::Counts RasterBands::Flush() {
   next.used = {};
   // Each set holds a whole recording as busy as any before, so that a streamed one
   // is not cut by a flush to grow the arrays.
-  peakNeed_.points = std::max(peakNeed_.points, recordNeed_.points);
-  peakNeed_.uvs = std::max(peakNeed_.uvs, recordNeed_.uvs);
-  peakNeed_.indices = std::max(peakNeed_.indices, recordNeed_.indices);
-  peakNeed_.regions = std::max(peakNeed_.regions, recordNeed_.regions);
-  peakNeed_.marks = std::max(peakNeed_.marks, recordNeed_.marks);
+  peakNeed_ = peakNeed_.Max(recordNeed_);
   peakOps_ = std::max(peakOps_, recordOps_);
   Grow(next, peakNeed_, peakOps_);
   recordedWork_ += work_;

@@ -46,6 +46,7 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -148,6 +149,16 @@ class RasterBands {
     std::vector<uint8_t> marks;  // per marked item: its first and last band
     struct Used {
       size_t points = 0, uvs = 0, indices = 0, regions = 0, marks = 0;
+      /// This much more: a batch of these sizes with this many marks.
+      Used Plus(const SoftwareRasteriser::MapSizes& sizes, size_t moreMarks) const {
+        return {points + sizes.points, uvs + sizes.uvs, indices + sizes.indices, regions + sizes.regions,
+                marks + moreMarks};
+      }
+      /// Each as large as the larger of the two.
+      Used Max(const Used& o) const {
+        return {std::max(points, o.points), std::max(uvs, o.uvs), std::max(indices, o.indices),
+                std::max(regions, o.regions), std::max(marks, o.marks)};
+      }
     } used;  // of each, by the recorded ops (colours go with points)
   };
   /// op's batch as its arrays hold it.
